@@ -1,0 +1,40 @@
+// The scheme picture viewer TForm2, shared by both programs. The caller sets
+// the caption, loads a picture and shows the window modally.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+
+class QCheckBox;
+class QFrame;
+class QScrollArea;
+
+namespace viewer {
+
+class PictureArea;
+
+class TForm2 : public QDialog
+{
+public:
+    explicit TForm2(QWidget *parent = nullptr);
+
+    // Throws PictureError; the current picture stays when loading fails.
+    void LoadPicture(const QString &path);
+    // Modal showing; returns when the user closes the window.
+    void ShowModal();
+
+    // Handlers.
+    void FormResize();
+    void CheckBox1Click();
+
+    QFrame *Panel1 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    QScrollArea *ScrollBox = nullptr; // the window's own scrolling
+    PictureArea *Image1 = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+};
+
+} // namespace viewer
