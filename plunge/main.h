@@ -1,0 +1,122 @@
+// The plunge calculator's main window TForm1: wheel data, machining variant and
+// hob data in, the plunge amount dvr out. The arithmetic is calc::CalcAllRun's;
+// this window only hands it the field texts and shows what comes back.
+#pragma once
+
+#include "calc/plunge_run.h"
+
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace viewer {
+class TForm2;
+}
+
+namespace plunge {
+
+class TForm3;
+
+// The window's three pictures, looked up in the current directory.
+struct SchemePictureList
+{
+    QString spurScheme;
+    QString helicalScheme;
+    QString variants;
+};
+
+// Written by every calculation, read back by the protocol button.
+inline constexpr const char *kProtocolFileName = "protokol.txt";
+
+class TForm1 : public QWidget, private calc::PlungeWindow
+{
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+
+    // The viewer and the protocol window are created after this window and
+    // live as long as it does.
+    void AttachWindows(viewer::TForm2 *viewer, TForm3 *protocolWindow);
+
+    const SchemePictureList &Pictures() const { return m_pictures; }
+
+    // Handlers.
+    void FormCreate();
+    void ComboBox1Change();
+    void VariantClick();
+    void ShemeClick();
+    void CalcAllClick();
+    void ProtokolClick();
+
+    QLabel *lbl10 = nullptr;
+    QLabel *lbl1 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QLabel *lbl2 = nullptr;
+    QLabel *lbl7 = nullptr;
+    QLineEdit *edt2 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *lbl11 = nullptr;
+    QLineEdit *edt3 = nullptr;
+    QLabel *lbl4 = nullptr;
+    QLabel *lbl12 = nullptr;
+    QLineEdit *edt4 = nullptr;
+    QLabel *lbl6 = nullptr;
+    QLabel *lbl13 = nullptr;
+    QLineEdit *edt6 = nullptr;
+    QLabel *lbl5 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QLabel *lbl8 = nullptr;
+    QComboBox *cbPZ = nullptr;
+    QComboBox *cbKZ = nullptr;
+    QPushButton *btn2 = nullptr;
+    QLabel *lbl15 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QLabel *lbl17 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QLabel *lbl19 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLineEdit *Edit3 = nullptr;
+    QLabel *lbl21 = nullptr;
+    QLabel *Label11 = nullptr;
+    QLineEdit *Edit7 = nullptr;
+    QLabel *lbl23 = nullptr;
+    QLabel *Label7 = nullptr;
+    QLineEdit *Edit4 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLineEdit *Edit5 = nullptr;
+    QLabel *Label8 = nullptr;
+    QLineEdit *Edit6 = nullptr;
+    QLabel *lbl3 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+    QLabel *Label12 = nullptr;
+    QLabel *Label13 = nullptr;
+    QPushButton *BitBtn3 = nullptr;
+
+private:
+    void CreateControls();
+    void CreateConnections();
+    void SetTabOrder();
+
+    viewer::TForm2 &Viewer() const;
+    TForm3 &ProtocolWindow() const;
+
+    // calc::PlungeWindow: what the calculation run reads and sets.
+    std::string FieldText(calc::PlungeField field) const override;
+    calc::WheelKind SelectedWheelKind() const override;
+    std::string WheelTypeText() const override;
+    std::string VariantText() const override;
+    void SetProtocolButtonEnabled(bool enabled) override;
+    void SetResultText(const std::string &text) override;
+    void ShowMessage(const std::string &text) override;
+
+    SchemePictureList m_pictures;
+    viewer::TForm2 *m_viewer = nullptr;
+    TForm3 *m_protocolWindow = nullptr;
+};
+
+} // namespace plunge

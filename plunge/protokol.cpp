@@ -1,0 +1,141 @@
+#include "protokol.h"
+
+#include "protocol_text.h"
+#include "toolbar_pictures.h"
+
+#include "desktop/application.h"
+#include "desktop/dialogs.h"
+#include "desktop/error_report.h"
+#include "desktop/message_box.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace plunge {
+
+namespace {
+
+QToolButton *MakeToolButton(
+    QToolBar *bar, const char *name, const QString &text, const QIcon &picture)
+{
+    auto *button = new QToolButton(bar);
+    button->setObjectName(QLatin1String(name));
+    button->setText(text);
+    button->setIcon(picture);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setFixedWidth(80);
+    button->setAccessibleName(text);
+    bar->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+TForm3::TForm3(QWidget *parent)
+    : QDialog(parent)
+    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Протокол"));
+    setFont(desktop::MsSansSerifFont());
+    setSizeGripEnabled(true);
+
+    ImageList1 = ToolBarPictures();
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolButton1
+        = MakeToolButton(ToolBar1, "ToolButton1", QStringLiteral("Сохранить"), ImageList1[2]);
+    ToolButton2 = MakeToolButton(ToolBar1, "ToolButton2", QStringLiteral("Печать"), ImageList1[0]);
+    ToolButton3 = MakeToolButton(ToolBar1, "ToolButton3", QStringLiteral("Закрыть"), ImageList1[1]);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setFont(desktop::ProtocolFont());
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setPlainText(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(windowTitle());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(Memo1);
+
+    // Not the native dialog, so that it runs through the dialog seam everywhere.
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setNameFilters(
+        {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все (*.*)")});
+    SaveDialog1->selectNameFilter(SaveDialog1->nameFilters().front());
+    SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
+
+    connect(ToolButton1, &QToolButton::clicked, this, &TForm3::SaveClick);
+    connect(ToolButton2, &QToolButton::clicked, this, &TForm3::PrintClick);
+    connect(ToolButton3, &QToolButton::clicked, this, &TForm3::CloseClick);
+
+    resize(687, 584);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TForm3::~TForm3() = default;
+
+void TForm3::LoadText(const QString &text)
+{
+    Memo1->setPlainText(text);
+}
+
+void TForm3::ShowModal()
+{
+    exec();
+}
+
+void TForm3::SaveClick()
+{
+    desktop::Guarded(this, [&] {
+        const std::optional<QString> path = desktop::ChosenFile(*SaveDialog1);
+        if (!path)
+            return;
+        WriteProtocolFile(*path, Memo1->toPlainText());
+        desktop::ShowMessage(QStringLiteral("Запись произведена."), this);
+    });
+}
+
+void TForm3::PrintClick()
+{
+    desktop::Guarded(this, [&] {
+        {
+            QPrintDialog setup(m_printer.get(), this);
+            setup.setObjectName(QStringLiteral("PrinterSetupDialog1"));
+            // Printing follows whatever the answer is.
+            desktop::ExecDialog(setup);
+        }
+        m_printer->setDocName(QStringLiteral("Печать протокола расчета"));
+        Memo1->print(m_printer.get());
+        if (m_printer->printerState() == QPrinter::Error)
+            throw std::runtime_error("Ошибка печати протокола.");
+    });
+}
+
+void TForm3::CloseClick()
+{
+    close();
+}
+
+} // namespace plunge

@@ -1,0 +1,49 @@
+// The protocol window TForm3: shows the last calculation protocol and saves a
+// copy of it or prints it.
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QList>
+#include <memory>
+
+class QFileDialog;
+class QPlainTextEdit;
+class QPrinter;
+class QToolBar;
+class QToolButton;
+
+namespace plunge {
+
+class TForm3 : public QDialog
+{
+public:
+    explicit TForm3(QWidget *parent = nullptr);
+    ~TForm3() override;
+
+    // Replaces the text area's content.
+    void LoadText(const QString &text);
+    // Modal showing; returns when the window is closed.
+    void ShowModal();
+
+    // Handlers.
+    void SaveClick();
+    void PrintClick();
+    void CloseClick();
+
+    QToolBar *ToolBar1 = nullptr;
+    QToolButton *ToolButton1 = nullptr;
+    QToolButton *ToolButton2 = nullptr;
+    QToolButton *ToolButton3 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QFileDialog *SaveDialog1 = nullptr;
+    // The printer chosen in the set-up dialog, kept from one printing to the next.
+    QPrinter &Printer() { return *m_printer; }
+    // 0 a printer, 1 a red cross, 2 a diskette.
+    QList<QIcon> ImageList1;
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+} // namespace plunge
