@@ -1,1 +1,63 @@
-// to be written
+// Formulas 1 to 5 of the plunge computation, each in extended precision in the
+// order written and rounded to double when stored.
+#include "plunge.h"
+
+#include "errors.h"
+#include "fp_guard.h"
+#include "number_text.h"
+
+#include <cmath>
+#include <string>
+
+namespace calc {
+
+void ComputeRelief(const HobInput &hob, PlungeResult &result)
+{
+    const long double da0 = hob.da0;
+    const long double m = hob.m;
+
+    ClearFpFaults();
+    const long double kPrime = std::tan(static_cast<long double>(hob.a0)) * (kPi * da0) / hob.z0;
+    const volatile double storedKPrime = static_cast<double>(kPrime);
+    CheckFpFaults("расчёте падения затылка K'");
+
+    // Int drops the fraction toward zero.
+    const long double k = std::trunc(storedKPrime / 0.5L + 0.5L) * 0.5L;
+    const volatile double storedK = static_cast<double>(k);
+    CheckFpFaults("расчёте падения затылка K");
+
+    const long double dt0
+        = da0 - (static_cast<long double>(hob.ha1) + hob.ca1) * 2.0L * m - 2.0L * hob.tau * storedK;
+    const volatile double storedDt0 = static_cast<double>(dt0);
+    CheckFpFaults("расчёте диаметра делительного цилиндра dt0");
+
+    result.KPrime = storedKPrime;
+    result.K = storedK;
+    result.dt0 = storedDt0;
+}
+
+void ComputeLeadAndPlunge(const HobInput &hob, PlungeResult &result)
+{
+    std::int32_t mi = 0;
+    if (__builtin_mul_overflow(hob.m, hob.i, &mi)) {
+        throw IntegerOverflowError("Переполнение целого числа при вычислении m · i: модуль m = "
+            + WholeText(hob.m) + ", число заходов i = " + WholeText(hob.i) + ".");
+    }
+
+    ClearFpFaults();
+    const long double x = static_cast<long double>(mi) / result.dt0;
+    // arcsin x as the two-argument arctangent; no value when |x| > 1.
+    const long double wt = std::atan2(x, std::sqrt(1.0L - x * x));
+    const volatile double storedWt = static_cast<double>(wt);
+    CheckFpFaults("расчёте угла подъёма винтовой линии wt (arcsin (m · i / dt0))");
+
+    const long double cosLos = std::cos(static_cast<long double>(storedWt)) * result.Los;
+    const long double dvr = std::sin(static_cast<long double>(hob.beta)) * cosLos;
+    const volatile double storedDvr = static_cast<double>(dvr);
+    CheckFpFaults("расчёте величины врезания dvr");
+
+    result.wt = storedWt;
+    result.dvr = storedDvr;
+}
+
+} // namespace calc

@@ -42,6 +42,6 @@ public:
 // errors of the general kind (CalcError) are thrown. The protocol file is
 // always closed when the run ends.
 void CalcAllRun(PlungeWindow &window, std::string_view decimalSeparator,
-                const std::filesystem::path &protocolPath = "protokol.txt");
+    const std::filesystem::path &protocolPath = "protokol.txt");
 
 } // namespace calc

@@ -1,1 +1,128 @@
-// to be written
+// The 31 lines of "protokol.txt", written through one buffered stream; errors
+// of the stream surface at the latest when the file is closed.
+#include "protocol_file.h"
+
+#include "cp1251.h"
+#include "errors.h"
+#include "number_text.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace calc {
+
+namespace {
+
+constexpr std::string_view kRule
+    = "---------------------------------------------------------------------";
+
+std::string Reason(int error)
+{
+    return error != 0 ? std::strerror(error) : "ошибка ввода-вывода";
+}
+
+} // namespace
+
+ProtocolFile::~ProtocolFile()
+{
+    if (m_file != nullptr) {
+        std::fclose(m_file);
+    }
+}
+
+void ProtocolFile::OpenProtocol(const std::filesystem::path &path)
+{
+    if (m_file != nullptr) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    m_name = path.string();
+    errno = 0;
+    m_file = std::fopen(path.c_str(), "wb");
+    if (m_file == nullptr) {
+        throw FileError("Не удалось создать файл протокола «" + m_name + "»: " + Reason(errno));
+    }
+}
+
+void ProtocolFile::WriteLine(std::string_view utf8Line)
+{
+    const std::optional<std::string> bytes = Utf8ToCp1251(utf8Line);
+    if (!bytes) {
+        throw EncodingError("Строку протокола нельзя записать в кодировке Windows-1251: «"
+            + std::string(utf8Line) + "»");
+    }
+    errno = 0;
+    if (m_file == nullptr || std::fwrite(bytes->data(), 1, bytes->size(), m_file) != bytes->size()
+        || std::fwrite("\r\n", 1, 2, m_file) != 2) {
+        throw FileError("Не удалось записать файл протокола «" + m_name + "»: " + Reason(errno));
+    }
+}
+
+void ProtocolFile::WriteProtocolHeader()
+{
+    WriteLine("                     Протокол результатов расчета");
+    WriteLine(kRule);
+    WriteLine("При следующих исходных данных:");
+}
+
+void ProtocolFile::WriteLosEcho(std::string_view wheelTypeText, std::string_view variantText,
+    std::int32_t Z, double B, std::int32_t m, double S)
+{
+    WriteLine("Вид обрабатываемого колеса: " + std::string(wheelTypeText));
+    WriteLine("Номер варианта: " + std::string(variantText));
+    WriteLine("Число зубъев колеса Z: " + WholeText(Z) + " штук");
+    WriteLine("Угол наклона зубьев B: " + FixedText(RadiansToDegrees(B), 3, 1) + " градус");
+    WriteLine("Модуль m: " + WholeText(m) + " мм");
+    WriteLine("Величина подачи S: " + FixedText(S, 1, 1) + " мм/об");
+}
+
+void ProtocolFile::WriteHobEcho(
+    double da0, double z0, double a0, double tau, double ha1, double ca1, std::int32_t i)
+{
+    WriteLine("Наружный диаметр новой ЧМФ da0: " + FixedText(da0, 3, 1) + " мм");
+    WriteLine("Число стружечных канавок ЧМФ z0: " + FixedText(z0, 1, 0) + " шт.");
+    WriteLine("Задний угол зубьев ЧМФ a0: " + FixedText(RadiansToDegrees(a0), 3, 1) + " градус");
+    WriteLine("Отношение угла положения расчётного сечения и искомого угла");
+    WriteLine("зубьев ЧМФ tau: " + FixedText(tau, 3, 2));
+    WriteLine("Коэффициент высоты головки зуба колеса ha1: " + FixedText(ha1, 3, 2));
+    WriteLine("Коэффициент радиального зазора ca1: " + FixedText(ca1, 3, 2));
+    WriteLine("Число заходов зубьев ЧМФ i: " + WholeText(i) + " шт.");
+    WriteLine(kRule);
+    WriteLine("");
+}
+
+void ProtocolFile::WriteProtocolResults(const PlungeResult &result)
+{
+    WriteLine("                           Результаты расчета");
+    WriteLine(kRule);
+    WriteLine(" Получены следующие исходные данные");
+    WriteLine("Длина профилирующего участка ЧМФ на входной или выходной частях");
+    WriteLine("фрезы Los: " + FixedText(result.Los, 3, 3) + " мм");
+    WriteLine("K': " + FixedText(result.KPrime, 1, 1) + " мм");
+    // K is a multiple of 0.5; one decimal shows it as computed (4.5, not 5).
+    WriteLine(
+        "Падение затылка основного (первого) затылования K: " + FixedText(result.K, 1, 1) + " мм");
+    WriteLine("Диаметр делительного цилиндра ЧМФ в расчётном сечении dt0: "
+        + FixedText(result.dt0, 1, 1) + " мм");
+    WriteLine("Угол подъёма винтовой линии зубъев ЧМФ на делительном цилиндре");
+    WriteLine("в расчётном сечении wt: " + FixedText(RadiansToDegrees(result.wt), 1, 1) + " град");
+    WriteLine("Величина врезания dvr: " + FixedText(result.dvr, 3, 3) + " мм");
+    WriteLine(kRule);
+}
+
+void ProtocolFile::CloseProtocol()
+{
+    if (m_file == nullptr) {
+        return;
+    }
+    std::FILE *file = m_file;
+    m_file = nullptr;
+    errno = 0;
+    const bool hadError = std::ferror(file) != 0;
+    const int closed = std::fclose(file);
+    if (hadError || closed != 0) {
+        throw FileError("Не удалось записать файл протокола «" + m_name + "»: " + Reason(errno));
+    }
+}
+
+} // namespace calc
