@@ -1,0 +1,84 @@
+// TForm1, the Los calculator's main window: the wheel data and variant, the
+// Los calculation, the scheme pictures and the choice of their files.
+#pragma once
+
+#include "calc/los_run.h"
+#include "shemes_file.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace viewer {
+class TForm2;
+}
+
+namespace los {
+
+class PictureDialog;
+
+class TForm1 : public QWidget, public calc::LosWindow
+{
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+
+    // The viewer the scheme pictures are shown in; created after this window.
+    void SetViewer(viewer::TForm2 *viewer);
+    const SchemePictureList &SchemePictures() const { return m_schemePictures; }
+
+    // Handlers.
+    void FormCreate();
+    void ComboBox1Change();
+    void btn1Click();
+    void btn2Click();
+    void BitBtn1Click();
+
+    // What the Los calculation reads from and shows in this window.
+    std::string FieldText(calc::LosField field) const override;
+    calc::WheelKind SelectedWheelKind() const override;
+    std::string VariantText() const override;
+    void SetResultText(const std::string &text) override;
+    void ShowMessage(const std::string &text) override;
+
+    QLabel *lbl10 = nullptr;
+    QLabel *lbl1 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QLabel *lbl2 = nullptr;
+    QLabel *lbl7 = nullptr;
+    QLineEdit *edt2 = nullptr;
+    QLabel *lbl3 = nullptr;
+    QLabel *lbl11 = nullptr;
+    QLineEdit *edt3 = nullptr;
+    QLabel *lbl4 = nullptr;
+    QLabel *lbl12 = nullptr;
+    QLineEdit *edt4 = nullptr;
+    QLabel *lbl6 = nullptr;
+    QLabel *lbl13 = nullptr;
+    QLineEdit *edt6 = nullptr;
+    QLabel *lbl8 = nullptr;
+    QComboBox *cbPZ = nullptr;
+    QComboBox *cbKZ = nullptr;
+    QPushButton *btn2 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *btn1 = nullptr;
+    QLabel *lbl14 = nullptr;
+    QLabel *lbl9 = nullptr;
+    PictureDialog *OpenPictureDialog1 = nullptr;
+
+private:
+    void createControls();
+    void createConnections();
+    void describeForAccessibility();
+    QLabel *createLabel(const char *name, const QString &text, int left, int top);
+    QLineEdit *createEdit(const char *name, int top);
+    QComboBox *createComboBox(const char *name, const QStringList &items, const QRect &geometry);
+    QPushButton *createButton(const char *name, const QString &text, const QRect &geometry);
+
+    SchemePictureList m_schemePictures = DefaultSchemePictures();
+    viewer::TForm2 *m_viewer = nullptr;
+};
+
+} // namespace los

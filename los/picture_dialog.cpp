@@ -1,0 +1,72 @@
+#include "picture_dialog.h"
+
+#include "viewer/picture_loader.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <exception>
+
+namespace los {
+
+namespace {
+constexpr int kPreviewSide = 200;
+}
+
+PictureDialog::PictureDialog(QWidget *parent)
+    : QFileDialog(parent)
+{
+    setOption(QFileDialog::DontUseNativeDialog);
+    // The list then shows only the descriptions, which keep their own
+    // semicolon-separated patterns in parentheses.
+    setOption(QFileDialog::HideNameFilterDetails);
+    setFileMode(QFileDialog::ExistingFile);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setNameFilters(PictureNameFilters());
+    selectNameFilter(PictureNameFilters().front());
+
+    Preview = new QLabel(this);
+    Preview->setObjectName(QStringLiteral("Preview"));
+    Preview->setFixedSize(kPreviewSide, kPreviewSide);
+    Preview->setAlignment(Qt::AlignCenter);
+    Preview->setFrameShape(QFrame::StyledPanel);
+    Preview->setAccessibleName(QStringLiteral("Просмотр рисунка"));
+    if (auto *grid = qobject_cast<QGridLayout *>(layout()))
+        grid->addWidget(Preview, 1, grid->columnCount(), Qt::AlignTop);
+    else
+        Preview->hide();
+
+    connect(this, &QFileDialog::currentChanged, this, &PictureDialog::ShowPreview);
+}
+
+QStringList PictureDialog::PictureNameFilters()
+{
+    // Qt takes the patterns from the last parentheses, separated by blanks.
+    return {
+        QStringLiteral("All (*.jpg;*.jpeg;*.bmp) (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
+        QStringLiteral("JPEG Image File (*.jpg) (*.jpg)"),
+        QStringLiteral("JPEG Image File (*.jpeg) (*.jpeg)"),
+        QStringLiteral("Bitmaps (*.bmp) (*.bmp)"),
+    };
+}
+
+void PictureDialog::ShowPreview(const QString &path)
+{
+    Preview->clear();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    try {
+        const QImage picture = viewer::LoadPicture(path);
+        if (picture.isNull())
+            return;
+        const QSize box = Preview->contentsRect().size();
+        const bool fits = picture.width() <= box.width() && picture.height() <= box.height();
+        Preview->setPixmap(QPixmap::fromImage(
+            fits ? picture : picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    } catch (const std::exception &) {
+        // A file that is no picture simply has no preview.
+    }
+}
+
+} // namespace los
