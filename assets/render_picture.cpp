@@ -1,0 +1,165 @@
+// Build-time tool: renders one SVG scheme onto a white raster of the SVG's own
+// size and writes it as a baseline JPEG through libjpeg-turbo's compressor.
+//
+//   render_picture <in.svg> <out.jpg>
+//
+// Any warning of Qt's SVG module (an element or attribute it cannot draw) fails
+// the run, so a picture never ships with silently missing parts.
+
+#include <QByteArray>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+#include <QString>
+#include <QSvgRenderer>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+
+namespace {
+
+constexpr int jpegQuality = 92;
+
+bool svgWarningSeen = false;
+
+void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    const bool fromSvg = context.category && std::strncmp(context.category, "qt.svg", 6) == 0;
+    const bool serious = type != QtDebugMsg && type != QtInfoMsg;
+    if (fromSvg && serious)
+        svgWarningSeen = true;
+    // Other warnings of the platform (a missing runtime directory and the like)
+    // say nothing about the picture.
+    if (fromSvg || (serious && type != QtWarningMsg))
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+struct ErrorManager
+{
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char text[JMSG_LENGTH_MAX];
+};
+
+void onJpegError(j_common_ptr cinfo)
+{
+    auto *manager = reinterpret_cast<ErrorManager *>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, manager->text);
+    std::longjmp(manager->jump, 1);
+}
+
+// Compresses RGB888 rows into a malloc'ed buffer; C style on purpose, since the
+// library reports errors by longjmp out of its calls. Returns false and fills
+// errorText on failure.
+bool compressRgb(const unsigned char *pixels, int width, int height, int stride,
+    unsigned char **outData, unsigned long *outSize, char *errorText, std::size_t errorTextSize)
+{
+    jpeg_compress_struct cinfo;
+    ErrorManager manager;
+    cinfo.err = jpeg_std_error(&manager.base);
+    manager.base.error_exit = onJpegError;
+    manager.text[0] = '\0';
+    *outData = nullptr;
+    *outSize = 0;
+
+    if (setjmp(manager.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        std::snprintf(errorText, errorTextSize, "%s", manager.text);
+        return false;
+    }
+
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, outData, outSize);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, jpegQuality, TRUE);
+    // No chroma subsampling: thin coloured lines and lettering stay sharp.
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        cinfo.comp_info[c].h_samp_factor = 1;
+        cinfo.comp_info[c].v_samp_factor = 1;
+    }
+    cinfo.optimize_coding = TRUE;
+    cinfo.density_unit = 1; // dots per inch
+    cinfo.X_density = 96;
+    cinfo.Y_density = 96;
+
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(pixels
+            + static_cast<std::size_t>(cinfo.next_scanline) * static_cast<std::size_t>(stride));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+int fail(const QString &text)
+{
+    std::fprintf(stderr, "render_picture: %s\n", qPrintable(text));
+    return EXIT_FAILURE;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qInstallMessageHandler(messageHandler);
+    // Text needs the font machinery of a GUI application; the build runs it on
+    // the offscreen platform.
+    QGuiApplication app(argc, argv);
+    const QStringList args = QGuiApplication::arguments();
+    if (args.size() != 3)
+        return fail(QStringLiteral("usage: render_picture <in.svg> <out.jpg>"));
+    const QString source = args.at(1);
+    const QString target = args.at(2);
+
+    QSvgRenderer renderer(source);
+    if (!renderer.isValid())
+        return fail(QStringLiteral("cannot read SVG %1").arg(source));
+    const QSize size = renderer.defaultSize();
+    if (size.isEmpty())
+        return fail(QStringLiteral("SVG %1 has no width and height").arg(source));
+
+    QImage image(size, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    if (svgWarningSeen)
+        return fail(QStringLiteral("Qt SVG could not draw all of %1").arg(source));
+
+    unsigned char *data = nullptr;
+    unsigned long dataSize = 0;
+    char errorText[JMSG_LENGTH_MAX + 1];
+    if (!compressRgb(image.constBits(), image.width(), image.height(),
+            static_cast<int>(image.bytesPerLine()), &data, &dataSize, errorText,
+            sizeof errorText)) {
+        std::free(data);
+        return fail(
+            QStringLiteral("JPEG compression failed: %1").arg(QString::fromLocal8Bit(errorText)));
+    }
+
+    QSaveFile file(target);
+    const bool written = file.open(QIODevice::WriteOnly)
+        && file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(dataSize))
+            == static_cast<qint64>(dataSize)
+        && file.commit();
+    std::free(data);
+    if (!written)
+        return fail(QStringLiteral("cannot write %1: %2").arg(target, file.errorString()));
+    return EXIT_SUCCESS;
+}
