@@ -1,0 +1,116 @@
+// The number-to-text forms of the protocol and the two result labels.
+#include "calc/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+namespace {
+
+struct FixedCase
+{
+    long double x;
+    int w, d;
+    const char *text;
+};
+
+TEST(FixedText, RoundsHalfAwayFromZeroPadsAndSigns)
+{
+    const FixedCase cases[] = {
+        {3.5L, 1, 0, "4"},
+        {2.5L, 1, 0, "3"},
+        {-2.5L, 1, 0, "-3"},
+        {2.25L, 1, 1, "2.3"},
+        {20.0L, 3, 1, "20.0"},
+        {0.1L, 3, 3, "0.100"},
+        {-0.4L, 1, 0, "-0"},
+        {-0.0004L, 3, 3, "-0.000"},
+        {7.0L, 3, 0, "  7"},
+        {4.5L, 1, 1, "4.5"},
+        {5.0L, 1, 1, "5.0"},
+        {0.0L, 3, 3, "0.000"},
+        {-0.0L, 3, 3, "0.000"},
+        {0.0005L, 1, 3, "0.001"},
+        {0.00049L, 1, 3, "0.000"},
+        {9.9996L, 1, 3, "10.000"},
+        {99.95L, 6, 1, " 100.0"},
+        {1e-30L, 1, 2, "0.00"},
+        {123456789.125L, 1, 2, "123456789.13"},
+        {1e20L, 1, 0, "100000000000000000000"},
+        {12.0L, 1, 0, "12"},
+        // 18 significant digits first: 0.145 is 0.14499999999999999999... in
+        // extended, which reads 0.145000000000000000 and so rounds up.
+        {0.145L, 1, 2, "0.15"},
+        // A double near 2.675 is 2.67499999999999982236431605997495353221893310546875:
+        // its 18 digits keep the 4, so it rounds down.
+        {static_cast<long double>(2.675), 1, 2, "2.67"},
+    };
+    for (const FixedCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(calc::FixedText(c.x, c.w, c.d), c.text);
+    }
+}
+
+struct LabelCase
+{
+    long double x;
+    const char *text;
+};
+
+TEST(LabelFixed3, ShowsThreeDecimalsWithTheSeparatorAndNoMinusOnZero)
+{
+    const LabelCase cases[] = {
+        {1.5L, "1,500"},
+        {0.0L, "0,000"},
+        {-0.0L, "0,000"},
+        {-2.0L, "-2,000"},
+        {-0.0004L, "0,000"},
+        {-0.0005L, "-0,001"},
+        {5.1462907474L, "5,146"},
+        {1234.5675L, "1234,568"},
+    };
+    for (const LabelCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(calc::LabelFixed3(c.x, ","), c.text);
+    }
+    EXPECT_EQ(calc::LabelFixed3(1.5L, "."), "1.500");
+}
+
+TEST(LabelGeneral, UsesFifteenDigitsAndSwitchesToScientificOutsideTheRange)
+{
+    const LabelCase cases[] = {
+        {28.8L, "28,8"},
+        {static_cast<long double>(28.8), "28,8"},
+        {0.0L, "0"},
+        {-0.0L, "0"},
+        {1e-4L, "0,0001"},
+        {1.5e-4L, "0,00015"},
+        {1e-5L, "1E-5"},
+        {-1.25e-7L, "-1,25E-7"},
+        {1.5e20L, "1,5E20"},
+        {1e15L, "1E15"},
+        {999999999999999.0L, "999999999999999"},
+        {123456789012345.0L, "123456789012345"},
+        {1234567890123456.0L, "1,23456789012346E15"},
+        {100.0L, "100"},
+        {-1304.13235626938L, "-1304,13235626938"},
+        {static_cast<long double>(15.062245187586447), "15,0622451875864"},
+        {0.99999999999999995L, "1"},
+        {9.9999999999999999e15L, "1E16"},
+        {static_cast<long double>(DBL_MAX), "1,79769313486232E308"},
+        {static_cast<long double>(DBL_TRUE_MIN), "4,94065645841247E-324"},
+    };
+    for (const LabelCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(calc::LabelGeneral(c.x, ","), c.text);
+    }
+}
+
+TEST(WholeText, WritesPlainDigits)
+{
+    EXPECT_EQ(calc::WholeText(40), "40");
+    EXPECT_EQ(calc::WholeText(-3), "-3");
+    EXPECT_EQ(calc::WholeText(INT32_MIN), "-2147483648");
+}
+
+} // namespace
