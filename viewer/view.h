@@ -32,9 +32,19 @@ public:
     QScrollArea *ScrollBox = nullptr; // the window's own scrolling
     PictureArea *Image1 = nullptr;
 
+    // The window's scroll ranges: how far the picture area reaches.
+    QSize scrollRanges() const;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+
+private:
+    void createControls();
+    void createConnections();
+    void setScrollRanges(int horizontal, int vertical);
+
+    bool m_outerSizeSet = false;
 };
 
 } // namespace viewer

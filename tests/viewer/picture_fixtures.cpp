@@ -1,0 +1,224 @@
+#include "picture_fixtures.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace fixtures {
+
+namespace {
+
+void Put16(QByteArray &bytes, int value)
+{
+    bytes.append(char(value & 0xff));
+    bytes.append(char((value >> 8) & 0xff));
+}
+
+void Put32(QByteArray &bytes, long long value)
+{
+    Put16(bytes, int(value & 0xffff));
+    Put16(bytes, int((value >> 16) & 0xffff));
+}
+
+void Set32(QByteArray &bytes, int at, long long value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (8 * i)) & 0xff);
+}
+
+} // namespace
+
+QByteArray EncodeJpeg(const QImage &image, const JpegOptions &options)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(image.width());
+    cinfo.image_height = JDIMENSION(image.height());
+
+    QImage source;
+    switch (options.colours) {
+    case JpegColours::Rgb:
+        source = image.convertToFormat(QImage::Format_RGB888);
+        cinfo.input_components = 3;
+        cinfo.in_color_space = JCS_RGB;
+        break;
+    case JpegColours::Grey:
+        source = image.convertToFormat(QImage::Format_Grayscale8);
+        cinfo.input_components = 1;
+        cinfo.in_color_space = JCS_GRAYSCALE;
+        break;
+    case JpegColours::AdobeCmyk:
+        source = image.convertToFormat(QImage::Format_RGBX8888);
+        cinfo.input_components = 4;
+        cinfo.in_color_space = JCS_CMYK;
+        break;
+    }
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, options.quality, TRUE);
+    if (options.colours == JpegColours::AdobeCmyk) {
+        jpeg_set_colorspace(&cinfo, JCS_CMYK);
+        cinfo.write_Adobe_marker = TRUE;
+    }
+    std::vector<jpeg_scan_info> script;
+    if (options.manyScans) {
+        script.push_back({1, {0}, 0, 0, 0, 1});
+        script.push_back({1, {0}, 0, 0, 1, 0});
+        for (int k = 1; k < 64; ++k)
+            script.push_back({1, {0}, k, k, 0, 1});
+        for (int k = 1; k < 64; ++k)
+            script.push_back({1, {0}, k, k, 1, 0});
+        cinfo.scan_info = script.data();
+        cinfo.num_scans = int(script.size());
+    } else if (options.progressive) {
+        jpeg_simple_progression(&cinfo);
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> cmyk(size_t(image.width()) * 4);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const uchar *line = source.constScanLine(int(cinfo.next_scanline));
+        JSAMPROW row = const_cast<JSAMPROW>(line);
+        if (options.colours == JpegColours::AdobeCmyk) {
+            // Adobe's inverted CMYK: each value is 255 minus the ink, with no black.
+            for (int x = 0; x < image.width(); ++x) {
+                cmyk[size_t(x) * 4 + 0] = line[x * 4 + 0];
+                cmyk[size_t(x) * 4 + 1] = line[x * 4 + 1];
+                cmyk[size_t(x) * 4 + 2] = line[x * 4 + 2];
+                cmyk[size_t(x) * 4 + 3] = 255;
+            }
+            row = cmyk.data();
+        }
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    std::free(buffer);
+    return bytes;
+}
+
+QByteArray WithJpegSize(QByteArray jpeg, int width, int height)
+{
+    for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {
+        const auto marker = uchar(jpeg[i + 1]);
+        if (uchar(jpeg[i]) == 0xff && marker >= 0xc0 && marker <= 0xc2) {
+            jpeg[i + 5] = char(height >> 8);
+            jpeg[i + 6] = char(height & 0xff);
+            jpeg[i + 7] = char(width >> 8);
+            jpeg[i + 8] = char(width & 0xff);
+            return jpeg;
+        }
+    }
+    throw std::logic_error("no SOF marker");
+}
+
+QByteArray MakeEmf()
+{
+    QByteArray records;
+    // EMR_CREATEBRUSHINDIRECT: handle 1, solid, red (COLORREF 0x00bbggrr).
+    Put32(records, 39), Put32(records, 24), Put32(records, 1), Put32(records, 0);
+    Put32(records, 0x000000ff), Put32(records, 0);
+    // EMR_SELECTOBJECT handle 1.
+    Put32(records, 37), Put32(records, 12), Put32(records, 1);
+    // EMR_RECTANGLE over the left half.
+    Put32(records, 43), Put32(records, 24), Put32(records, 0), Put32(records, 0);
+    Put32(records, 50), Put32(records, 50);
+    // The same with a blue brush 2 over the right half.
+    Put32(records, 39), Put32(records, 24), Put32(records, 2), Put32(records, 0);
+    Put32(records, 0x00ff0000), Put32(records, 0);
+    Put32(records, 37), Put32(records, 12), Put32(records, 2);
+    Put32(records, 43), Put32(records, 24), Put32(records, 50), Put32(records, 0);
+    Put32(records, 100), Put32(records, 50);
+    // EMR_EOF.
+    Put32(records, 14), Put32(records, 20), Put32(records, 0), Put32(records, 16),
+        Put32(records, 20);
+
+    QByteArray emf;
+    Put32(emf, 1), Put32(emf, 88);                                        // EMR_HEADER
+    Put32(emf, 0), Put32(emf, 0), Put32(emf, 100), Put32(emf, 50);        // bounds, pixels
+    Put32(emf, 0), Put32(emf, 0), Put32(emf, 2646), Put32(emf, 1323);     // frame, 0.01 mm
+    Put32(emf, 0x464D4520), Put32(emf, 0x10000);                          // " EMF", version
+    Put32(emf, 88 + records.size()), Put32(emf, 8);                       // bytes, records
+    Put16(emf, 3), Put16(emf, 0);                                         // handles
+    Put32(emf, 0), Put32(emf, 0), Put32(emf, 0);                          // no description, palette
+    Put32(emf, 1920), Put32(emf, 1080), Put32(emf, 508), Put32(emf, 286); // a 96 dpi device
+    return emf + records;
+}
+
+QByteArray MakeWmf()
+{
+    QByteArray records;
+    Put32(records, 5), Put16(records, 0x020B), Put16(records, 0),
+        Put16(records, 0); // window origin
+    Put32(records, 5), Put16(records, 0x020C), Put16(records, 50),
+        Put16(records, 100); // window extent
+    Put32(records, 7), Put16(records, 0x02FC), Put16(records, 0), Put32(records, 0x000000ff),
+        Put16(records, 0);                                        // red solid brush
+    Put32(records, 4), Put16(records, 0x012D), Put16(records, 0); // select it
+    Put32(records, 7), Put16(records, 0x041B), Put16(records, 50), Put16(records, 50),
+        Put16(records, 0), Put16(records, 0); // rectangle b, r, t, l
+    Put32(records, 7), Put16(records, 0x02FC), Put16(records, 0), Put32(records, 0x00ff0000),
+        Put16(records, 0); // blue brush
+    Put32(records, 4), Put16(records, 0x012D), Put16(records, 1);
+    Put32(records, 7), Put16(records, 0x041B), Put16(records, 50), Put16(records, 100),
+        Put16(records, 0), Put16(records, 50);
+    Put32(records, 3), Put16(records, 0); // META_EOF
+
+    QByteArray placeable;
+    Put32(placeable, 0x9AC6CDD7), Put16(placeable, 0);
+    Put16(placeable, 0), Put16(placeable, 0), Put16(placeable, 100), Put16(placeable, 50);
+    Put16(placeable, 96), Put32(placeable, 0);
+    int checksum = 0;
+    for (int i = 0; i < 10; ++i)
+        checksum ^= uchar(placeable[2 * i]) | (uchar(placeable[2 * i + 1]) << 8);
+    Put16(placeable, checksum);
+
+    QByteArray header;
+    Put16(header, 1), Put16(header, 9), Put16(header, 0x0300);
+    Put32(header, (18 + records.size()) / 2), Put16(header, 2), Put32(header, 7), Put16(header, 0);
+    return placeable + header + records;
+}
+
+QByteArray WithBmpSize(QByteArray bmp, int width, int height)
+{
+    Set32(bmp, 18, width);
+    Set32(bmp, 22, height);
+    return bmp;
+}
+
+QByteArray Encode(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format))
+        throw std::runtime_error("cannot encode the fixture");
+    return bytes;
+}
+
+QImage TwoColourPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter(&image).fillRect(0, 0, width / 2, height, Qt::red);
+    return image;
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the fixture");
+}
+
+} // namespace fixtures

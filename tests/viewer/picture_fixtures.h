@@ -1,0 +1,43 @@
+// Tiny pictures made in the tests: JPEG encoded with libjpeg (any colour
+// space, progressive or with a custom scan script), hand-built EMF and WMF,
+// and header patches that turn a good file into a hostile one.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace fixtures {
+
+enum class JpegColours { Rgb, Grey, AdobeCmyk };
+
+struct JpegOptions
+{
+    JpegColours colours = JpegColours::Rgb;
+    int quality = 90;
+    bool progressive = false;
+    // A valid but long progressive scan script (grey only): one scan per AC
+    // coefficient and bit, 128 scans in all.
+    bool manyScans = false;
+};
+
+QByteArray EncodeJpeg(const QImage &image, const JpegOptions &options = {});
+
+// Rewrites the frame size in the first SOFn marker.
+QByteArray WithJpegSize(QByteArray jpeg, int width, int height);
+
+// A 100 × 50 drawing: a red square on the left, a blue one on the right.
+QByteArray MakeEmf();
+QByteArray MakeWmf();
+
+// Rewrites the width and height of a BMP's info header.
+QByteArray WithBmpSize(QByteArray bmp, int width, int height);
+
+QByteArray Encode(const QImage &image, const char *format);
+
+// Left half red, right half blue.
+QImage TwoColourPicture(int width, int height);
+
+void WriteFile(const QString &path, const QByteArray &bytes);
+
+} // namespace fixtures

@@ -1,0 +1,184 @@
+// Loading pictures by extension: every format gives the right pixels, and
+// every hostile file gives a PictureError naming the file, never a crash.
+#include "picture_fixtures.h"
+#include "viewer/picture_loader.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fixtures;
+
+class TestPictureLoader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void formatsLoad_data();
+    void formatsLoad();
+    void hostileFilesFail_data();
+    void hostileFilesFail();
+    void failureNamesOsReason_data();
+    void failureNamesOsReason();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestPictureLoader::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+}
+
+// Colours are compared with a tolerance: JPEG is lossy and metafiles are
+// drawn with antialiasing.
+static bool Near(QColor actual, QColor expected)
+{
+    return qAbs(actual.red() - expected.red()) < 40 && qAbs(actual.green() - expected.green()) < 40
+        && qAbs(actual.blue() - expected.blue()) < 40;
+}
+
+void TestPictureLoader::formatsLoad_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QColor>("left");
+    QTest::addColumn<QColor>("right");
+
+    const QImage picture = TwoColourPicture(64, 32);
+    const QSize size(64, 32);
+    QTest::newRow("baseline JPEG")
+        << "a.jpg" << EncodeJpeg(picture) << size << QColor(Qt::red) << QColor(Qt::blue);
+    QTest::newRow("progressive .jpeg") << "a.jpeg" << EncodeJpeg(picture, {.progressive = true})
+                                       << size << QColor(Qt::red) << QColor(Qt::blue);
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    QTest::newRow("grey JPEG") << "g.jpg" << EncodeJpeg(picture, {.colours = JpegColours::Grey})
+                               << size << grey.pixelColor(0, 0) << grey.pixelColor(63, 0);
+    QTest::newRow("Adobe CMYK JPEG")
+        << "c.jpg" << EncodeJpeg(picture, {.colours = JpegColours::AdobeCmyk}) << size
+        << QColor(Qt::red) << QColor(Qt::blue);
+    QTest::newRow("extension in upper case")
+        << "UPPER.JPG" << EncodeJpeg(picture) << size << QColor(Qt::red) << QColor(Qt::blue);
+    QTest::newRow("BMP") << "a.bmp" << Encode(picture, "bmp") << size << QColor(Qt::red)
+                         << QColor(Qt::blue);
+    QTest::newRow("ICO") << "a.Ico" << Encode(picture.scaled(32, 16), "ico") << QSize(32, 16)
+                         << QColor(Qt::red) << QColor(Qt::blue);
+    QTest::newRow("EMF") << "a.emf" << MakeEmf() << QSize(100, 50) << QColor(Qt::red)
+                         << QColor(Qt::blue);
+    QTest::newRow("WMF") << "a.WMF" << MakeWmf() << QSize(100, 50) << QColor(Qt::red)
+                         << QColor(Qt::blue);
+}
+
+void TestPictureLoader::formatsLoad()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QFETCH(QColor, left);
+    QFETCH(QColor, right);
+    WriteFile(name, bytes);
+    const QImage image = viewer::LoadPicture(name);
+    QCOMPARE(image.size(), size);
+    const QColor leftPixel = image.pixelColor(size.width() / 4, size.height() / 2);
+    const QColor rightPixel = image.pixelColor(size.width() * 3 / 4, size.height() / 2);
+    QVERIFY2(Near(leftPixel, left), qPrintable(leftPixel.name()));
+    QVERIFY2(Near(rightPixel, right), qPrintable(rightPixel.name()));
+}
+
+void TestPictureLoader::hostileFilesFail_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+
+    const QImage picture = TwoColourPicture(64, 64);
+    const QByteArray jpeg = EncodeJpeg(picture);
+    const QByteArray bmp = Encode(picture, "bmp");
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+
+    QTest::newRow("truncated JPEG") << "t.jpg" << jpeg.left(jpeg.size() / 2) << "обрезан";
+    QTest::newRow("noise named .jpg")
+        << "n.jpg" << noise << "данные JPEG повреждены (Not a JPEG file";
+    QTest::newRow("JPEG claiming 65500 × 65500") << "huge.jpg" << WithJpegSize(jpeg, 65500, 65500)
+                                                 << "65500 × 65500 точек, допустимо не более 200";
+    QTest::newRow("progressive JPEG claiming 65500 × 65500")
+        << "huge2.jpg" << WithJpegSize(EncodeJpeg(picture, {.progressive = true}), 65500, 65500)
+        << "слишком велик";
+    QTest::newRow("JPEG with 128 progressive scans")
+        << "scans.jpg" << EncodeJpeg(picture, {.colours = JpegColours::Grey, .manyScans = true})
+        << "больше 100 проходов";
+    QTest::newRow("truncated BMP") << "t.bmp" << bmp.left(bmp.size() - 100) << "файл BMP обрезан";
+    QTest::newRow("BMP claiming 20000 × 15000")
+        << "huge.bmp" << WithBmpSize(bmp, 20000, 15000) << "20000 × 15000 точек";
+    // Under the budget, so only the size check keeps Qt from taking 750 MB.
+    QTest::newRow("BMP claiming 16384 × 12000 in 12 KB")
+        << "big.bmp" << WithBmpSize(bmp, 16384, 12000) << "в нём 12342 байт из 589824054";
+    // The extension decides, never the content.
+    QTest::newRow("JPEG named .bmp") << "j.bmp" << jpeg << "BMP повреждены";
+    QTest::newRow("noise named .bmp") << "n.bmp" << noise << "BMP повреждены";
+    QTest::newRow("noise named .ico") << "n.ico" << noise << "ICO повреждены";
+    QTest::newRow("truncated ICO")
+        << "t.ico" << Encode(picture, "ico").left(100) << "ICO повреждены";
+    QTest::newRow("truncated EMF") << "t.emf" << MakeEmf().chopped(8) << "EMF повреждены";
+    QTest::newRow("noise named .emf") << "n.emf" << noise << "EMF повреждены";
+    QTest::newRow("truncated WMF") << "t.wmf" << MakeWmf().chopped(4) << "WMF повреждены";
+    QTest::newRow("noise named .wmf") << "n.wmf" << noise << "WMF повреждены";
+    QTest::newRow("empty JPEG") << "e.jpg" << QByteArray() << "файл пуст";
+    QTest::newRow("PNG extension")
+        << "a.png" << Encode(picture, "png") << "«.png» не поддерживаются";
+    QTest::newRow("no extension") << "picture" << jpeg << "нет расширения";
+}
+
+void TestPictureLoader::hostileFilesFail()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    WriteFile(name, bytes);
+    try {
+        viewer::LoadPicture(name);
+        QFAIL("loaded");
+    } catch (const viewer::PictureError &error) {
+        const QString message = QString::fromStdString(error.what());
+        QVERIFY2(message.startsWith(QStringLiteral("Не удалось открыть рисунок «%1»: ").arg(name)),
+            qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
+    }
+}
+
+void TestPictureLoader::failureNamesOsReason_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    QDir().mkpath(QStringLiteral("folder.jpg"));
+    WriteFile(QStringLiteral("file"), "x");
+    QTest::newRow("missing file") << "missing.jpg"
+                                  << "файл не найден";
+    QTest::newRow("folder named .jpg") << "folder.jpg"
+                                       << "это папка";
+    QTest::newRow("path under a file") << "file/a.bmp"
+                                       << "путь к файлу не существует";
+    QTest::newRow("not a regular file") << "/dev/null.jpg"
+                                        << "файл не найден";
+}
+
+void TestPictureLoader::failureNamesOsReason()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    try {
+        viewer::LoadPicture(path);
+        QFAIL("loaded");
+    } catch (const viewer::PictureError &error) {
+        const QString message = QString::fromStdString(error.what());
+        QVERIFY2(message.contains(path) && message.contains(reason), qPrintable(message));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPictureLoader)
+#include "test_picture_loader.moc"

@@ -1,0 +1,28 @@
+// Windows metafiles: EMF through libemf2svg, WMF through libwmf's SVG
+// device, both drawn with Qt SVG onto a white picture.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+namespace viewer {
+
+// Metafiles are drawings of a few kilobytes; anything this large is not one
+// of ours, and its SVG text could grow many times over.
+inline constexpr long long kMaxMetafileBytes = 32LL * 1024 * 1024;
+// Rendered pictures are scaled down to fit this side (and the pixel budget).
+inline constexpr int kMaxMetafileSide = 16384;
+
+// Throw DecodeFailure for a malformed or truncated metafile.
+QImage DecodeEmf(const QByteArray &bytes);
+QImage DecodeWmf(const QByteArray &bytes);
+
+// Record walks over the whole file, so the converters are only handed
+// metafiles whose records all lie inside the data and which end properly.
+bool EmfRecordsAreWhole(const QByteArray &bytes);
+bool WmfRecordsAreWhole(const QByteArray &bytes);
+
+// Renders an SVG document at its own size, bounded as above.
+QImage RenderSvg(const QByteArray &svg, const QString &kind);
+
+} // namespace viewer

@@ -1,0 +1,87 @@
+#include "viewer/picture_area.h"
+
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace viewer {
+
+PictureArea::PictureArea(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void PictureArea::setPicture(const QImage &picture)
+{
+    // Premultiplied alpha is the format QPainter draws without converting.
+    m_picture = picture.hasAlphaChannel()
+        ? picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        : picture;
+    m_reduced = QImage();
+    m_scaled = QImage();
+    update();
+}
+
+void PictureArea::setStretch(bool stretch)
+{
+    m_stretch = stretch;
+    update();
+}
+
+void PictureArea::setProportional(bool proportional)
+{
+    m_proportional = proportional;
+    update();
+}
+
+QRect PictureArea::pictureRect() const
+{
+    if (m_picture.isNull())
+        return {};
+    if (!m_stretch)
+        return QRect(QPoint(0, 0), m_picture.size());
+    if (!m_proportional)
+        return rect();
+    QSize size = m_picture.size().scaled(this->size(), Qt::KeepAspectRatio);
+    size = size.expandedTo(QSize(1, 1));
+    return QRect(QPoint(0, 0), size);
+}
+
+const QImage &PictureArea::scaledTo(const QSize &size)
+{
+    if (m_scaled.size() == size)
+        return m_scaled;
+    if (m_reduced.isNull()) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const QSize bound = (screen != nullptr ? screen->size() : QSize(1920, 1200)) * 2;
+        m_reduced = m_picture.width() > bound.width() || m_picture.height() > bound.height()
+            ? m_picture.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            : m_picture;
+    }
+    const QImage &source = size.width() <= m_reduced.width() && size.height() <= m_reduced.height()
+        ? m_reduced
+        : m_picture;
+    m_scaled = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return m_scaled;
+}
+
+void PictureArea::paintEvent(QPaintEvent *event)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    const QRect target = pictureRect();
+    if (target.size() == m_picture.size()) {
+        // Natural size: only the exposed part of a possibly huge picture.
+        const QRect part = event->rect() & target;
+        painter.drawImage(part.topLeft(), m_picture, part);
+        return;
+    }
+    const QImage &scaled = scaledTo(target.size());
+    const QRect part = event->rect() & target;
+    painter.drawImage(part.topLeft(), scaled, part.translated(-target.topLeft()));
+}
+
+} // namespace viewer

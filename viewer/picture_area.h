@@ -1,0 +1,42 @@
+// The picture area of the viewer: draws its picture at the top left, either
+// at natural size or, when stretched and proportional, scaled into the area
+// with its aspect ratio kept.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace viewer {
+
+class PictureArea : public QWidget
+{
+public:
+    explicit PictureArea(QWidget *parent = nullptr);
+
+    void setPicture(const QImage &picture);
+    const QImage &picture() const { return m_picture; }
+
+    bool stretch() const { return m_stretch; }
+    void setStretch(bool stretch);
+    bool proportional() const { return m_proportional; }
+    void setProportional(bool proportional);
+
+    // Where the picture is drawn inside the area now (for tests and painting).
+    QRect pictureRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    const QImage &scaledTo(const QSize &size);
+
+    QImage m_picture;
+    // A screen-sized copy of a large picture, so that fitting to a changing
+    // window scales a few megapixels, not the whole picture, on each resize.
+    QImage m_reduced;
+    QImage m_scaled; // the last size drawn in stretched mode
+    bool m_stretch = false;
+    bool m_proportional = false;
+};
+
+} // namespace viewer

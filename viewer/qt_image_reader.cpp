@@ -1,0 +1,92 @@
+#include "viewer/qt_image_reader.h"
+
+#include "viewer/decode_failure.h"
+#include "viewer/picture_loader.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <cstdlib>
+#include <cstring>
+
+namespace viewer {
+
+namespace {
+
+long long LittleEndian(const QByteArray &bytes, qsizetype at, int size)
+{
+    unsigned long long value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return static_cast<long long>(value);
+}
+
+long long SignedLittleEndian32(const QByteArray &bytes, qsizetype at)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(LittleEndian(bytes, at, 4)));
+}
+
+} // namespace
+
+bool ReadBitmapLayout(const QByteArray &bytes, BitmapLayout *layout)
+{
+    constexpr qsizetype kFileHeader = 14;
+    if (bytes.size() < kFileHeader + 16 || !bytes.startsWith("BM"))
+        return false; // too short to be judged here; the reader refuses it
+    const long long pixelsAt = LittleEndian(bytes, 10, 4);
+    const long long infoSize = LittleEndian(bytes, kFileHeader, 4);
+    long long width = 0, height = 0, bitCount = 0, compression = 0;
+    if (infoSize == 12) { // OS/2 core header
+        width = LittleEndian(bytes, kFileHeader + 4, 2);
+        height = LittleEndian(bytes, kFileHeader + 6, 2);
+        bitCount = LittleEndian(bytes, kFileHeader + 10, 2);
+    } else if (infoSize >= 40 && bytes.size() >= kFileHeader + 20) {
+        width = SignedLittleEndian32(bytes, kFileHeader + 4);
+        height = std::llabs(SignedLittleEndian32(bytes, kFileHeader + 8));
+        bitCount = LittleEndian(bytes, kFileHeader + 14, 2);
+        compression = LittleEndian(bytes, kFileHeader + 16, 4);
+    } else {
+        return false;
+    }
+    layout->width = width;
+    layout->height = height;
+    constexpr long long kRgb = 0, kBitFields = 3;
+    layout->expectedBytes = 0;
+    if ((compression == kRgb || compression == kBitFields) && width > 0 && bitCount > 0)
+        layout->expectedBytes = pixelsAt + (width * bitCount + 31) / 32 * 4 * height;
+    return true;
+}
+
+QImage DecodeWithQtReader(const QByteArray &bytes, const char *format)
+{
+    const bool bitmap = std::strcmp(format, "bmp") == 0;
+    const QString kind = bitmap ? QStringLiteral("BMP") : QStringLiteral("ICO");
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    // Our own budget is the limit, not Qt's default of 128 MB.
+    reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024) + 1));
+
+    BitmapLayout layout;
+    if (bitmap && ReadBitmapLayout(bytes, &layout)) {
+        CheckPixelBudget(layout.width, layout.height);
+        if (bytes.size() < layout.expectedBytes)
+            throw DecodeFailure(
+                QStringLiteral("файл BMP обрезан: в нём %1 байт из %2, нужных по заголовку")
+                    .arg(bytes.size())
+                    .arg(layout.expectedBytes));
+    }
+    const QSize size = reader.size();
+    if (size.isValid())
+        CheckPixelBudget(size.width(), size.height());
+
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        throw DecodeFailure(QStringLiteral("данные %1 повреждены или не распознаны (%2)")
+                                .arg(kind, reader.errorString()));
+    return image;
+}
+
+} // namespace viewer

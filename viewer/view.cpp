@@ -1,0 +1,139 @@
+#include "viewer/view.h"
+
+#include "desktop/application.h"
+#include "viewer/picture_area.h"
+#include "viewer/picture_loader.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace viewer {
+
+namespace {
+constexpr QSize kOuterSize(625, 480);
+constexpr QPoint kScreenPosition(326, 164);
+constexpr int kPanelHeight = 34;
+} // namespace
+
+TForm2::TForm2(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Form2"));
+    setFont(desktop::MsSansSerifFont());
+    setSizeGripEnabled(false);
+    createControls();
+    createConnections();
+    move(kScreenPosition);
+    resize(kOuterSize);
+}
+
+void TForm2::createControls()
+{
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1->setFixedHeight(kPanelHeight);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("вписать в окно"), Panel1);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setGeometry(9, 8, 97, 17);
+    CheckBox1->setChecked(false);
+
+    // The window's own scrolling: the strip stays in place, so the check box
+    // is always at hand and the whole picture lies below it.
+    ScrollBox = new QScrollArea(this);
+    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    ScrollBox->setFrameShape(QFrame::NoFrame);
+    ScrollBox->setWidgetResizable(true);
+    ScrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    Image1 = new PictureArea;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    ScrollBox->setWidget(Image1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addWidget(ScrollBox, 1);
+}
+
+void TForm2::createConnections()
+{
+    connect(CheckBox1, &QCheckBox::clicked, this, &TForm2::CheckBox1Click);
+}
+
+void TForm2::LoadPicture(const QString &path)
+{
+    Image1->setPicture(viewer::LoadPicture(path));
+    // Hidden, the ranges follow at the next showing; shown, at once, so the
+    // whole picture can always be reached.
+    if (isVisible())
+        FormResize();
+}
+
+void TForm2::ShowModal()
+{
+    exec();
+}
+
+void TForm2::setScrollRanges(int horizontal, int vertical)
+{
+    // The content's least size is what the scroll bars can reach.
+    Image1->setMinimumSize(horizontal, vertical);
+}
+
+QSize TForm2::scrollRanges() const
+{
+    return Image1->minimumSize();
+}
+
+void TForm2::FormResize()
+{
+    if (CheckBox1->isChecked())
+        return;
+    const QSize picture = Image1->picture().size();
+    setScrollRanges(picture.width(), picture.height());
+}
+
+void TForm2::CheckBox1Click()
+{
+    Image1->setStretch(!Image1->stretch());
+    if (Image1->stretch()) {
+        setScrollRanges(0, 0);
+        ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        Image1->setProportional(true);
+    } else {
+        ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        Image1->setProportional(false);
+    }
+    FormResize();
+}
+
+void TForm2::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    FormResize();
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_outerSizeSet) {
+        // resize() sets the inner size; once the frame is known, make the
+        // outer size the one the window is designed with.
+        m_outerSizeSet = true;
+        const QSize frame = frameGeometry().size() - geometry().size();
+        if (!frame.isEmpty())
+            resize(kOuterSize - frame);
+    }
+    FormResize();
+}
+
+} // namespace viewer
