@@ -3,6 +3,7 @@
 // of the table it comes from (products and quotients left to right, then the
 // sums left to right), in extended precision; Z and m enter as exact integers.
 // Where both tables hold the same formula, both rows use the one function.
+#include "extended.h"
 #include "los_formulas.h"
 
 #include <cmath>
@@ -41,9 +42,9 @@ struct Args
 {
     explicit Args(const LosInput &in)
         : Z(in.Z)
-        , B(in.B)
+        , B(Extended(in.B))
         , m(in.m)
-        , S(in.S)
+        , S(Extended(in.S))
     { }
     long double Z, B, m, S;
 };

@@ -1,5 +1,6 @@
 // The Los calculator's click: wheel data in, LabelGeneral(Los) + " мм" out.
 #include "los_run.h"
+#include "extended.h"
 
 #include "errors.h"
 #include "field_reading.h"
@@ -25,7 +26,7 @@ void LosCalcRun(LosWindow &window, std::string_view decimalSeparator)
         return;
     }
     const double los = EvaluateLos(LosFormulaSetA(), input);
-    window.SetResultText(LabelGeneral(los, decimalSeparator) + " мм");
+    window.SetResultText(LabelGeneral(Extended(los), decimalSeparator) + " мм");
 }
 
 } // namespace calc

@@ -1,6 +1,7 @@
 // Formulas 1 to 5 of the plunge computation, each in extended precision in the
 // order written and rounded to double when stored.
 #include "plunge.h"
+#include "extended.h"
 
 #include "errors.h"
 #include "fp_guard.h"
@@ -13,21 +14,25 @@ namespace calc {
 
 void ComputeRelief(const HobInput &hob, PlungeResult &result)
 {
-    const long double da0 = hob.da0;
+    const long double da0 = Extended(hob.da0);
+    const long double z0 = Extended(hob.z0);
+    const long double a0 = Extended(hob.a0);
     const long double m = hob.m;
+    const long double tau = Extended(hob.tau);
+    const long double ha1 = Extended(hob.ha1);
+    const long double ca1 = Extended(hob.ca1);
 
     ClearFpFaults();
-    const long double kPrime = std::tan(static_cast<long double>(hob.a0)) * (kPi * da0) / hob.z0;
+    const long double kPrime = std::tan(a0) * (kPi * da0) / z0;
     const volatile double storedKPrime = static_cast<double>(kPrime);
     CheckFpFaults("расчёте падения затылка K'");
 
     // Int drops the fraction toward zero.
-    const long double k = std::trunc(storedKPrime / 0.5L + 0.5L) * 0.5L;
+    const long double k = std::trunc(Extended(storedKPrime) / 0.5L + 0.5L) * 0.5L;
     const volatile double storedK = static_cast<double>(k);
     CheckFpFaults("расчёте падения затылка K");
 
-    const long double dt0
-        = da0 - (static_cast<long double>(hob.ha1) + hob.ca1) * 2.0L * m - 2.0L * hob.tau * storedK;
+    const long double dt0 = da0 - (ha1 + ca1) * 2.0L * m - 2.0L * tau * Extended(storedK);
     const volatile double storedDt0 = static_cast<double>(dt0);
     CheckFpFaults("расчёте диаметра делительного цилиндра dt0");
 
@@ -45,14 +50,14 @@ void ComputeLeadAndPlunge(const HobInput &hob, PlungeResult &result)
     }
 
     ClearFpFaults();
-    const long double x = static_cast<long double>(mi) / result.dt0;
+    const long double x = static_cast<long double>(mi) / Extended(result.dt0);
     // arcsin x as the two-argument arctangent; no value when |x| > 1.
     const long double wt = std::atan2(x, std::sqrt(1.0L - x * x));
     const volatile double storedWt = static_cast<double>(wt);
     CheckFpFaults("расчёте угла подъёма винтовой линии wt (arcsin (m · i / dt0))");
 
-    const long double cosLos = std::cos(static_cast<long double>(storedWt)) * result.Los;
-    const long double dvr = std::sin(static_cast<long double>(hob.beta)) * cosLos;
+    const long double cosLos = std::cos(Extended(storedWt)) * Extended(result.Los);
+    const long double dvr = std::sin(Extended(hob.beta)) * cosLos;
     const volatile double storedDvr = static_cast<double>(dvr);
     CheckFpFaults("расчёте величины врезания dvr");
 

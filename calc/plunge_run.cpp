@@ -1,5 +1,6 @@
 // The run of "Произвести расчёт  величины врезания", step by step.
 #include "plunge_run.h"
+#include "extended.h"
 
 #include "errors.h"
 #include "field_reading.h"
@@ -97,7 +98,7 @@ void CalcAllRun(PlungeWindow &window, std::string_view decimalSeparator,
     protocol.WriteHobEcho(hob.da0, hob.z0, hob.a0, hob.tau, hob.ha1, hob.ca1, hob.i);
     ComputeLeadAndPlunge(hob, result);
 
-    window.SetResultText(LabelFixed3(result.dvr, decimalSeparator));
+    window.SetResultText(LabelFixed3(Extended(result.dvr), decimalSeparator));
     window.SetProtocolButtonEnabled(true);
 
     protocol.WriteProtocolResults(result);

@@ -1,6 +1,7 @@
 // The 31 lines of "protokol.txt", written through one buffered stream; errors
 // of the stream surface at the latest when the file is closed.
 #include "protocol_file.h"
+#include "extended.h"
 
 #include "cp1251.h"
 #include "errors.h"
@@ -71,21 +72,23 @@ void ProtocolFile::WriteLosEcho(std::string_view wheelTypeText, std::string_view
     WriteLine("Вид обрабатываемого колеса: " + std::string(wheelTypeText));
     WriteLine("Номер варианта: " + std::string(variantText));
     WriteLine("Число зубъев колеса Z: " + WholeText(Z) + " штук");
-    WriteLine("Угол наклона зубьев B: " + FixedText(RadiansToDegrees(B), 3, 1) + " градус");
+    WriteLine(
+        "Угол наклона зубьев B: " + FixedText(RadiansToDegrees(Extended(B)), 3, 1) + " градус");
     WriteLine("Модуль m: " + WholeText(m) + " мм");
-    WriteLine("Величина подачи S: " + FixedText(S, 1, 1) + " мм/об");
+    WriteLine("Величина подачи S: " + FixedText(Extended(S), 1, 1) + " мм/об");
 }
 
 void ProtocolFile::WriteHobEcho(
     double da0, double z0, double a0, double tau, double ha1, double ca1, std::int32_t i)
 {
-    WriteLine("Наружный диаметр новой ЧМФ da0: " + FixedText(da0, 3, 1) + " мм");
-    WriteLine("Число стружечных канавок ЧМФ z0: " + FixedText(z0, 1, 0) + " шт.");
-    WriteLine("Задний угол зубьев ЧМФ a0: " + FixedText(RadiansToDegrees(a0), 3, 1) + " градус");
+    WriteLine("Наружный диаметр новой ЧМФ da0: " + FixedText(Extended(da0), 3, 1) + " мм");
+    WriteLine("Число стружечных канавок ЧМФ z0: " + FixedText(Extended(z0), 1, 0) + " шт.");
+    WriteLine("Задний угол зубьев ЧМФ a0: " + FixedText(RadiansToDegrees(Extended(a0)), 3, 1)
+        + " градус");
     WriteLine("Отношение угла положения расчётного сечения и искомого угла");
-    WriteLine("зубьев ЧМФ tau: " + FixedText(tau, 3, 2));
-    WriteLine("Коэффициент высоты головки зуба колеса ha1: " + FixedText(ha1, 3, 2));
-    WriteLine("Коэффициент радиального зазора ca1: " + FixedText(ca1, 3, 2));
+    WriteLine("зубьев ЧМФ tau: " + FixedText(Extended(tau), 3, 2));
+    WriteLine("Коэффициент высоты головки зуба колеса ha1: " + FixedText(Extended(ha1), 3, 2));
+    WriteLine("Коэффициент радиального зазора ca1: " + FixedText(Extended(ca1), 3, 2));
     WriteLine("Число заходов зубьев ЧМФ i: " + WholeText(i) + " шт.");
     WriteLine(kRule);
     WriteLine("");
@@ -97,16 +100,17 @@ void ProtocolFile::WriteProtocolResults(const PlungeResult &result)
     WriteLine(kRule);
     WriteLine(" Получены следующие исходные данные");
     WriteLine("Длина профилирующего участка ЧМФ на входной или выходной частях");
-    WriteLine("фрезы Los: " + FixedText(result.Los, 3, 3) + " мм");
-    WriteLine("K': " + FixedText(result.KPrime, 1, 1) + " мм");
+    WriteLine("фрезы Los: " + FixedText(Extended(result.Los), 3, 3) + " мм");
+    WriteLine("K': " + FixedText(Extended(result.KPrime), 1, 1) + " мм");
     // K is a multiple of 0.5; one decimal shows it as computed (4.5, not 5).
-    WriteLine(
-        "Падение затылка основного (первого) затылования K: " + FixedText(result.K, 1, 1) + " мм");
+    WriteLine("Падение затылка основного (первого) затылования K: "
+        + FixedText(Extended(result.K), 1, 1) + " мм");
     WriteLine("Диаметр делительного цилиндра ЧМФ в расчётном сечении dt0: "
-        + FixedText(result.dt0, 1, 1) + " мм");
+        + FixedText(Extended(result.dt0), 1, 1) + " мм");
     WriteLine("Угол подъёма винтовой линии зубъев ЧМФ на делительном цилиндре");
-    WriteLine("в расчётном сечении wt: " + FixedText(RadiansToDegrees(result.wt), 1, 1) + " град");
-    WriteLine("Величина врезания dvr: " + FixedText(result.dvr, 3, 3) + " мм");
+    WriteLine("в расчётном сечении wt: " + FixedText(RadiansToDegrees(Extended(result.wt)), 1, 1)
+        + " град");
+    WriteLine("Величина врезания dvr: " + FixedText(Extended(result.dvr), 3, 3) + " мм");
     WriteLine(kRule);
 }
 
