@@ -83,10 +83,16 @@ void WriteShemesFile(const QString &fileName, const SchemePictureList &pictures)
     for (const QString &entry : pictures)
         bytes += EncodedLine(entry);
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (a full disk, a file size limit) is seen
+    // here: a buffered QSaveFile may commit the part that was written.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         ThrowFileError("Не удалось записать файл", fileName, file.errorString());
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
-        ThrowFileError("Не удалось записать файл", fileName, file.errorString());
+    for (qint64 done = 0; done < qint64(bytes.size());) {
+        const qint64 written = file.write(bytes.data() + done, qint64(bytes.size()) - done);
+        if (written <= 0)
+            ThrowFileError("Не удалось записать файл", fileName, file.errorString());
+        done += written;
+    }
     if (!file.commit())
         ThrowFileError("Не удалось записать файл", fileName, file.errorString());
 }

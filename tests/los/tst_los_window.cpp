@@ -1,0 +1,385 @@
+// The Los calculator's main window driven as a user drives it: layout and
+// start state, wheel kind switching, the calculation, the scheme picture.
+#include "los_ui_test.h"
+
+#include "calc/errors.h"
+#include "calc/los_run.h"
+#include "desktop/error_report.h"
+#include "los/Unit1.h"
+#include "viewer/view.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using los::TForm1;
+using los_test::Fixture;
+
+namespace {
+
+const QString kBadInput = QStringLiteral("Ошибка в исходных данных!");
+const QString kNoScheme = QStringLiteral(
+    "Нет файла со схемой!\rВоспользуйтесь кнопкой \"Выбор файла\" для его задания.");
+
+// The text the calculation itself throws for these fields, found without any
+// window, so the test can tell that the window showed exactly that.
+class FieldsOnly : public calc::LosWindow
+{
+public:
+    std::string fields[4];
+    calc::WheelKind kind = calc::WheelKind::Spur;
+    std::string variant;
+    std::string FieldText(calc::LosField field) const override { return fields[int(field)]; }
+    calc::WheelKind SelectedWheelKind() const override { return kind; }
+    std::string VariantText() const override { return variant; }
+    void SetResultText(const std::string &) override { }
+    void ShowMessage(const std::string &) override { }
+};
+
+void SelectVariant(TForm1 &form, int wheelKind, const QString &variant)
+{
+    form.ComboBox1->setCurrentIndex(wheelKind);
+    QComboBox *list = wheelKind == 0 ? form.cbPZ : form.cbKZ;
+    list->setCurrentIndex(list->findText(variant));
+    QCOMPARE(list->currentText(), variant);
+}
+
+// Z, B, m, S typed into their fields.
+bool TypeWheel(TForm1 &form, const QString &z, const QString &b, const QString &m, const QString &s)
+{
+    return los_test::TypeInto(form, "edt2", z) && los_test::TypeInto(form, "edt3", b)
+        && los_test::TypeInto(form, "edt4", m) && los_test::TypeInto(form, "edt6", s);
+}
+
+} // namespace
+
+class TestLosWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_fixture = std::make_unique<Fixture>(); }
+    void cleanup() { m_fixture.reset(); }
+
+    void startsAsDesigned();
+    void labelsFitBesideTheirControls();
+    void controlsAreNamedForScreenReaders();
+    void wheelKindSwitchesTheVariantList();
+    void calculationShowsLos_data();
+    void calculationShowsLos();
+    void enterInAnyFieldCalculates_data();
+    void enterInAnyFieldCalculates();
+    void badInputKeepsTheResult_data();
+    void badInputKeepsTheResult();
+    void divisionByZeroIsReported_data();
+    void divisionByZeroIsReported();
+    void missingSchemePictureIsReported_data();
+    void missingSchemePictureIsReported();
+    void schemePictureIsShownModally_data();
+    void schemePictureIsShownModally();
+
+private:
+    std::unique_ptr<Fixture> m_fixture;
+};
+
+void TestLosWindow::startsAsDesigned()
+{
+    los::LosProgram program = los_test::StartProgram();
+    TForm1 &form = *program.Form1;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Расчёт величины врезания"));
+    QCOMPARE(form.size(), QSize(568, 273));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Расчет"));
+    QVERIFY(program.Form2);
+    QVERIFY(!program.Form2->isVisible());
+
+    QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("Прямозубое колесо"));
+    QVERIFY(form.cbPZ->isVisible());
+    QVERIFY(!form.cbKZ->isVisible());
+    QCOMPARE(form.cbPZ->currentText(), QStringLiteral("1"));
+    QCOMPARE(form.cbKZ->currentText(), QStringLiteral("1"));
+    QCOMPARE(form.cbKZ->count(), 16);
+    QCOMPARE(form.lbl9->text(), QStringLiteral("---"));
+    QCOMPARE(form.btn1->text(), QStringLiteral("Произвести расчёт Los "));
+    QCOMPARE(QApplication::focusWidget(), form.edt2);
+
+    // Tab walks the fields first, then the buttons and lists.
+    const QList<QWidget *> expected = {form.edt3, form.edt4, form.edt6, form.btn1, form.btn2,
+        form.ComboBox1, form.cbPZ, form.BitBtn1};
+    for (QWidget *next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+}
+
+void TestLosWindow::labelsFitBesideTheirControls()
+{
+    los::LosProgram program = los_test::StartProgram();
+    TForm1 &form = *program.Form1;
+    const QString title = form.lbl10->text();
+    QVERIFY2(form.lbl10->fontMetrics().horizontalAdvance(title) <= form.lbl10->width(),
+        "the title is clipped");
+    const QList<QLabel *> labels = form.findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    const QList<QWidget *> controls = form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QLabel *label : labels) {
+        QVERIFY2(form.rect().contains(label->geometry()), qPrintable(label->objectName()));
+        for (QWidget *other : controls) {
+            if (other == label || !other->isVisible() || other->isWindow())
+                continue;
+            QVERIFY2(!label->geometry().intersects(other->geometry()),
+                qPrintable(label->objectName() + " overlaps " + other->objectName()));
+        }
+    }
+}
+
+void TestLosWindow::controlsAreNamedForScreenReaders()
+{
+    los::LosProgram program = los_test::StartProgram();
+    TForm1 &form = *program.Form1;
+    for (QWidget *control : form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control->isWindow() || qobject_cast<QLabel *>(control))
+            continue;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(accessible);
+        QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(control->objectName()));
+    }
+    QCOMPARE(form.lbl2->buddy(), form.edt2);
+    QCOMPARE(form.lbl6->buddy(), form.edt6);
+    // The result label reads out its value, and can be selected and copied.
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.lbl9)->text(QAccessible::Name),
+        QStringLiteral("---"));
+    QVERIFY(form.lbl9->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(form.lbl9->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+}
+
+void TestLosWindow::wheelKindSwitchesTheVariantList()
+{
+    los::LosProgram program = los_test::StartProgram();
+    TForm1 &form = *program.Form1;
+    form.cbPZ->setCurrentIndex(3);
+    QTest::keyClick(form.ComboBox1, Qt::Key_Down);
+    QCOMPARE(form.ComboBox1->currentIndex(), 1);
+    QVERIFY(!form.cbPZ->isVisible());
+    QVERIFY(form.cbKZ->isVisible());
+    QTest::keyClick(form.ComboBox1, Qt::Key_Up);
+    QVERIFY(form.cbPZ->isVisible());
+    QVERIFY(!form.cbKZ->isVisible());
+    QCOMPARE(form.cbPZ->currentIndex(), 3); // nothing else changes
+    form.ComboBox1->setCurrentIndex(-1);
+    QVERIFY(!form.cbPZ->isVisible());
+    QVERIFY(form.cbKZ->isVisible());
+}
+
+void TestLosWindow::calculationShowsLos_data()
+{
+    QTest::addColumn<int>("wheelKind");
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<QString>("feed");
+    QTest::addColumn<QString>("shown");
+    // Z = 40, B = 20 degrees, m = 4; values worked out by hand and to 40 digits.
+    QTest::newRow("spur 1") << 0 << "1"
+                            << "2"
+                            << "23,424 мм";
+    QTest::newRow("spur 1, feed with a comma") << 0 << "1"
+                                               << "2,0"
+                                               << "23,424 мм";
+    QTest::newRow("spur 3") << 0 << "3"
+                            << "2"
+                            << "20,8064 мм";
+    QTest::newRow("spur 11") << 0 << "11"
+                             << "2"
+                             << "14,04 мм";
+    QTest::newRow("spur 22 as 11") << 0 << "22"
+                                   << "2"
+                                   << "14,04 мм";
+    QTest::newRow("spur 44 as 33") << 0 << "44"
+                                   << "2"
+                                   << "13,144 мм";
+    QTest::newRow("helical 1") << 1 << "1"
+                               << "2"
+                               << "24,4456965093016 мм";
+    QTest::newRow("helical 6, large negative") << 1 << "6"
+                                               << "2"
+                                               << "-1304,13235626938 мм";
+    QTest::newRow("helical 55") << 1 << "55"
+                                << "2"
+                                << "13,7058308729295 мм";
+    QTest::newRow("helical 66") << 1 << "66"
+                                << "2"
+                                << "5,70004013584421 мм";
+}
+
+void TestLosWindow::calculationShowsLos()
+{
+    QFETCH(int, wheelKind);
+    QFETCH(QString, variant);
+    QFETCH(QString, feed);
+    QFETCH(QString, shown);
+    los::LosProgram program = los_test::StartProgram();
+    TForm1 &form = *program.Form1;
+    SelectVariant(form, wheelKind, variant);
+    QVERIFY(TypeWheel(form, "40", "20", "4", feed));
+    LOS_CLICK(form, "btn1");
+    QCOMPARE(form.lbl9->text(), shown);
+    QCOMPARE(m_fixture->messages, QStringList());
+    QVERIFY2(form.lbl9->width() >= form.lbl9->sizeHint().width(), "the result is clipped");
+}
+
+void TestLosWindow::enterInAnyFieldCalculates_data()
+{
+    QTest::addColumn<QString>("field");
+    for (const char *field : {"edt2", "edt3", "edt4", "edt6"})
+        QTest::newRow(field) << QString::fromLatin1(field);
+}
+
+void TestLosWindow::enterInAnyFieldCalculates()
+{
+    QFETCH(QString, field);
+    los::LosProgram program = los_test::StartProgram();
+    TForm1 &form = *program.Form1;
+    QVERIFY(TypeWheel(form, "40", "20", "4", "2"));
+    QTest::keyClick(form.findChild<QLineEdit *>(field), Qt::Key_Return);
+    QCOMPARE(form.lbl9->text(), QStringLiteral("23,424 мм"));
+}
+
+void TestLosWindow::badInputKeepsTheResult_data()
+{
+    QTest::addColumn<QString>("z");
+    QTest::addColumn<QString>("angle");
+    QTest::addColumn<QString>("feed");
+    QTest::newRow("angle empty, spur wheel") << "40"
+                                             << ""
+                                             << "2";
+    QTest::newRow("teeth with a fraction") << "40,5"
+                                           << "20"
+                                           << "2";
+    QTest::newRow("feed with a point") << "40"
+                                       << "20"
+                                       << "2.5";
+    QTest::newRow("teeth not a number") << "forty"
+                                        << "20"
+                                        << "2";
+}
+
+void TestLosWindow::badInputKeepsTheResult()
+{
+    QFETCH(QString, z);
+    QFETCH(QString, angle);
+    QFETCH(QString, feed);
+    los::LosProgram program = los_test::StartProgram();
+    TForm1 &form = *program.Form1;
+    QVERIFY(TypeWheel(form, "40", "20", "4", "2"));
+    LOS_CLICK(form, "btn1");
+    QCOMPARE(form.lbl9->text(), QStringLiteral("23,424 мм"));
+
+    QVERIFY(TypeWheel(form, z, angle, "4", feed));
+    LOS_CLICK(form, "btn1");
+    QCOMPARE(m_fixture->messages, QStringList {kBadInput});
+    QCOMPARE(form.lbl9->text(), QStringLiteral("23,424 мм"));
+}
+
+void TestLosWindow::divisionByZeroIsReported_data()
+{
+    QTest::addColumn<int>("wheelKind");
+    QTest::addColumn<QString>("variant");
+    QTest::newRow("spur 11") << 0 << "11";
+    QTest::newRow("spur 22") << 0 << "22";
+    QTest::newRow("helical 55") << 1 << "55";
+    QTest::newRow("helical 88") << 1 << "88";
+}
+
+void TestLosWindow::divisionByZeroIsReported()
+{
+    QFETCH(int, wheelKind);
+    QFETCH(QString, variant);
+    FieldsOnly fields;
+    fields.fields[0] = "0";
+    fields.fields[1] = "20";
+    fields.fields[2] = "4";
+    fields.fields[3] = "2";
+    fields.kind = wheelKind == 0 ? calc::WheelKind::Spur : calc::WheelKind::Helical;
+    fields.variant = variant.toStdString();
+    QString report;
+    try {
+        calc::LosCalcRun(fields, ",");
+        QFAIL("Z = 0 did not stop the calculation");
+    } catch (const calc::FloatingPointError &) {
+        report = desktop::ErrorReportText(std::current_exception());
+    }
+
+    los::LosProgram program = los_test::StartProgram();
+    TForm1 &form = *program.Form1;
+    SelectVariant(form, wheelKind, variant);
+    QVERIFY(TypeWheel(form, "0", "20", "4", "2"));
+    LOS_CLICK(form, "btn1");
+    QCOMPARE(m_fixture->messages, QStringList {report});
+    QCOMPARE(form.lbl9->text(), QStringLiteral("---"));
+
+    // The program goes on: the next calculation is not disturbed.
+    LOS_TYPE(form, "edt2", "40");
+    LOS_CLICK(form, "btn1");
+    QCOMPARE(m_fixture->messages.size(), 1);
+    QVERIFY(form.lbl9->text().endsWith(QStringLiteral(" мм")));
+}
+
+void TestLosWindow::missingSchemePictureIsReported_data()
+{
+    QTest::addColumn<int>("wheelKind");
+    QTest::newRow("default spur picture absent") << 0;
+    QTest::newRow("default helical picture absent") << 1;
+    QTest::newRow("selection outside the list") << -1;
+}
+
+void TestLosWindow::missingSchemePictureIsReported()
+{
+    QFETCH(int, wheelKind);
+    los::LosProgram program = los_test::StartProgram();
+    TForm1 &form = *program.Form1;
+    form.ComboBox1->setCurrentIndex(wheelKind);
+    LOS_CLICK(form, "btn2");
+    QCOMPARE(m_fixture->messages, QStringList {kNoScheme});
+    QVERIFY(!program.Form2->isVisible());
+}
+
+void TestLosWindow::schemePictureIsShownModally_data()
+{
+    QTest::addColumn<int>("wheelKind");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("spur") << 0 << "Прямозубые.jpg"
+                          << "Прямозубое колесо";
+    QTest::newRow("helical") << 1 << "Косозубые.jpg"
+                             << "Косозубое колесо";
+}
+
+void TestLosWindow::schemePictureIsShownModally()
+{
+    QFETCH(int, wheelKind);
+    QFETCH(QString, picture);
+    QFETCH(QString, caption);
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QVERIFY(image.save(picture, "JPEG"));
+    los::LosProgram program = los_test::StartProgram();
+    TForm1 &form = *program.Form1;
+    form.ComboBox1->setCurrentIndex(wheelKind);
+
+    QWidget *shown = nullptr;
+    QString shownCaption;
+    los_test::CloseNextModal([&](QWidget *modal) {
+        shown = modal;
+        shownCaption = modal->windowTitle();
+    });
+    LOS_CLICK(form, "btn2");
+    QCOMPARE(shown, static_cast<QWidget *>(program.Form2.get()));
+    QCOMPARE(shownCaption, caption);
+    QCOMPARE(m_fixture->messages, QStringList());
+}
+
+LOS_TEST_MAIN(TestLosWindow)
+#include "tst_los_window.moc"
