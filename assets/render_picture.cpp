@@ -3,8 +3,10 @@
 //
 //   render_picture <in.svg> <out.jpg>
 //
-// Any warning of Qt's SVG module (an element or attribute it cannot draw) fails
-// the run, so a picture never ships with silently missing parts.
+// Any warning of Qt's SVG module (an unresolved reference, a value it cannot
+// parse) fails the run. Elements outside SVG Tiny are skipped by Qt without a
+// word, so the sources keep to plain shapes and text: no markers, clip paths or
+// filters (arrowheads are polygons).
 
 #include <QByteArray>
 #include <QFile>
