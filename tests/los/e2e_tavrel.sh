@@ -10,22 +10,28 @@ if [[ "${1:-}" != "--inside" ]]; then
     trap 'rm -rf "$work"' EXIT
     cd "$work"
     unset QT_QPA_PLATFORM
-    # A comma locale; Qt reads it from the environment even when not generated.
-    export LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8
+    # The tools need a locale that exists, for the Cyrillic window name.
+    export LC_ALL=C.UTF-8
     exec timeout 90 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$program"
 fi
 
 program=$2
 log=$(mktemp)
-"$program" >"$log" 2>&1 &
+# A comma locale for the program; Qt reads it from the environment even where
+# it is not generated.
+LC_ALL=ru_RU.UTF-8 "$program" >"$log" 2>&1 &
 pid=$!
 cleanup() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -f "$log"; }
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; cat "$log" >&2; exit 1; }
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "Расчёт величины врезания" | head -n1) \
+# By class: the legacy WM_NAME Qt sets is Latin-1 where the locale is not
+# generated, so the name is checked in _NET_WM_NAME instead.
+window=$(timeout 20 xdotool search --sync --onlyvisible --classname tavrel | head -n1) \
     || fail "the main window did not appear"
+xprop -id "$window" _NET_WM_NAME | grep -q '"Расчёт величины врезания' \
+    || fail "the main window has another title: $(xprop -id "$window" _NET_WM_NAME)"
 xdotool windowfocus --sync "$window" || fail "cannot focus the main window"
 sleep 0.5
 
