@@ -6,20 +6,34 @@
 
 namespace calc {
 
-void CheckFpFaults(const char *what)
+namespace {
+
+[[noreturn]] void ThrowFault(bool invalid, bool divisionByZero, const char *what)
 {
-    const int raised = std::fetestexcept(kFpFaults);
-    if (raised == 0) {
-        return;
-    }
-    const char *fault = (raised & FE_INVALID) != 0
-        ? "недопустимая операция (значение не определено)"
-        : (raised & FE_DIVBYZERO) != 0 ? "деление на ноль"
-                                       : "переполнение";
+    const char *fault = invalid ? "недопустимая операция (значение не определено)"
+        : divisionByZero ? "деление на ноль"
+                         : "переполнение";
     ClearFpFaults();
     throw FloatingPointError(
         std::string("Ошибка вычислений с плавающей точкой при ") + what + ": " + fault + ".");
 }
+
+} // namespace
+
+void CheckFpFaults(const char *what)
+{
+    const int raised = std::fetestexcept(kFpFaults);
+    if (raised != 0) {
+        ThrowFault((raised & FE_INVALID) != 0, (raised & FE_DIVBYZERO) != 0, what);
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+void ThrowOnX87Faults(unsigned short status, const char *what)
+{
+    ThrowFault((status & 0x01) != 0, (status & 0x04) != 0, what);
+}
+#endif
 
 double StoredDouble(long double value, const char *what)
 {

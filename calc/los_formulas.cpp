@@ -12,10 +12,10 @@ double EvaluateLos(const LosFormulaSet &set, const LosInput &input)
     for (const LosFormulaRow &row : rows) {
         if (std::find(row.variants.begin(), row.variants.end(), input.variant)
             != row.variants.end()) {
-            ClearFpFaults();
+            ClearExtendedFaults();
             // Volatile: the rounding to double belongs to the checked part.
             const volatile double los = static_cast<double>(row.formula(input));
-            CheckFpFaults("расчёте Los");
+            CheckExtendedFaults("расчёте Los");
             return los;
         }
     }

@@ -52,7 +52,8 @@ std::string FixedText(long double x, int w, int d)
     std::string text;
     if (!NonFiniteText(x, text)) {
         // A negative zero is not negative: it is written like 0.
-        text = (x < 0 ? "-" : "") + JoinFixed(RoundedFixedDigits(x, d), d, ".");
+        text = x < 0 ? std::string(1, '-') : std::string();
+        text += JoinFixed(RoundedFixedDigits(x, d), d, ".");
     }
     return PadLeft(std::move(text), w);
 }
@@ -63,7 +64,8 @@ std::string LabelFixed3(long double x, std::string_view decimalSeparator)
     if (!NonFiniteText(x, text)) {
         const std::string digits = RoundedFixedDigits(x, 3);
         const bool allZero = digits.find_first_not_of('0') == std::string::npos;
-        text = (x < 0 && !allZero ? "-" : "") + JoinFixed(digits, 3, decimalSeparator);
+        text = x < 0 && !allZero ? std::string(1, '-') : std::string();
+        text += JoinFixed(digits, 3, decimalSeparator);
     }
     return PadLeft(std::move(text), 3);
 }
@@ -87,7 +89,7 @@ std::string LabelGeneral(long double x, std::string_view decimalSeparator)
     digits.erase(digits.find_last_not_of('0') + 1);
 
     const int e = expansion.exponent; // x = 0.d1d2... * 10^e
-    text = x < 0 ? "-" : "";
+    text = x < 0 ? std::string(1, '-') : std::string();
     if (e >= -3 && e <= 15) {
         if (e <= 0) {
             text += "0";
@@ -111,7 +113,8 @@ std::string LabelGeneral(long double x, std::string_view decimalSeparator)
             text += decimalSeparator;
             text.append(digits, 1);
         }
-        text += "E" + std::to_string(e - 1);
+        text += 'E';
+        text += std::to_string(e - 1);
     }
     return text;
 }

@@ -1,0 +1,161 @@
+// The calculations: EvaluateLos for every row of both tables, the plunge
+// formulas, and the whole run with its protocol file beside its floor, a plain
+// fopen/fwrite/fclose of the same 31 lines.
+#include "calc/los_formulas.h"
+#include "calc/number_text.h"
+#include "calc/plunge.h"
+#include "calc/plunge_run.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+namespace {
+
+calc::LosInput SampleInput(calc::WheelKind kind, std::int32_t variant)
+{
+    calc::LosInput input;
+    input.Z = 40;
+    input.B = static_cast<double>(calc::DegreesToRadians(20.0L));
+    input.m = 4;
+    input.S = 2;
+    input.kind = kind;
+    input.variant = variant;
+    return input;
+}
+
+void EvaluateRow(benchmark::State &state, const calc::LosFormulaSet *set, calc::LosInput input)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(input);
+        benchmark::DoNotOptimize(calc::EvaluateLos(*set, input));
+    }
+}
+
+// One benchmark per row, named by set, wheel kind and the row's variants.
+bool RegisterRows()
+{
+    const std::pair<const char *, const calc::LosFormulaSet *> sets[]
+        = {{"A", &calc::LosFormulaSetA()}, {"B", &calc::LosFormulaSetB()}};
+    for (const auto &[name, set] : sets) {
+        for (const calc::WheelKind kind : {calc::WheelKind::Spur, calc::WheelKind::Helical}) {
+            const auto &rows = kind == calc::WheelKind::Spur ? set->spur : set->helical;
+            for (const calc::LosFormulaRow &row : rows) {
+                std::string label = std::string("EvaluateLos/") + name
+                    + (kind == calc::WheelKind::Spur ? "/spur/" : "/helical/");
+                for (std::size_t k = 0; k < row.variants.size(); ++k) {
+                    label += (k == 0 ? "" : ",") + std::to_string(row.variants[k]);
+                }
+                benchmark::RegisterBenchmark(
+                    label.c_str(), EvaluateRow, set, SampleInput(kind, row.variants.front()));
+            }
+        }
+    }
+    return true;
+}
+const bool kRowsRegistered = RegisterRows();
+
+calc::HobInput WorkedHob()
+{
+    calc::HobInput hob;
+    hob.da0 = 100;
+    hob.z0 = 12;
+    hob.a0 = static_cast<double>(calc::DegreesToRadians(10.0L));
+    hob.m = 4;
+    hob.tau = 0.2;
+    hob.ha1 = 1;
+    hob.ca1 = 0.25;
+    hob.i = 1;
+    hob.beta = static_cast<double>(calc::DegreesToRadians(20.0L));
+    return hob;
+}
+
+void ComputePlunge(benchmark::State &state)
+{
+    calc::HobInput hob = WorkedHob();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(hob);
+        calc::PlungeResult result;
+        calc::ComputeRelief(hob, result);
+        result.Los = 15.062245187586447;
+        calc::ComputeLeadAndPlunge(hob, result);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(ComputePlunge);
+
+class WorkedWindow : public calc::PlungeWindow
+{
+public:
+    std::string FieldText(calc::PlungeField field) const override { return m_fields.at(field); }
+    calc::WheelKind SelectedWheelKind() const override { return calc::WheelKind::Helical; }
+    std::string WheelTypeText() const override { return "Косозубое колесо"; }
+    std::string VariantText() const override { return "2"; }
+    void SetProtocolButtonEnabled(bool enabled) override { benchmark::DoNotOptimize(enabled); }
+    void SetResultText(const std::string &text) override { benchmark::DoNotOptimize(text.data()); }
+    void ShowMessage(const std::string &) override { std::abort(); }
+
+private:
+    std::map<calc::PlungeField, std::string> m_fields {
+        {calc::PlungeField::Edit1, "100"},
+        {calc::PlungeField::Edit2, "12"},
+        {calc::PlungeField::Edit3, "10"},
+        {calc::PlungeField::edt4, "4"},
+        {calc::PlungeField::Edit4, "0,2"},
+        {calc::PlungeField::Edit5, "1"},
+        {calc::PlungeField::Edit6, "0,25"},
+        {calc::PlungeField::Edit7, "1"},
+        {calc::PlungeField::edt2, "40"},
+        {calc::PlungeField::edt3, "20"},
+        {calc::PlungeField::edt6, "2"},
+    };
+};
+
+// Both file benchmarks write into the same fresh directory.
+const std::filesystem::path &BenchDir()
+{
+    static const std::filesystem::path dir = [] {
+        std::string pattern
+            = (std::filesystem::temp_directory_path() / "bench-calc-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        return std::filesystem::path(pattern);
+    }();
+    return dir;
+}
+
+void FullRunWithProtocol(benchmark::State &state)
+{
+    WorkedWindow window;
+    const std::filesystem::path path = BenchDir() / "protokol.txt";
+    for (auto _ : state) {
+        calc::CalcAllRun(window, ",", path);
+    }
+}
+BENCHMARK(FullRunWithProtocol);
+
+void FloorFopenFwriteFclose(benchmark::State &state)
+{
+    WorkedWindow window;
+    const std::filesystem::path source = BenchDir() / "protokol.txt";
+    calc::CalcAllRun(window, ",", source);
+    std::ifstream in(source, std::ios::binary);
+    const std::string bytes {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string path = (BenchDir() / "floor.txt").string();
+    for (auto _ : state) {
+        std::FILE *file = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(FloorFopenFwriteFclose);
+
+} // namespace
