@@ -125,8 +125,12 @@ TEST(EvaluateLos, AResultBeyondTheDoubleRangeIsAnOverflow)
 
 TEST(EvaluateLos, FlagsRaisedBeforeDoNotCount)
 {
-    volatile double zero = 0.0;
-    volatile double flagged = 1.0 / zero; // raises division by zero
+    // Division by zero in both units: extended (x87) and double (SSE).
+    volatile long double zero = 0.0L;
+    volatile long double extended = 1.0L / zero;
+    volatile double zeroDouble = 0.0;
+    volatile double flagged = 1.0 / zeroDouble;
+    (void)extended;
     (void)flagged;
     EXPECT_NEAR(calc::EvaluateLos(calc::LosFormulaSetB(), Input(kSample, WheelKind::Spur, 3)),
         13.144, 1e-13);
