@@ -37,6 +37,8 @@ PictureDialog::PictureDialog(QWidget *parent)
     else
         Preview->hide();
 
+    // Room for the file list's columns beside the preview.
+    resize(860, 480);
     connect(this, &QFileDialog::currentChanged, this, &PictureDialog::ShowPreview);
 }
 
