@@ -1,6 +1,7 @@
 #include "viewer/metafile_reader.h"
 
 #include "viewer/decode_failure.h"
+#include "viewer/isolated_conversion.h"
 #include "viewer/picture_loader.h"
 
 #include <QPainter>
@@ -138,12 +139,9 @@ QImage RenderSvg(const QByteArray &svg, const QString &kind)
     return image;
 }
 
-QImage DecodeEmf(const QByteArray &bytes)
+// In the child process: EMF to SVG text, empty on failure.
+static QByteArray EmfToSvg(const QByteArray &bytes)
 {
-    const QString kind = QStringLiteral("EMF");
-    CheckMetafileSize(bytes, kind);
-    if (!EmfRecordsAreWhole(bytes))
-        Malformed(kind);
     std::vector<char> contents(bytes.begin(), bytes.end()); // emf2svg takes a non-const buffer
     char nameSpace[] = "";
     generatorOptions options {};
@@ -158,37 +156,41 @@ QImage DecodeEmf(const QByteArray &bytes)
         svg = QByteArray(out, static_cast<qsizetype>(outLength));
         std::free(out);
     }
-    if (converted == 0 || svg.isEmpty())
-        Malformed(kind);
-    return RenderSvg(svg, kind);
+    return converted == 0 ? QByteArray() : svg;
 }
 
-QImage DecodeWmf(const QByteArray &bytes)
+QImage DecodeEmf(const QByteArray &bytes)
 {
-    const QString kind = QStringLiteral("WMF");
+    const QString kind = QStringLiteral("EMF");
     CheckMetafileSize(bytes, kind);
-    if (!WmfRecordsAreWhole(bytes))
+    if (!EmfRecordsAreWhole(bytes))
         Malformed(kind);
+    return RenderSvg(ConvertIsolated(bytes, EmfToSvg, kind), kind);
+}
 
+// In the child process: WMF to SVG text through libwmf's SVG device, empty
+// on failure.
+static QByteArray WmfToSvg(const QByteArray &bytes)
+{
     WmfApi api;
     wmfAPI_Options options {};
     options.function = wmf_svg_function;
     const unsigned long flags
         = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
     if (wmf_api_create(&api.m_api, flags, &options) != wmf_E_None)
-        Malformed(kind);
+        return {};
     QByteArray data = bytes; // libwmf reads from a non-const buffer
     if (wmf_mem_open(api.m_api, reinterpret_cast<unsigned char *>(data.data()),
             static_cast<long>(data.size()))
         != wmf_E_None)
-        Malformed(kind);
+        return {};
     wmfD_Rect box {};
     if (wmf_scan(api.m_api, 0, &box) != wmf_E_None)
-        Malformed(kind);
+        return {};
     unsigned int width = 0, height = 0;
     if (wmf_display_size(api.m_api, &width, &height, 96, 96) != wmf_E_None || width == 0
         || height == 0)
-        Malformed(kind);
+        return {};
 
     QByteArray svg;
     wmfStream stream {&svg, AppendToSvg, ResetSvg};
@@ -198,10 +200,19 @@ QImage DecodeWmf(const QByteArray &bytes)
     device->width = width;
     device->height = height;
     device->Description = nullptr;
-    if (wmf_play(api.m_api, 0, &box) != wmf_E_None || svg.isEmpty())
-        Malformed(kind);
+    if (wmf_play(api.m_api, 0, &box) != wmf_E_None)
+        return {};
     wmf_mem_close(api.m_api);
-    return RenderSvg(svg, kind);
+    return svg;
+}
+
+QImage DecodeWmf(const QByteArray &bytes)
+{
+    const QString kind = QStringLiteral("WMF");
+    CheckMetafileSize(bytes, kind);
+    if (!WmfRecordsAreWhole(bytes))
+        Malformed(kind);
+    return RenderSvg(ConvertIsolated(bytes, WmfToSvg, kind), kind);
 }
 
 } // namespace viewer

@@ -1,11 +1,15 @@
 // Loading pictures by extension: every format gives the right pixels, and
 // every hostile file gives a PictureError naming the file, never a crash.
 #include "picture_fixtures.h"
+#include "viewer/decode_failure.h"
+#include "viewer/isolated_conversion.h"
 #include "viewer/picture_loader.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <unistd.h>
 
 using namespace fixtures;
 
@@ -21,6 +25,8 @@ private slots:
     void hostileFilesFail();
     void failureNamesOsReason_data();
     void failureNamesOsReason();
+    void convertersRunIsolated_data();
+    void convertersRunIsolated();
 
 private:
     QTemporaryDir m_dir;
@@ -177,6 +183,58 @@ void TestPictureLoader::failureNamesOsReason()
     } catch (const viewer::PictureError &error) {
         const QString message = QString::fromStdString(error.what());
         QVERIFY2(message.contains(path) && message.contains(reason), qPrintable(message));
+    }
+}
+
+// A converter that crashes, hangs or floods memory must cost only its child
+// process; the metafile libraries can do all three on damaged files.
+static QByteArray Echo(const QByteArray &input)
+{
+    return input;
+}
+static QByteArray Crash(const QByteArray &)
+{
+    std::raise(SIGSEGV);
+    return "unreachable";
+}
+static QByteArray Hang(const QByteArray &)
+{
+    for (;;)
+        pause();
+}
+static QByteArray Flood(const QByteArray &)
+{
+    return QByteArray(qsizetype(viewer::kMaxConvertedBytes + 1), 'x');
+}
+static QByteArray Fail(const QByteArray &)
+{
+    return {};
+}
+
+void TestPictureLoader::convertersRunIsolated_data()
+{
+    QTest::addColumn<void *>("converter");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("result comes back") << reinterpret_cast<void *>(&Echo) << QString();
+    QTest::newRow("crash") << reinterpret_cast<void *>(&Crash) << "данные EMF повреждены";
+    QTest::newRow("hang") << reinterpret_cast<void *>(&Hang) << "разбор EMF длится дольше 1 с";
+    QTest::newRow("too much output")
+        << reinterpret_cast<void *>(&Flood) << "слишком большой рисунок";
+    QTest::newRow("failure") << reinterpret_cast<void *>(&Fail) << "данные EMF повреждены";
+}
+
+void TestPictureLoader::convertersRunIsolated()
+{
+    QFETCH(void *, converter);
+    QFETCH(QString, reason);
+    const auto convert = reinterpret_cast<viewer::Converter>(converter);
+    const QByteArray input(100000, 'e'); // more than a pipe holds at once
+    try {
+        QCOMPARE(viewer::ConvertIsolated(input, convert, QStringLiteral("EMF"), 1), input);
+        QVERIFY(reason.isEmpty());
+    } catch (const viewer::DecodeFailure &failure) {
+        QVERIFY2(
+            !reason.isEmpty() && failure.reason().contains(reason), qPrintable(failure.reason()));
     }
 }
 
