@@ -42,17 +42,17 @@ void ModalWatchdog::check()
     QTest::qFail(what.constData(), __FILE__, __LINE__);
 }
 
-void CloseNextModal(std::function<void(QWidget *)> inspect)
+void CloseNextModal(std::function<void(QWidget *)> examine)
 {
     auto *poll = new QTimer;
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, inspect = std::move(inspect)] {
+    QObject::connect(poll, &QTimer::timeout, [poll, examine = std::move(examine)] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal)
             return;
         poll->stop();
         poll->deleteLater();
-        inspect(modal);
+        examine(modal);
         modal->close();
     });
     poll->start();

@@ -30,8 +30,8 @@ private:
     QElapsedTimer m_openFor;
 };
 
-// Hands the next modal window to inspect as soon as it shows, then closes it.
-void CloseNextModal(std::function<void(QWidget *)> inspect);
+// Hands the next modal window to examine as soon as it shows, then closes it.
+void CloseNextModal(std::function<void(QWidget *)> examine);
 
 // Clicks a button of the window by its name; fails the test loudly when the
 // button is missing, hidden or disabled. True when the click happened.
