@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QLocale>
 
 namespace desktop {
@@ -12,8 +13,12 @@ namespace desktop {
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // Only the name: a display name would be appended to every window caption.
     setApplicationName(ApplicationTitle());
-    setApplicationDisplayName(ApplicationTitle());
+    // The whole interface is Russian, so Qt's own dialog texts are too.
+    if (m_qtTranslator.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&m_qtTranslator);
     RegisterApplicationFonts();
     setFont(TahomaFont());
 }

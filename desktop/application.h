@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QString>
+#include <QTranslator>
 
 namespace desktop {
 
@@ -15,6 +16,9 @@ public:
     // An exception that escaped a handler is reported here instead of
     // unwinding through Qt's event loop.
     bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    QTranslator m_qtTranslator;
 };
 
 // Registers the metric-compatible Tahoma and MS Sans Serif shipped outside
@@ -22,10 +26,10 @@ public:
 void RegisterApplicationFonts();
 
 // Fonts of the windows, at their pixel sizes.
-QFont TahomaFont();          // Tahoma 11 px
-QFont MsSansSerifFont();     // MS Sans Serif 11 px
-QFont TitleFont();           // Times New Roman bold 16 px
-QFont ProtocolFont();        // Courier New 13 px
+QFont TahomaFont();      // Tahoma 11 px
+QFont MsSansSerifFont(); // MS Sans Serif 11 px
+QFont TitleFont();       // Times New Roman bold 16 px
+QFont ProtocolFont();    // Courier New 13 px
 
 // The decimal separator of the user's locale (LC_NUMERIC), for reading fields
 // and for both label forms.

@@ -18,8 +18,7 @@ void ReportError(std::exception_ptr error, QWidget *parent = nullptr);
 
 // Runs one event handler; anything it throws is reported, never passed on to
 // the event loop.
-template<class Handler>
-void Guarded(QWidget *parent, Handler &&handler)
+template<class Handler> void Guarded(QWidget *parent, Handler &&handler)
 {
     try {
         std::forward<Handler>(handler)();
