@@ -1,7 +1,12 @@
 // Opening a 24-megapixel photo: viewer::LoadPicture in-process against the
 // whole `djpeg` process decoding the same file, in one run. The counters
 // report both medians and their ratio (the target is at most 1.3).
+#include "viewer/picture_area.h"
 #include "viewer/picture_loader.h"
+#include "viewer/view.h"
+
+#include <QApplication>
+#include <QCheckBox>
 
 #include <QByteArray>
 #include <QDir>
@@ -92,9 +97,38 @@ void LoadPicture(benchmark::State &state)
     }
 }
 
-} // namespace
-
 BENCHMARK(Djpeg)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(LoadPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
-BENCHMARK_MAIN();
+// Fit mode with the same photo: one resize step of the window and its repaint,
+// which must stay far below a frame's time for resizing to feel smooth.
+void FittedResize(benchmark::State &state)
+{
+    MakePhoto();
+    viewer::TForm2 form(nullptr);
+    form.LoadPicture(PhotoPath());
+    form.show();
+    form.CheckBox1->click();
+    int step = 0;
+    for (auto _ : state) {
+        form.resize(625 + step % 200, 480 + step % 150);
+        ++step;
+        QPixmap shot = form.Image1->grab();
+        benchmark::DoNotOptimize(shot.cacheKey());
+    }
+}
+
+} // namespace
+
+BENCHMARK(FittedResize)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

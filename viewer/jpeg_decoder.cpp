@@ -6,6 +6,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 
 #include <jerror.h>
 #include <jpeglib.h>
