@@ -166,7 +166,7 @@ void TestLosShemes::unreadableShemesIsReportedAndDefaultsKept()
     QCOMPARE(program.Form1->SchemePictures(), los::DefaultSchemePictures());
     QCOMPARE(m_fixture->messages.size(), 1);
     const QString report = m_fixture->messages.front();
-    QVERIFY2(report.contains("\"shemes\"") && report.contains("directory"), qPrintable(report));
+    QVERIFY2(report.contains("\"shemes\"") && report.contains("каталог"), qPrintable(report));
 }
 
 void TestLosShemes::dialogAsksForEachWheelWithPictureTypes()
