@@ -254,10 +254,10 @@ void TForm1::CreateConnections()
 
 void TForm1::SetTabOrder()
 {
-    const QWidget *order[] = {ComboBox1, edt2, edt3, edt4, edt6, Button1, btn2, cbKZ, cbPZ, Edit1,
+    QWidget *const order[] = {ComboBox1, edt2, edt3, edt4, edt6, Button1, btn2, cbKZ, cbPZ, Edit1,
         Edit2, Edit3, Edit7, Edit4, Edit5, Edit6, BitBtn2, BitBtn3};
     for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(const_cast<QWidget *>(order[i - 1]), const_cast<QWidget *>(order[i]));
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TForm1::AttachWindows(viewer::TForm2 *viewer, TForm3 *protocolWindow)

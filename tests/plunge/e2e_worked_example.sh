@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The real tavrel2 under Xvfb: the worked example typed with the keyboard in
+# the form's tab order, the calculation run with Enter, the protocol checked.
+# Usage: e2e_worked_example.sh path/to/tavrel2
+set -euo pipefail
+
+program=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+unset QT_QPA_PLATFORM
+
+# The comma where a Russian locale is installed, else the point.
+if locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
+  export LC_ALL=ru_RU.UTF-8 point=','
+else
+  export LC_ALL=C.UTF-8 point='.'
+fi
+export LC_NUMERIC=$LC_ALL
+
+cat >session.sh <<'SESSION'
+set -euo pipefail
+"$PROGRAM" >program.log 2>&1 &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
+window=$(timeout 30 xdotool search --sync --onlyvisible --name 'Расчёт величины врезания' | head -n1)
+xdotool windowfocus --sync "$window"
+sleep 0.5
+press() { xdotool key --delay 60 "$@"; }
+write() { xdotool type --delay 60 "$1"; }
+# Focus starts on the wheel type list.
+press Down                         # Косозубое колесо
+press Tab; write 40                # Z
+press Tab; write 20                # B, the "0" is selected on entry
+press Tab; write 4                 # m
+press Tab; write 2                 # S
+press Tab Tab Tab Down             # past the two picture buttons to the helical variants: 2
+press Tab; write 100               # da0
+press Tab; write 12                # z0
+press Tab; write 10                # a0
+press Tab; write 1                 # i
+press Tab; write "0${POINT}2"      # tau
+press Tab; write 1                 # ha1
+press Tab; write "0${POINT}25"     # ca1
+press Return
+for _ in $(seq 50); do
+  [[ -s protokol.txt ]] && break
+  sleep 0.2
+done
+sleep 0.5
+SESSION
+
+PROGRAM=$program POINT=$point timeout 90 \
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash session.sh
+
+fail() { echo "FAIL: $*" >&2; cat program.log >&2 || true; exit 1; }
+[[ -f protokol.txt ]] || fail "protokol.txt was not written"
+lines=$(grep -c $'\r$' protokol.txt || true)
+[[ $lines -eq 31 && $(wc -l <protokol.txt) -eq 31 ]] || fail "protokol.txt has $lines CR LF lines, not 31"
+line30=$(sed -n 30p protokol.txt | tr -d '\r')
+[[ $line30 == *'dvr: 5.146 '* ]] || fail "line 30 reads: $(iconv -f CP1251 -t UTF-8 <<<"$line30")"
+line4=$(sed -n 4p protokol.txt | tr -d '\r' | iconv -f CP1251 -t UTF-8)
+[[ $line4 == *'Косозубое колесо' ]] || fail "line 4 reads: $line4"
+echo "PASS: $line30"

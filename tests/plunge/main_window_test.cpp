@@ -1,0 +1,456 @@
+// The plunge calculator's main window, driven as a user drives it: start-up,
+// wheel-type switching, the calculation with its messages and its protocol,
+// the picture buttons and the protocol button.
+#include "plunge_test_support.h"
+
+#include "calc/cp1251.h"
+#include "desktop/application.h"
+#include "desktop/message_box.h"
+#include "plunge/main.h"
+#include "plunge/protokol.h"
+#include "plunge/startup.h"
+#include "viewer/view.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <memory>
+
+using plunge_test::FileBytes;
+
+namespace {
+
+using FieldTexts = QList<QPair<QString, QString>>;
+
+// Helical wheel, variant 2, and the hob of the worked example.
+const FieldTexts kWorkedExample = {
+    {"edt2", "40"},
+    {"edt3", "20"},
+    {"edt4", "4"},
+    {"edt6", "2"},
+    {"Edit1", "100"},
+    {"Edit2", "12"},
+    {"Edit3", "10"},
+    {"Edit7", "1"},
+    {"Edit4", "0,2"},
+    {"Edit5", "1"},
+    {"Edit6", "0,25"},
+};
+
+QString Utf8(const QByteArray &cp1251)
+{
+    return QString::fromStdString(calc::Cp1251ToUtf8(cp1251.toStdString()));
+}
+
+const QString kHowToSetPictures
+    = QStringLiteral("Воспользуйтесь кнопкой \"Выбор файлов изображений\" для его задания.");
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    plunge::TForm1 &Form() { return *m_windows->mainWindow; }
+    template<class T> T *Control(const char *name)
+    {
+        return Form().findChild<T *>(QLatin1String(name));
+    }
+
+    // Selects the wheel type or a variant with the keyboard, as a user would.
+    void ChooseItem(const char *listName, const QString &item)
+    {
+        auto *list = Control<QComboBox>(listName);
+        QVERIFY(list);
+        QVERIFY2(list->findText(item) >= 0, qPrintable(item));
+        while (list->currentText() != item) {
+            const int before = list->currentIndex();
+            QTest::keyClick(list, list->findText(item) > before ? Qt::Key_Down : Qt::Key_Up);
+            QVERIFY(list->currentIndex() != before);
+        }
+    }
+
+    void EnterWorkedExample()
+    {
+        ChooseItem("ComboBox1", "Косозубое колесо");
+        ChooseItem("cbKZ", "2");
+        for (const auto &[name, text] : kWorkedExample)
+            PLUNGE_TYPE(Form(), name.toLatin1().constData(), text);
+    }
+
+    void RunWorkedExample()
+    {
+        EnterWorkedExample();
+        PLUNGE_CLICK(Form(), "BitBtn2");
+        QCOMPARE(m_messages->Texts(), QStringList());
+        QCOMPARE(Control<QLabel>("Label13")->text(), QStringLiteral("5,146"));
+    }
+
+    std::unique_ptr<plunge_test::WorkingDirectory> m_dir;
+    std::unique_ptr<plunge_test::MessageLog> m_messages;
+    std::unique_ptr<plunge_test::ModalDriver> m_modals;
+    std::unique_ptr<plunge::PlungeWindows> m_windows;
+
+private slots:
+    void initTestCase() { QCOMPARE(desktop::DecimalSeparator(), QStringLiteral(",")); }
+
+    void init()
+    {
+        m_dir = std::make_unique<plunge_test::WorkingDirectory>();
+        QVERIFY(m_dir->IsValid());
+        m_messages = std::make_unique<plunge_test::MessageLog>();
+        m_modals = std::make_unique<plunge_test::ModalDriver>();
+        m_windows = plunge::StartUp();
+        QVERIFY(QTest::qWaitForWindowExposed(&Form()));
+    }
+
+    void cleanup()
+    {
+        const QStringList unexpected = m_modals->Unexpected();
+        const int pending = m_modals->Pending();
+        m_windows.reset();
+        m_modals.reset();
+        m_messages.reset();
+        m_dir.reset();
+        QCOMPARE(unexpected, QStringList());
+        QCOMPARE(pending, 0);
+    }
+
+    void startUpShowsAnEmptySpurForm()
+    {
+        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Расчет"));
+        QCOMPARE(Form().windowTitle(), QStringLiteral("Расчёт величины врезания"));
+        QCOMPARE(Form().size(), QSize(612, 587));
+        QCOMPARE(Form().minimumSize(), Form().maximumSize());
+        QVERIFY(!(Form().windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(Form().windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(m_windows->viewer && !m_windows->viewer->isVisible());
+        QVERIFY(m_windows->protocolWindow && !m_windows->protocolWindow->isVisible());
+
+        QCOMPARE(
+            Control<QComboBox>("ComboBox1")->currentText(), QStringLiteral("Прямозубое колесо"));
+        QVERIFY(Control<QComboBox>("cbPZ")->isVisible());
+        QVERIFY(!Control<QComboBox>("cbKZ")->isVisible());
+        QCOMPARE(Control<QComboBox>("cbPZ")->currentText(), QStringLiteral("1"));
+        QCOMPARE(Control<QComboBox>("cbKZ")->currentText(), QStringLiteral("1"));
+        QCOMPARE(Control<QComboBox>("cbKZ")->count(), 16);
+        QCOMPARE(Control<QLineEdit>("edt3")->text(), QStringLiteral("0"));
+        QVERIFY(!Control<QLineEdit>("edt3")->isEnabled());
+        QCOMPARE(Control<QLabel>("Label13")->text(), QStringLiteral("---"));
+        QVERIFY(!Control<QPushButton>("BitBtn3")->isEnabled());
+        for (const auto &[name, text] : kWorkedExample) {
+            if (name != "edt3")
+                QVERIFY2(Control<QLineEdit>(name.toLatin1())->text().isEmpty(), qPrintable(name));
+        }
+        QCOMPARE(Form().Pictures().spurScheme, QStringLiteral("Прямозубые.jpg"));
+        QCOMPARE(Form().Pictures().helicalScheme, QStringLiteral("Косозубые.jpg"));
+        QCOMPARE(Form().Pictures().variants, QStringLiteral("Варианты.jpg"));
+    }
+
+    void everyFieldIsNamedByItsLabel()
+    {
+        for (const auto &[name, text] : kWorkedExample) {
+            QWidget *field = Control<QWidget>(name.toLatin1());
+            QVERIFY2(!field->accessibleName().isEmpty(), qPrintable(name));
+            const auto labels = Form().findChildren<QLabel *>();
+            const bool hasBuddy = std::any_of(
+                labels.begin(), labels.end(), [&](QLabel *l) { return l->buddy() == field; });
+            QVERIFY2(hasBuddy, qPrintable(name));
+        }
+        // The result label is read out as its value.
+        QVERIFY(Control<QLabel>("Label13")->accessibleName().isEmpty());
+    }
+
+    void tabFollowsTheFormsOrder()
+    {
+        QApplication::setActiveWindow(&Form());
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        Control<QWidget>("ComboBox1")->setFocus(Qt::TabFocusReason);
+        const QStringList expected = {"edt2", "edt4", "edt6", "Button1", "btn2", "cbPZ", "Edit1",
+            "Edit2", "Edit3", "Edit7", "Edit4", "Edit5", "Edit6", "BitBtn2", "ComboBox1"};
+        QStringList visited;
+        for (int step = 0; step < expected.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.append(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(visited, expected);
+    }
+
+    void switchingWheelTypeKeepsEachListsChoice()
+    {
+        ChooseItem("cbPZ", "22");
+        ChooseItem("ComboBox1", "Косозубое колесо");
+        auto *angle = Control<QLineEdit>("edt3");
+        QVERIFY(!Control<QComboBox>("cbPZ")->isVisible());
+        QVERIFY(Control<QComboBox>("cbKZ")->isVisible());
+        QVERIFY(angle->isEnabled());
+        QCOMPARE(angle->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(angle->text(), QStringLiteral("0"));
+        PLUNGE_TYPE(Form(), "edt3", "20");
+        ChooseItem("cbKZ", "7");
+
+        ChooseItem("ComboBox1", "Прямозубое колесо");
+        QCOMPARE(angle->text(), QStringLiteral("0"));
+        QVERIFY(!angle->isEnabled());
+        QCOMPARE(angle->palette().color(QPalette::Base), Form().palette().color(QPalette::Button));
+        QVERIFY(Control<QComboBox>("cbPZ")->isVisible());
+        QCOMPARE(Control<QComboBox>("cbPZ")->currentText(), QStringLiteral("22"));
+
+        ChooseItem("ComboBox1", "Косозубое колесо");
+        QCOMPARE(Control<QComboBox>("cbKZ")->currentText(), QStringLiteral("7"));
+        QCOMPARE(angle->text(), QStringLiteral("0"));
+    }
+
+    void workedExampleGivesTheLabelAndTheProtocol_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("button") << false;
+        QTest::newRow("Enter in a field") << true;
+    }
+
+    void workedExampleGivesTheLabelAndTheProtocol()
+    {
+        QFETCH(bool, byEnter);
+        EnterWorkedExample();
+        if (byEnter)
+            QTest::keyClick(Control<QLineEdit>("Edit3"), Qt::Key_Return);
+        else
+            PLUNGE_CLICK(Form(), "BitBtn2");
+
+        QCOMPARE(m_messages->Texts(), QStringList());
+        QCOMPARE(Control<QLabel>("Label13")->text(), QStringLiteral("5,146"));
+        QVERIFY(Control<QPushButton>("BitBtn3")->isEnabled());
+
+        QList<QByteArray> lines;
+        QString why;
+        QVERIFY2(plunge_test::CrLfLines(FileBytes("protokol.txt"), &lines, &why), qPrintable(why));
+        QCOMPARE(lines.size(), 31);
+        QCOMPARE(Utf8(lines[3]), QStringLiteral("Вид обрабатываемого колеса: Косозубое колесо"));
+        QCOMPARE(Utf8(lines[4]), QStringLiteral("Номер варианта: 2"));
+        QCOMPARE(Utf8(lines[6]), QStringLiteral("Угол наклона зубьев B: 20.0 градус"));
+        QCOMPARE(Utf8(lines[13]), QStringLiteral("зубьев ЧМФ tau: 0.20"));
+        QCOMPARE(Utf8(lines[25]),
+            QStringLiteral("Падение затылка основного (первого) затылования K: 5 мм"));
+        QCOMPARE(Utf8(lines[26]),
+            QStringLiteral("Диаметр делительного цилиндра ЧМФ в расчётном сечении dt0: 88.2 мм"));
+        QCOMPARE(Utf8(lines[29]), QStringLiteral("Величина врезания dvr: 5.146 мм"));
+    }
+
+    void runMessagesEndTheRun_data()
+    {
+        QTest::addColumn<FieldTexts>("changes");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("protocolLines"); // -1: the earlier protocol is untouched
+
+        const QString badData = QStringLiteral("Ошибка в исходных данных!");
+        const QString noGashes = QStringLiteral("Число стружечных канавок не должно равняться 0!");
+        QTest::newRow("module not a number")
+            << FieldTexts {{"edt4", "4,5"}} << QStringList {badData} << -1;
+        QTest::newRow("empty diameter")
+            << FieldTexts {{"Edit1", ""}} << QStringList {badData} << -1;
+        QTest::newRow("no gashes") << FieldTexts {{"Edit2", "0"}} << QStringList {noGashes} << -1;
+        QTest::newRow("negative gashes")
+            << FieldTexts {{"Edit2", "-3"}} << QStringList {noGashes} << -1;
+        QTest::newRow("pitch diameter 0")
+            << FieldTexts {{"Edit1", "10"}, {"edt4", "1"}, {"Edit5", "1"}, {"Edit6", "4"},
+                   {"Edit3", "0"}}
+            << QStringList {QStringLiteral(
+                   "Расчет невыполним: диаметр делительного цилиндра равен 0!")}
+            << -1;
+        QTest::newRow("teeth not a number")
+            << FieldTexts {{"edt2", "40 "}}
+            << QStringList {badData, QStringLiteral("Ошибка при выполнении расчета Los!")} << 3;
+        QTest::newRow("feed with a point")
+            << FieldTexts {{"edt6", "2.5"}}
+            << QStringList {badData, QStringLiteral("Ошибка при выполнении расчета Los!")} << 3;
+    }
+
+    // Each ends the run with its own message; the label keeps the earlier result
+    // and the protocol button stays off.
+    void runMessagesEndTheRun()
+    {
+        QFETCH(FieldTexts, changes);
+        QFETCH(QStringList, messages);
+        QFETCH(int, protocolLines);
+        RunWorkedExample();
+        const QByteArray earlier = FileBytes("protokol.txt");
+
+        for (const auto &[name, text] : changes) {
+            if (text.isEmpty())
+                Control<QLineEdit>(name.toLatin1())->clear();
+            else
+                PLUNGE_TYPE(Form(), name.toLatin1().constData(), text);
+        }
+        PLUNGE_CLICK(Form(), "BitBtn2");
+
+        QCOMPARE(m_messages->Texts(), messages);
+        QCOMPARE(Control<QLabel>("Label13")->text(), QStringLiteral("5,146"));
+        QVERIFY(!Control<QPushButton>("BitBtn3")->isEnabled());
+        if (protocolLines < 0) {
+            QCOMPARE(FileBytes("protokol.txt"), earlier);
+        } else {
+            QList<QByteArray> lines;
+            QString why;
+            QVERIFY2(
+                plunge_test::CrLfLines(FileBytes("protokol.txt"), &lines, &why), qPrintable(why));
+            QCOMPARE(lines.size(), protocolLines);
+        }
+    }
+
+    // |m - i| beyond dt0 leaves the arcsine without a value: the general error
+    // report ends the click and the window goes on working.
+    void anErrorOfTheRunIsReportedAndTheWindowGoesOn()
+    {
+        RunWorkedExample();
+        PLUNGE_TYPE(Form(), "Edit7", "-100");
+        PLUNGE_CLICK(Form(), "BitBtn2");
+        QCOMPARE(m_messages->Texts().size(), 1);
+        QVERIFY(!m_messages->Texts().front().isEmpty());
+        QCOMPARE(Control<QLabel>("Label13")->text(), QStringLiteral("5,146"));
+        QVERIFY(!Control<QPushButton>("BitBtn3")->isEnabled());
+
+        PLUNGE_TYPE(Form(), "Edit7", "1");
+        PLUNGE_CLICK(Form(), "BitBtn2");
+        QCOMPARE(m_messages->Texts().size(), 1);
+        QVERIFY(Control<QPushButton>("BitBtn3")->isEnabled());
+    }
+
+    void pictureButtonsWithoutTheirFiles_data()
+    {
+        QTest::addColumn<QString>("wheelType");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("message");
+        const QString noScheme = QStringLiteral("Нет файла со схемой!\r") + kHowToSetPictures;
+        QTest::newRow("variants") << "Прямозубое колесо"
+                                  << "Button1"
+                                  << "Варианты"
+                                  << QStringLiteral("Нет файла с вариантами!\r")
+                + kHowToSetPictures;
+        QTest::newRow("spur scheme") << "Прямозубое колесо"
+                                     << "btn2"
+                                     << "Прямозубое колесо" << noScheme;
+        QTest::newRow("helical scheme") << "Косозубое колесо"
+                                        << "btn2"
+                                        << "Косозубое колесо" << noScheme;
+    }
+
+    void pictureButtonsWithoutTheirFiles()
+    {
+        QFETCH(QString, wheelType);
+        QFETCH(QString, button);
+        QFETCH(QString, caption);
+        QFETCH(QString, message);
+        ChooseItem("ComboBox1", wheelType);
+        PLUNGE_CLICK(Form(), button.toLatin1().constData());
+        QCOMPARE(m_messages->Texts(), QStringList {message});
+        QCOMPARE(m_windows->viewer->windowTitle(), caption);
+        QVERIFY(!m_windows->viewer->isVisible());
+    }
+
+    void pictureButtonsShowTheViewer_data()
+    {
+        QTest::addColumn<QString>("wheelType");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("variants") << "Косозубое колесо"
+                                  << "Button1"
+                                  << "Варианты.jpg"
+                                  << "Варианты";
+        QTest::newRow("spur scheme") << "Прямозубое колесо"
+                                     << "btn2"
+                                     << "Прямозубые.jpg"
+                                     << "Прямозубое колесо";
+        QTest::newRow("helical scheme") << "Косозубое колесо"
+                                        << "btn2"
+                                        << "Косозубые.jpg"
+                                        << "Косозубое колесо";
+    }
+
+    void pictureButtonsShowTheViewer()
+    {
+        QFETCH(QString, wheelType);
+        QFETCH(QString, button);
+        QFETCH(QString, file);
+        QFETCH(QString, caption);
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(file, "JPEG"));
+        ChooseItem("ComboBox1", wheelType);
+
+        QString shownCaption;
+        QWidget *shown = nullptr;
+        m_modals->Expect([&](QWidget &modal) {
+            shown = &modal;
+            shownCaption = modal.windowTitle();
+            modal.close();
+        });
+        PLUNGE_CLICK(Form(), button.toLatin1().constData());
+        QCOMPARE(m_messages->Texts(), QStringList());
+        QCOMPARE(shown, static_cast<QWidget *>(m_windows->viewer.get()));
+        QCOMPARE(shownCaption, caption);
+    }
+
+    void protocolButtonShowsTheLastProtocol()
+    {
+        RunWorkedExample();
+        QStringList shownLines;
+        m_modals->Expect([&](QWidget &modal) {
+            auto *memo = modal.findChild<QPlainTextEdit *>("Memo1");
+            shownLines = memo ? memo->toPlainText().split('\n') : QStringList();
+            QString why;
+            if (!plunge_test::ClickButton(modal, "ToolButton3", &why)) {
+                qWarning("%s", qPrintable(why));
+                modal.close();
+            }
+        });
+        PLUNGE_CLICK(Form(), "BitBtn3");
+        QCOMPARE(m_messages->Texts(), QStringList());
+        QVERIFY(!m_windows->protocolWindow->isVisible());
+        QCOMPARE(shownLines.size(), 31);
+        QCOMPARE(shownLines[29], QStringLiteral("Величина врезания dvr: 5.146 мм"));
+
+        // The next protocol replaces the whole text.
+        PLUNGE_TYPE(Form(), "Edit3", "0");
+        PLUNGE_CLICK(Form(), "BitBtn2");
+        m_modals->Expect([&](QWidget &modal) {
+            shownLines = modal.findChild<QPlainTextEdit *>("Memo1")->toPlainText().split('\n');
+            modal.close();
+        });
+        PLUNGE_CLICK(Form(), "BitBtn3");
+        QCOMPARE(shownLines.size(), 31);
+        QCOMPARE(shownLines[24], QStringLiteral("K': 0.0 мм"));
+    }
+
+    void protocolThatCannotBeReadIsReported_data()
+    {
+        QTest::addColumn<bool>("asDirectory");
+        QTest::newRow("removed") << false;
+        QTest::newRow("a directory") << true;
+    }
+
+    void protocolThatCannotBeReadIsReported()
+    {
+        QFETCH(bool, asDirectory);
+        RunWorkedExample();
+        QVERIFY(QFile::remove("protokol.txt"));
+        if (asDirectory)
+            QVERIFY(QDir().mkdir("protokol.txt"));
+        PLUNGE_CLICK(Form(), "BitBtn3");
+        QCOMPARE(m_messages->Texts().size(), 1);
+        const QString report = m_messages->Texts().front();
+        QVERIFY2(report.contains("«protokol.txt»: ") && !report.endsWith(": "), qPrintable(report));
+        QVERIFY(!m_windows->protocolWindow->isVisible());
+        QCOMPARE(m_windows->protocolWindow->Memo1->toPlainText(), QStringLiteral("Memo1"));
+    }
+};
+
+PLUNGE_TEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
