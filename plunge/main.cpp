@@ -88,7 +88,10 @@ TForm1::TForm1(QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Расчёт величины врезания"));
     setFont(desktop::TahomaFont());
-    setBackgroundRole(QPalette::Button);
+    // The window is drawn in the button face colour.
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
     setAutoFillBackground(true);
     setFixedSize(612, 587);
     CreateControls();

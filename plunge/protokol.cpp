@@ -8,6 +8,7 @@
 #include "desktop/error_report.h"
 #include "desktop/message_box.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -35,6 +36,19 @@ QToolButton *MakeToolButton(
     button->setAccessibleName(text);
     bar->addWidget(button);
     return button;
+}
+
+// Names where the printout was to go.
+QString PrintFailureText(const QPrinter &printer)
+{
+    if (!printer.outputFileName().isEmpty()) {
+        return QStringLiteral("Не удалось напечатать протокол в файл «%1».")
+            .arg(QDir::toNativeSeparators(printer.outputFileName()));
+    }
+    if (printer.printerName().isEmpty())
+        return QStringLiteral("Не удалось напечатать протокол: принтер не выбран.");
+    return QStringLiteral("Не удалось напечатать протокол на принтере «%1».")
+        .arg(printer.printerName());
 }
 
 } // namespace
@@ -129,7 +143,7 @@ void TForm3::PrintClick()
         m_printer->setDocName(QStringLiteral("Печать протокола расчета"));
         Memo1->print(m_printer.get());
         if (m_printer->printerState() == QPrinter::Error)
-            throw std::runtime_error("Ошибка печати протокола.");
+            throw std::runtime_error(PrintFailureText(*m_printer).toStdString());
     });
 }
 

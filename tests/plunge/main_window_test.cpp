@@ -148,6 +148,13 @@ private slots:
             if (name != "edt3")
                 QVERIFY2(Control<QLineEdit>(name.toLatin1())->text().isEmpty(), qPrintable(name));
         }
+        auto *title = Control<QLabel>("lbl10");
+        QCOMPARE(title->font().family(), QStringLiteral("Times New Roman"));
+        QVERIFY(title->font().bold() && title->font().pixelSize() == 16);
+        QCOMPARE(title->palette().color(title->foregroundRole()), QColor(Qt::blue));
+        auto *hint = Control<QLabel>("lbl3");
+        QVERIFY(hint->autoFillBackground());
+        QCOMPARE(hint->palette().color(hint->backgroundRole()), QColor(0xC0, 0xC0, 0xC0));
         QCOMPARE(Form().Pictures().spurScheme, QStringLiteral("Прямозубые.jpg"));
         QCOMPARE(Form().Pictures().helicalScheme, QStringLiteral("Косозубые.jpg"));
         QCOMPARE(Form().Pictures().variants, QStringLiteral("Варианты.jpg"));

@@ -275,6 +275,20 @@ private slots:
             QString::fromUtf8(info.readAllStandardOutput()).contains("Печать протокола расчета"));
     }
 
+    void printerThatCannotPrintIsReported()
+    {
+        desktop::QueueDialogAnswer([&](QDialog &dialog) {
+            qobject_cast<QPrintDialog *>(&dialog)->printer()->setOutputFileName(
+                m_dir->Path("missing/protocol.pdf"));
+            return int(QDialog::Accepted);
+        });
+        PLUNGE_CLICK(Form(), "ToolButton2");
+        QCOMPARE(m_messages->Texts(),
+            QStringList {QStringLiteral("Не удалось напечатать протокол в файл «%1».")
+                             .arg(m_dir->Path("missing/protocol.pdf"))});
+        QVERIFY(Form().isVisible());
+    }
+
     void closeEndsTheModalShowing()
     {
         Form().hide();
