@@ -14,7 +14,9 @@ LosProgram &LosProgram::operator=(LosProgram &&) noexcept = default;
 
 LosProgram StartLosProgram()
 {
-    QApplication::setApplicationDisplayName(desktop::ApplicationTitle());
+    // The application title; it names every message box. Set as the name, not
+    // the display name, which Qt would append to every window caption.
+    QApplication::setApplicationName(desktop::ApplicationTitle());
     LosProgram program;
     program.Form1 = std::make_unique<TForm1>();
     program.Form2 = std::make_unique<viewer::TForm2>();
