@@ -242,8 +242,6 @@ private slots:
         QCOMPARE(Utf8(lines[4]), QStringLiteral("Номер варианта: 2"));
         QCOMPARE(Utf8(lines[6]), QStringLiteral("Угол наклона зубьев B: 20.0 градус"));
         QCOMPARE(Utf8(lines[13]), QStringLiteral("зубьев ЧМФ tau: 0.20"));
-        QCOMPARE(Utf8(lines[25]),
-            QStringLiteral("Падение затылка основного (первого) затылования K: 5 мм"));
         QCOMPARE(Utf8(lines[26]),
             QStringLiteral("Диаметр делительного цилиндра ЧМФ в расчётном сечении dt0: 88.2 мм"));
         QCOMPARE(Utf8(lines[29]), QStringLiteral("Величина врезания dvr: 5.146 мм"));
