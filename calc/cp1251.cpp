@@ -2,9 +2,11 @@
 // thread, opened on first use and reset before every conversion.
 #include "cp1251.h"
 
+#include "errors.h"
+
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
-#include <stdexcept>
 
 namespace calc {
 
@@ -17,7 +19,8 @@ public:
         : m_cd(iconv_open(to, from))
     {
         if (m_cd == reinterpret_cast<iconv_t>(-1)) {
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+            throw EncodingError(std::string("Преобразование текста из ") + from + " в " + to
+                + " недоступно в системе: " + std::strerror(errno));
         }
     }
     ~Converter() { iconv_close(m_cd); }
