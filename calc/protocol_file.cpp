@@ -38,6 +38,7 @@ void ProtocolFile::OpenProtocol(const std::filesystem::path &path)
         m_file = nullptr;
     }
     m_name = path.string();
+    m_section.clear();
     errno = 0;
     m_file = std::fopen(path.c_str(), "wb");
     if (m_file == nullptr) {
@@ -47,14 +48,32 @@ void ProtocolFile::OpenProtocol(const std::filesystem::path &path)
 
 void ProtocolFile::WriteLine(std::string_view utf8Line)
 {
-    const std::optional<std::string> bytes = Utf8ToCp1251(utf8Line);
+    m_section.append(utf8Line);
+    m_section.append("\r\n");
+}
+
+void ProtocolFile::WriteSection()
+{
+    // One conversion and one write for each section, not for each line.
+    const std::optional<std::string> bytes = Utf8ToCp1251(m_section);
     if (!bytes) {
+        // Name the first line the code page cannot hold.
+        std::string_view rest = m_section;
+        std::string_view line = rest;
+        for (std::size_t end; (end = rest.find("\r\n")) != std::string_view::npos;
+             rest.remove_prefix(end + 2)) {
+            line = rest.substr(0, end);
+            if (!Utf8ToCp1251(line)) {
+                break;
+            }
+        }
         throw EncodingError("Строку протокола нельзя записать в кодировке Windows-1251: «"
-            + std::string(utf8Line) + "»");
+            + std::string(line) + "»");
     }
+    m_section.clear();
     errno = 0;
-    if (m_file == nullptr || std::fwrite(bytes->data(), 1, bytes->size(), m_file) != bytes->size()
-        || std::fwrite("\r\n", 1, 2, m_file) != 2) {
+    if (m_file == nullptr
+        || std::fwrite(bytes->data(), 1, bytes->size(), m_file) != bytes->size()) {
         throw FileError("Не удалось записать файл протокола «" + m_name + "»: " + Reason(errno));
     }
 }
@@ -64,6 +83,7 @@ void ProtocolFile::WriteProtocolHeader()
     WriteLine("                     Протокол результатов расчета");
     WriteLine(kRule);
     WriteLine("При следующих исходных данных:");
+    WriteSection();
 }
 
 void ProtocolFile::WriteLosEcho(std::string_view wheelTypeText, std::string_view variantText,
@@ -76,6 +96,7 @@ void ProtocolFile::WriteLosEcho(std::string_view wheelTypeText, std::string_view
         "Угол наклона зубьев B: " + FixedText(RadiansToDegrees(Extended(B)), 3, 1) + " градус");
     WriteLine("Модуль m: " + WholeText(m) + " мм");
     WriteLine("Величина подачи S: " + FixedText(Extended(S), 1, 1) + " мм/об");
+    WriteSection();
 }
 
 void ProtocolFile::WriteHobEcho(
@@ -92,6 +113,7 @@ void ProtocolFile::WriteHobEcho(
     WriteLine("Число заходов зубьев ЧМФ i: " + WholeText(i) + " шт.");
     WriteLine(kRule);
     WriteLine("");
+    WriteSection();
 }
 
 void ProtocolFile::WriteProtocolResults(const PlungeResult &result)
@@ -112,6 +134,7 @@ void ProtocolFile::WriteProtocolResults(const PlungeResult &result)
         + " град");
     WriteLine("Величина врезания dvr: " + FixedText(Extended(result.dvr), 3, 3) + " мм");
     WriteLine(kRule);
+    WriteSection();
 }
 
 void ProtocolFile::CloseProtocol()

@@ -36,9 +36,11 @@ public:
     void CloseProtocol();
 
 private:
-    void WriteLine(std::string_view utf8Line);
+    void WriteLine(std::string_view utf8Line); // into the section being built
+    void WriteSection();                       // converts and writes it
     std::FILE *m_file = nullptr;
     std::string m_name;
+    std::string m_section; // UTF-8 lines with CR LF
 };
 
 } // namespace calc

@@ -258,7 +258,14 @@ TEST_F(PlungeRun, AWheelTypeTextOutsideTheCodePageIsAnEncodingError)
 {
     FakePlungeWindow window;
     window.wheelType = "歯車";
-    EXPECT_THROW(calc::CalcAllRun(window, ","), calc::EncodingError);
+    try {
+        calc::CalcAllRun(window, ",");
+        ADD_FAILURE() << "no EncodingError";
+    } catch (const calc::EncodingError &error) {
+        EXPECT_NE(
+            std::string(error.what()).find("«Вид обрабатываемого колеса: 歯車»"), std::string::npos)
+            << error.what();
+    }
     EXPECT_EQ(ProtocolLines().size(), 3u);
 }
 
