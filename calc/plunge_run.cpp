@@ -96,6 +96,9 @@ void CalcAllRun(PlungeWindow &window, std::string_view decimalSeparator,
     }
 
     protocol.WriteHobEcho(hob.da0, hob.z0, hob.a0, hob.tau, hob.ha1, hob.ca1, hob.i);
+    // A protocol that could not be written so far must fail the run before the
+    // result is shown and the protocol button offers the file.
+    protocol.FlushProtocol();
     ComputeLeadAndPlunge(hob, result);
 
     window.SetResultText(LabelFixed3(Extended(result.dvr), decimalSeparator));

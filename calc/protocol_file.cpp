@@ -6,9 +6,9 @@
 #include "cp1251.h"
 #include "errors.h"
 #include "number_text.h"
+#include "system_reason.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace calc {
 
@@ -16,11 +16,6 @@ namespace {
 
 constexpr std::string_view kRule
     = "---------------------------------------------------------------------";
-
-std::string Reason(int error)
-{
-    return error != 0 ? std::strerror(error) : "ошибка ввода-вывода";
-}
 
 } // namespace
 
@@ -42,7 +37,8 @@ void ProtocolFile::OpenProtocol(const std::filesystem::path &path)
     errno = 0;
     m_file = std::fopen(path.c_str(), "wb");
     if (m_file == nullptr) {
-        throw FileError("Не удалось создать файл протокола «" + m_name + "»: " + Reason(errno));
+        throw FileError(
+            "Не удалось создать файл протокола «" + m_name + "»: " + SystemReason(errno));
     }
 }
 
@@ -74,7 +70,8 @@ void ProtocolFile::WriteSection()
     errno = 0;
     if (m_file == nullptr
         || std::fwrite(bytes->data(), 1, bytes->size(), m_file) != bytes->size()) {
-        throw FileError("Не удалось записать файл протокола «" + m_name + "»: " + Reason(errno));
+        throw FileError(
+            "Не удалось записать файл протокола «" + m_name + "»: " + SystemReason(errno));
     }
 }
 
@@ -137,6 +134,15 @@ void ProtocolFile::WriteProtocolResults(const PlungeResult &result)
     WriteSection();
 }
 
+void ProtocolFile::FlushProtocol()
+{
+    errno = 0;
+    if (m_file != nullptr && std::fflush(m_file) != 0) {
+        throw FileError(
+            "Не удалось записать файл протокола «" + m_name + "»: " + SystemReason(errno));
+    }
+}
+
 void ProtocolFile::CloseProtocol()
 {
     if (m_file == nullptr) {
@@ -148,7 +154,8 @@ void ProtocolFile::CloseProtocol()
     const bool hadError = std::ferror(file) != 0;
     const int closed = std::fclose(file);
     if (hadError || closed != 0) {
-        throw FileError("Не удалось записать файл протокола «" + m_name + "»: " + Reason(errno));
+        throw FileError(
+            "Не удалось записать файл протокола «" + m_name + "»: " + SystemReason(errno));
     }
 }
 

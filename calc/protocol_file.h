@@ -32,6 +32,9 @@ public:
     void WriteHobEcho(
         double da0, double z0, double a0, double tau, double ha1, double ca1, std::int32_t i);
     void WriteProtocolResults(const PlungeResult &result);
+    // Hands what was written so far to the system; throws FileError if it
+    // could not be written (a full disk shows here, not only at closing).
+    void FlushProtocol();
     // Closes the file; throws FileError if the last bytes could not be written.
     void CloseProtocol();
 

@@ -233,7 +233,7 @@ TEST_F(PlungeRun, AProtocolThatCannotBeCreatedIsAFileErrorNamingIt)
     FakePlungeWindow window;
     const std::string text = FileErrorText(window);
     EXPECT_NE(text.find("«protokol.txt»"), std::string::npos) << text;
-    EXPECT_NE(text.find("Is a directory"), std::string::npos) << text;
+    EXPECT_NE(text.find("это папка"), std::string::npos) << text;
     EXPECT_EQ(window.events, (Events {"button off"}));
 }
 
@@ -244,9 +244,9 @@ TEST_F(PlungeRun, AProtocolThatCannotBeWrittenIsAFileErrorAndTheNextRunSucceeds)
     const std::string text = FileErrorText(window);
     EXPECT_NE(text.find("Не удалось записать файл протокола «protokol.txt»"), std::string::npos)
         << text;
-    EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
-    // Buffered bytes fail only at the close in step 12, after step 11's effects.
-    EXPECT_EQ(window.events, (Events {"button off", "result: 5,146", "button on"}));
+    EXPECT_NE(text.find("на диске нет места"), std::string::npos) << text;
+    // The run fails before the result is shown and the protocol is offered.
+    EXPECT_EQ(window.events, (Events {"button off"}));
 
     std::filesystem::remove("protokol.txt");
     FakePlungeWindow next;
