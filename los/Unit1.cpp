@@ -4,16 +4,15 @@
 #include "desktop/dialogs.h"
 #include "desktop/error_report.h"
 #include "desktop/message_box.h"
+#include "desktop/window_placement.h"
 #include "picture_dialog.h"
 #include "viewer/view.h"
 
 #include <QComboBox>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <exception>
 
 namespace los {
@@ -34,9 +33,7 @@ QStringList NumberItems(std::initializer_list<int> numbers)
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
-    : QWidget(parent,
-        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-            | Qt::WindowCloseButtonHint)
+    : QWidget(parent, desktop::kFixedMainWindowFlags)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Расчёт величины врезания"));
@@ -45,8 +42,7 @@ TForm1::TForm1(QWidget *parent)
     createControls();
     describeForAccessibility();
     createConnections();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    desktop::CentreOnScreen(*this);
     edt2->setFocus();
     FormCreate();
 }

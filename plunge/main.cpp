@@ -7,14 +7,13 @@
 #include "desktop/application.h"
 #include "desktop/error_report.h"
 #include "desktop/message_box.h"
+#include "desktop/window_placement.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <stdexcept>
 
 namespace plunge {
@@ -81,9 +80,7 @@ void SetFieldColour(QLineEdit *field, const QColor &colour)
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
-    : QWidget(parent,
-        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-            | Qt::WindowCloseButtonHint)
+    : QWidget(parent, desktop::kFixedMainWindowFlags)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Расчёт величины врезания"));
@@ -97,8 +94,7 @@ TForm1::TForm1(QWidget *parent)
     CreateControls();
     CreateConnections();
     SetTabOrder();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    desktop::CentreOnScreen(*this);
     FormCreate();
 }
 

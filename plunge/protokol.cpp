@@ -7,14 +7,13 @@
 #include "desktop/dialogs.h"
 #include "desktop/error_report.h"
 #include "desktop/message_box.h"
+#include "desktop/window_placement.h"
 
 #include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -104,8 +103,7 @@ TForm3::TForm3(QWidget *parent)
     connect(ToolButton3, &QToolButton::clicked, this, &TForm3::CloseClick);
 
     resize(687, 584);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    desktop::CentreOnScreen(*this);
 }
 
 TForm3::~TForm3() = default;
