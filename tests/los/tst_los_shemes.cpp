@@ -6,6 +6,7 @@
 #include "los/Unit1.h"
 #include "los/picture_dialog.h"
 #include "los/shemes_file.h"
+#include "support/file_size_limit.h"
 #include "viewer/view.h"
 
 #include <QComboBox>
@@ -15,8 +16,6 @@
 #include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
-#include <csignal>
-#include <sys/resource.h>
 
 using los::SchemePictureList;
 using los::TForm1;
@@ -41,30 +40,6 @@ void SavePicture(const QString &path)
     image.fill(Qt::red);
     QVERIFY2(image.save(path, "BMP"), qPrintable(path));
 }
-
-// Lowers the largest file this process may write, so a write fails with
-// "file too large" even for root; restored on leaving the scope.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_previous {};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "desktop/dialogs.h"
 #include "plunge/protokol.h"
 #include "plunge/startup.h"
+#include "support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +16,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QToolButton>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 using plunge_test::FileBytes;
 
@@ -31,29 +30,6 @@ bool WriteFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
-
-// Writes beyond the limit fail with EFBIG, also for root.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved {};
-    void (*m_savedHandler)(int) = nullptr;
-};
 
 } // namespace
 
