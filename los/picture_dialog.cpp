@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <exception>
 
@@ -40,6 +41,14 @@ PictureDialog::PictureDialog(QWidget *parent)
     // Room for the file list's columns beside the preview.
     resize(860, 480);
     connect(this, &QFileDialog::currentChanged, this, &PictureDialog::ShowPreview);
+    // A name typed (or completed) in the file name field is previewed too;
+    // the list's highlight alone does not announce it.
+    if (auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+        connect(name, &QLineEdit::textChanged, this, [this](const QString &text) {
+            if (!text.isEmpty())
+                ShowPreview(directory().absoluteFilePath(text));
+        });
+    }
 }
 
 QStringList PictureDialog::PictureNameFilters()

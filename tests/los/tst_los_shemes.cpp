@@ -16,6 +16,7 @@
 #include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 
 using los::SchemePictureList;
 using los::TForm1;
@@ -319,6 +320,13 @@ void TestLosShemes::previewShowsPicturesOnly()
     QVERIFY(preview.pixmap().isNull());
     dialog.ShowPreview(QDir::currentPath());
     QVERIFY(preview.pixmap().isNull());
+
+    // A name typed into the file name field is previewed as well.
+    dialog.setDirectory(QDir::current());
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    QTest::keyClicks(name, QStringLiteral("wide.bmp"));
+    QVERIFY(!preview.pixmap().isNull());
     QCOMPARE(m_fixture->messages, QStringList());
 }
 
