@@ -3,8 +3,36 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <locale.h>
 
 namespace calc {
+
+namespace {
+
+// The C library formats numbers in the thread's locale, which the application
+// sets from the environment; the offsets below need the C locale's one-byte
+// point, so the call runs in that locale whatever the user's settings are.
+class CNumericLocale
+{
+public:
+    CNumericLocale()
+        : m_previous(uselocale(CLocale()))
+    { }
+    ~CNumericLocale() { uselocale(m_previous); }
+    CNumericLocale(const CNumericLocale &) = delete;
+    CNumericLocale &operator=(const CNumericLocale &) = delete;
+
+private:
+    static locale_t CLocale()
+    {
+        // The C locale always exists; made once and kept for the process.
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        return c;
+    }
+    locale_t m_previous;
+};
+
+} // namespace
 
 Expansion18 Expand18(long double x)
 {
@@ -15,7 +43,10 @@ Expansion18 Expand18(long double x)
     }
     // "d.ddddddddddddddddde+XXXX": glibc prints the exact expansion, rounded.
     char text[48];
-    std::snprintf(text, sizeof text, "%.17Le", x);
+    {
+        const CNumericLocale inC;
+        std::snprintf(text, sizeof text, "%.17Le", x);
+    }
     result.digits.reserve(18);
     result.digits.push_back(text[0]);
     result.digits.append(text + 2, 17);

@@ -51,8 +51,9 @@ std::string FixedText(long double x, int w, int d)
 {
     std::string text;
     if (!NonFiniteText(x, text)) {
-        // A negative zero is not negative: it is written like 0.
-        text = x < 0 ? std::string(1, '-') : std::string();
+        // The sign of x, not of the rounded digits: a negative zero and a tiny
+        // negative value keep their minus.
+        text = std::signbit(x) ? std::string(1, '-') : std::string();
         text += JoinFixed(RoundedFixedDigits(x, d), d, ".");
     }
     return PadLeft(std::move(text), w);

@@ -28,7 +28,8 @@ long double DegreesToRadians(long double degrees);
 long double RadiansToDegrees(long double radians);
 
 // Protocol form: |x| rounded half away from zero to d decimals, "." as point,
-// "-" when x is negative, left-padded with blanks to w characters.
+// "-" when x is negative (a negative zero too), left-padded with blanks to w
+// characters.
 std::string FixedText(long double x, int w, int d);
 
 // Plunge result label: "%3.3f" with the regional separator; no minus on a value

@@ -1,9 +1,17 @@
 // The number-to-text forms of the protocol and the two result labels.
 #include "calc/number_text.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <clocale>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -14,7 +22,9 @@ struct FixedCase
     const char *text;
 };
 
-TEST(FixedText, RoundsHalfAwayFromZeroPadsAndSigns)
+// The texts do not depend on the process's locale: each table is checked in
+// the C locale and again under a locale whose decimal point is two bytes.
+void CheckFixedText()
 {
     const FixedCase cases[] = {
         {3.5L, 1, 0, "4"},
@@ -29,7 +39,9 @@ TEST(FixedText, RoundsHalfAwayFromZeroPadsAndSigns)
         {4.5L, 1, 1, "4.5"},
         {5.0L, 1, 1, "5.0"},
         {0.0L, 3, 3, "0.000"},
-        {-0.0L, 3, 3, "0.000"},
+        {-0.0L, 3, 3, "-0.000"}, // a negative zero keeps its minus
+        {-0.0L, 1, 0, "-0"},
+        {-1e-30L, 1, 2, "-0.00"},
         {0.0005L, 1, 3, "0.001"},
         {0.00049L, 1, 3, "0.000"},
         {9.9996L, 1, 3, "10.000"},
@@ -51,13 +63,27 @@ TEST(FixedText, RoundsHalfAwayFromZeroPadsAndSigns)
     }
 }
 
+TEST(FixedText, RoundsHalfAwayFromZeroPadsAndSigns)
+{
+    CheckFixedText();
+}
+
 struct LabelCase
 {
     long double x;
     const char *text;
 };
 
-TEST(LabelFixed3, ShowsThreeDecimalsWithTheSeparatorAndNoMinusOnZero)
+// The label tables are written with a comma; `separator` replaces it.
+std::string WithSeparator(std::string text, const std::string &separator)
+{
+    if (const std::size_t comma = text.find(','); comma != std::string::npos) {
+        text.replace(comma, 1, separator);
+    }
+    return text;
+}
+
+void CheckLabelFixed3(const std::string &separator)
 {
     const LabelCase cases[] = {
         {1.5L, "1,500"},
@@ -71,12 +97,17 @@ TEST(LabelFixed3, ShowsThreeDecimalsWithTheSeparatorAndNoMinusOnZero)
     };
     for (const LabelCase &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(calc::LabelFixed3(c.x, ","), c.text);
+        EXPECT_EQ(calc::LabelFixed3(c.x, separator), WithSeparator(c.text, separator));
     }
+}
+
+TEST(LabelFixed3, ShowsThreeDecimalsWithTheSeparatorAndNoMinusOnZero)
+{
+    CheckLabelFixed3(",");
     EXPECT_EQ(calc::LabelFixed3(1.5L, "."), "1.500");
 }
 
-TEST(LabelGeneral, UsesFifteenDigitsAndSwitchesToScientificOutsideTheRange)
+void CheckLabelGeneral(const std::string &separator)
 {
     const LabelCase cases[] = {
         {28.8L, "28,8"},
@@ -102,8 +133,72 @@ TEST(LabelGeneral, UsesFifteenDigitsAndSwitchesToScientificOutsideTheRange)
     };
     for (const LabelCase &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(calc::LabelGeneral(c.x, ","), c.text);
+        EXPECT_EQ(calc::LabelGeneral(c.x, separator), WithSeparator(c.text, separator));
     }
+}
+
+TEST(LabelGeneral, UsesFifteenDigitsAndSwitchesToScientificOutsideTheRange)
+{
+    CheckLabelGeneral(",");
+}
+
+// The user's numeric locale set from the environment, as the programs' Qt
+// start-up does: LC_NUMERIC names ps_AF.UTF-8, generated for the test into
+// its own folder (LOCPATH), whose decimal point is U+066B, two bytes in UTF-8.
+class MultiBytePointLocale : public InTempDir
+{
+protected:
+    void SetUp() override
+    {
+        InTempDir::SetUp();
+        const int status
+            = std::system("localedef -i ps_AF -f UTF-8 ./ps_AF.UTF-8 >localedef.log 2>&1");
+        ASSERT_EQ(status, 0) << "localedef could not generate ps_AF.UTF-8 (it comes with the "
+                                "Debian package locales):\n"
+                             << ReadBytes("localedef.log");
+        Remember("LOCPATH");
+        Remember("LC_ALL");
+        Remember("LC_NUMERIC");
+        setenv("LOCPATH", std::filesystem::current_path().c_str(), 1);
+        unsetenv("LC_ALL");
+        setenv("LC_NUMERIC", "ps_AF.UTF-8", 1);
+        ASSERT_NE(std::setlocale(LC_NUMERIC, ""), nullptr) << "ps_AF.UTF-8 cannot be used";
+        ASSERT_STREQ(std::localeconv()->decimal_point, kPoint);
+    }
+    void TearDown() override
+    {
+        std::setlocale(LC_NUMERIC, "C");
+        for (const auto &[name, value] : m_saved) {
+            if (value) {
+                setenv(name, value->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+        InTempDir::TearDown();
+    }
+
+    static constexpr const char *kPoint = "\u066b";
+
+private:
+    void Remember(const char *name)
+    {
+        const char *value = std::getenv(name);
+        m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    std::vector<std::pair<const char *, std::optional<std::string>>> m_saved;
+};
+
+TEST_F(MultiBytePointLocale, EveryFormGivesTheSameDigits)
+{
+    // The numbers of the user's report first: Los 23.424 and the angle 20.
+    EXPECT_EQ(calc::FixedText(23.424L, 3, 3), "23.424");
+    EXPECT_EQ(calc::FixedText(20.0L, 3, 1), "20.0");
+    EXPECT_EQ(calc::LabelGeneral(23.424L, kPoint), "23\u066b424");
+    EXPECT_EQ(calc::LabelFixed3(5.1462907474L, kPoint), "5\u066b146");
+    CheckFixedText();
+    CheckLabelFixed3(kPoint);
+    CheckLabelGeneral(kPoint);
 }
 
 TEST(WholeText, WritesPlainDigits)

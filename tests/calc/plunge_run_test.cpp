@@ -110,17 +110,23 @@ TEST_F(PlungeRun, SpurWheelHasNoPlungeAndAFullProtocol)
 {
     struct Case
     {
-        const char *feed;
-        const char *losLine;
+        const char *teeth, *module, *feed;
+        const char *losLine, *dvrLine;
     };
     const Case cases[] = {
-        {"2", "фрезы Los: 23.424 мм"},
-        {"-10", "фрезы Los: -28.800 мм"}, // a negative Los keeps its sign
+        {"40", "4", "2", "фрезы Los: 23.424 мм", "Величина врезания dvr: 0.000 мм"},
+        // A negative Los keeps its sign, and the plunge, Los times the tangent
+        // of a zero angle, is a negative zero: the protocol writes its minus,
+        // the label does not.
+        {"40", "4", "-10", "фрезы Los: -28.800 мм", "Величина врезания dvr: -0.000 мм"},
+        {"100", "2", "-10", "фрезы Los: -43.200 мм", "Величина врезания dvr: -0.000 мм"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.feed);
+        SCOPED_TRACE(std::string(c.teeth) + " " + c.module + " " + c.feed);
         FakePlungeWindow window;
         window.MakeSpur();
+        window.fields[PlungeField::edt2] = c.teeth;
+        window.fields[PlungeField::edt4] = c.module;
         window.fields[PlungeField::edt6] = c.feed;
         calc::CalcAllRun(window, ",");
         EXPECT_EQ(window.events, (Events {"button off", "result: 0,000", "button on"}));
@@ -130,7 +136,34 @@ TEST_F(PlungeRun, SpurWheelHasNoPlungeAndAFullProtocol)
         EXPECT_EQ(lines[4], "Номер варианта: 1");
         EXPECT_EQ(lines[6], "Угол наклона зубьев B: 0.0 градус");
         EXPECT_EQ(lines[23], c.losLine);
-        EXPECT_EQ(lines[29], "Величина врезания dvr: 0.000 мм");
+        EXPECT_EQ(lines[29], c.dvrLine);
+    }
+}
+
+TEST_F(PlungeRun, ATypedNegativeZeroIsEchoedWithItsMinus)
+{
+    struct Case
+    {
+        PlungeField field;
+        std::size_t line;
+        const char *text;
+    };
+    const Case cases[] = {
+        {PlungeField::edt3, 6, "Угол наклона зубьев B: -0.0 градус"},
+        {PlungeField::edt6, 8, "Величина подачи S: -0.0 мм/об"},
+        {PlungeField::Edit3, 11, "Задний угол зубьев ЧМФ a0: -0.0 градус"},
+        {PlungeField::Edit4, 13, "зубьев ЧМФ tau: -0.00"},
+        {PlungeField::Edit5, 14, "Коэффициент высоты головки зуба колеса ha1: -0.00"},
+        {PlungeField::Edit6, 15, "Коэффициент радиального зазора ca1: -0.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        FakePlungeWindow window;
+        window.fields[c.field] = "-0";
+        calc::CalcAllRun(window, ",");
+        const std::vector<std::string> lines = ProtocolLines();
+        ASSERT_EQ(lines.size(), 31u);
+        EXPECT_EQ(lines[c.line], c.text);
     }
 }
 

@@ -3,6 +3,12 @@
 # the shown result read back through the clipboard from the selectable label.
 # Usage: e2e_tavrel.sh path/to/tavrel
 set -euo pipefail
+# The locale is the environment's, which must exist; the result shows its
+# decimal separator.
+if [[ -n $(locale 2>&1 >/dev/null) ]]; then
+  echo "FAIL: the locale ${LC_ALL:-${LANG:-}} is not generated on this machine" >&2; exit 1
+fi
+point=$(locale decimal_point)
 
 if [[ "${1:-}" != "--inside" ]]; then
     program=$(realpath "$1")
@@ -10,16 +16,12 @@ if [[ "${1:-}" != "--inside" ]]; then
     trap 'rm -rf "$work"' EXIT
     cd "$work"
     unset QT_QPA_PLATFORM
-    # The tools need a locale that exists, for the Cyrillic window name.
-    export LC_ALL=C.UTF-8
     exec timeout 90 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$program"
 fi
 
 program=$2
 log=$(mktemp)
-# A comma locale for the program; Qt reads it from the environment even where
-# it is not generated.
-LC_ALL=ru_RU.UTF-8 "$program" >"$log" 2>&1 &
+"$program" >"$log" 2>&1 &
 pid=$!
 cleanup() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -f "$log"; }
 trap cleanup EXIT
@@ -46,7 +48,7 @@ xdotool type --delay 30 "2"
 xdotool key Return
 sleep 0.5
 
-expected="23,424 мм"
+expected="23${point}424 мм"
 shown=""
 for _ in $(seq 1 20); do
     # The result label lbl9 sits at 329, 225 in the window.

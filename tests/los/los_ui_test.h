@@ -5,6 +5,7 @@
 
 #include "desktop/application.h"
 #include "los/startup.h"
+#include "support/test_locale.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -78,12 +79,13 @@ QByteArray FileBytes(const QString &name);
             return;                                                                                \
     } while (false)
 
-// The calculations are checked in a comma locale, set before the application
-// object reads it; the locale need not be generated on the machine.
+// The locale is the environment's (the test suite sets it); one the machine
+// lacks fails the test.
 #define LOS_TEST_MAIN(TestClass)                                                                   \
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
-        qputenv("LC_ALL", "ru_RU.UTF-8");                                                          \
+        if (!test_locale::EnvironmentLocaleExists())                                               \
+            return 1;                                                                              \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
         desktop::Application application(argc, argv);                                              \

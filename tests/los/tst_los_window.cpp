@@ -185,9 +185,8 @@ void TestLosWindow::calculationShowsLos_data()
     QTest::newRow("spur 1") << 0 << "1"
                             << "2"
                             << "23,424 мм";
-    QTest::newRow("spur 1, feed with a comma") << 0 << "1"
-                                               << "2,0"
-                                               << "23,424 мм";
+    QTest::newRow("spur 1, feed with a fraction")
+        << 0 << "1" << test_locale::Local("2,0") << "23,424 мм";
     QTest::newRow("spur 3") << 0 << "3"
                             << "2"
                             << "20,8064 мм";
@@ -225,7 +224,7 @@ void TestLosWindow::calculationShowsLos()
     SelectVariant(form, wheelKind, variant);
     QVERIFY(TypeWheel(form, "40", "20", "4", feed));
     LOS_CLICK(form, "btn1");
-    QCOMPARE(form.lbl9->text(), shown);
+    QCOMPARE(form.lbl9->text(), test_locale::Local(shown));
     QCOMPARE(m_fixture->messages, QStringList());
     QVERIFY2(form.lbl9->width() >= form.lbl9->sizeHint().width(), "the result is clipped");
 }
@@ -244,7 +243,7 @@ void TestLosWindow::enterInAnyFieldCalculates()
     TForm1 &form = *program.Form1;
     QVERIFY(TypeWheel(form, "40", "20", "4", "2"));
     QTest::keyClick(form.findChild<QLineEdit *>(field), Qt::Key_Return);
-    QCOMPARE(form.lbl9->text(), QStringLiteral("23,424 мм"));
+    QCOMPARE(form.lbl9->text(), test_locale::Local("23,424 мм"));
 }
 
 void TestLosWindow::badInputKeepsTheResult_data()
@@ -255,12 +254,11 @@ void TestLosWindow::badInputKeepsTheResult_data()
     QTest::newRow("angle empty, spur wheel") << "40"
                                              << ""
                                              << "2";
-    QTest::newRow("teeth with a fraction") << "40,5"
-                                           << "20"
+    QTest::newRow("teeth with a fraction") << test_locale::Local("40,5") << "20"
                                            << "2";
-    QTest::newRow("feed with a point") << "40"
-                                       << "20"
-                                       << "2.5";
+    QTest::newRow("feed with the other separator") << "40"
+                                                   << "20"
+                                                   << "2" + test_locale::OtherPoint() + "5";
     QTest::newRow("teeth not a number") << "forty"
                                         << "20"
                                         << "2";
@@ -275,12 +273,12 @@ void TestLosWindow::badInputKeepsTheResult()
     TForm1 &form = *program.Form1;
     QVERIFY(TypeWheel(form, "40", "20", "4", "2"));
     LOS_CLICK(form, "btn1");
-    QCOMPARE(form.lbl9->text(), QStringLiteral("23,424 мм"));
+    QCOMPARE(form.lbl9->text(), test_locale::Local("23,424 мм"));
 
     QVERIFY(TypeWheel(form, z, angle, "4", feed));
     LOS_CLICK(form, "btn1");
     QCOMPARE(m_fixture->messages, QStringList {kBadInput});
-    QCOMPARE(form.lbl9->text(), QStringLiteral("23,424 мм"));
+    QCOMPARE(form.lbl9->text(), test_locale::Local("23,424 мм"));
 }
 
 void TestLosWindow::divisionByZeroIsReported_data()

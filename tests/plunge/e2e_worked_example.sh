@@ -10,13 +10,12 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 unset QT_QPA_PLATFORM
 
-# The comma where a Russian locale is installed, else the point.
-if locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
-  export LC_ALL=ru_RU.UTF-8 point=','
-else
-  export LC_ALL=C.UTF-8 point='.'
+# The locale is the environment's, which must exist; fractions are typed with
+# its decimal separator.
+if [[ -n $(locale 2>&1 >/dev/null) ]]; then
+  echo "FAIL: the locale ${LC_ALL:-${LANG:-}} is not generated on this machine" >&2; exit 1
 fi
-export LC_NUMERIC=$LC_ALL
+point=$(locale decimal_point)
 
 cat >session.sh <<'SESSION'
 set -euo pipefail

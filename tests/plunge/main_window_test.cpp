@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <clocale>
 #include <memory>
 
 using plunge_test::FileBytes;
@@ -27,7 +28,8 @@ namespace {
 
 using FieldTexts = QList<QPair<QString, QString>>;
 
-// Helical wheel, variant 2, and the hob of the worked example.
+// Helical wheel, variant 2, and the hob of the worked example; a comma stands
+// for the locale's decimal separator.
 const FieldTexts kWorkedExample = {
     {"edt2", "40"},
     {"edt3", "20"},
@@ -81,7 +83,7 @@ private:
         ChooseItem("ComboBox1", "Косозубое колесо");
         ChooseItem("cbKZ", "2");
         for (const auto &[name, text] : kWorkedExample)
-            PLUNGE_TYPE(Form(), name.toLatin1().constData(), text);
+            PLUNGE_TYPE(Form(), name.toLatin1().constData(), test_locale::Local(text));
     }
 
     void RunWorkedExample()
@@ -89,7 +91,7 @@ private:
         EnterWorkedExample();
         PLUNGE_CLICK(Form(), "BitBtn2");
         QCOMPARE(m_messages->Texts(), QStringList());
-        QCOMPARE(Control<QLabel>("Label13")->text(), QStringLiteral("5,146"));
+        QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
     }
 
     std::unique_ptr<plunge_test::WorkingDirectory> m_dir;
@@ -98,7 +100,11 @@ private:
     std::unique_ptr<plunge::PlungeWindows> m_windows;
 
 private slots:
-    void initTestCase() { QCOMPARE(desktop::DecimalSeparator(), QStringLiteral(",")); }
+    // The fields and the label use the separator of the C library's locale.
+    void initTestCase()
+    {
+        QCOMPARE(desktop::DecimalSeparator(), QString::fromUtf8(std::localeconv()->decimal_point));
+    }
 
     void init()
     {
@@ -231,7 +237,7 @@ private slots:
             PLUNGE_CLICK(Form(), "BitBtn2");
 
         QCOMPARE(m_messages->Texts(), QStringList());
-        QCOMPARE(Control<QLabel>("Label13")->text(), QStringLiteral("5,146"));
+        QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
         QVERIFY(Control<QPushButton>("BitBtn3")->isEnabled());
 
         QList<QByteArray> lines;
@@ -256,7 +262,7 @@ private slots:
         const QString badData = QStringLiteral("Ошибка в исходных данных!");
         const QString noGashes = QStringLiteral("Число стружечных канавок не должно равняться 0!");
         QTest::newRow("module not a number")
-            << FieldTexts {{"edt4", "4,5"}} << QStringList {badData} << -1;
+            << FieldTexts {{"edt4", test_locale::Local("4,5")}} << QStringList {badData} << -1;
         QTest::newRow("empty diameter")
             << FieldTexts {{"Edit1", ""}} << QStringList {badData} << -1;
         QTest::newRow("no gashes") << FieldTexts {{"Edit2", "0"}} << QStringList {noGashes} << -1;
@@ -271,8 +277,8 @@ private slots:
         QTest::newRow("teeth not a number")
             << FieldTexts {{"edt2", "40 "}}
             << QStringList {badData, QStringLiteral("Ошибка при выполнении расчета Los!")} << 3;
-        QTest::newRow("feed with a point")
-            << FieldTexts {{"edt6", "2.5"}}
+        QTest::newRow("feed with the other separator")
+            << FieldTexts {{"edt6", "2" + test_locale::OtherPoint() + "5"}}
             << QStringList {badData, QStringLiteral("Ошибка при выполнении расчета Los!")} << 3;
     }
 
@@ -295,7 +301,7 @@ private slots:
         PLUNGE_CLICK(Form(), "BitBtn2");
 
         QCOMPARE(m_messages->Texts(), messages);
-        QCOMPARE(Control<QLabel>("Label13")->text(), QStringLiteral("5,146"));
+        QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
         QVERIFY(!Control<QPushButton>("BitBtn3")->isEnabled());
         if (protocolLines < 0) {
             QCOMPARE(FileBytes("protokol.txt"), earlier);
@@ -317,7 +323,7 @@ private slots:
         PLUNGE_CLICK(Form(), "BitBtn2");
         QCOMPARE(m_messages->Texts().size(), 1);
         QVERIFY(!m_messages->Texts().front().isEmpty());
-        QCOMPARE(Control<QLabel>("Label13")->text(), QStringLiteral("5,146"));
+        QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
         QVERIFY(!Control<QPushButton>("BitBtn3")->isEnabled());
 
         PLUNGE_TYPE(Form(), "Edit7", "1");

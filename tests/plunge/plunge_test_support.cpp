@@ -133,9 +133,3 @@ bool CrLfLines(const QByteArray &bytes, QList<QByteArray> *lines, QString *why)
 }
 
 } // namespace plunge_test
-
-void PlungeTestPrepareLocale()
-{
-    qunsetenv("LC_ALL");
-    qputenv("LC_NUMERIC", "ru_RU.UTF-8");
-}

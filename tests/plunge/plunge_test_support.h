@@ -3,6 +3,8 @@
 // that fail loudly on a missing or disabled button.
 #pragma once
 
+#include "support/test_locale.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -91,14 +93,13 @@ bool CrLfLines(const QByteArray &bytes, QList<QByteArray> *lines, QString *why);
         QVERIFY2(plunge_test::TypeInto((root), (name), (text), &why_), qPrintable(why_));          \
     } while (false)
 
-// A comma locale for the number fields, as the program's users have; set
-// before the application object reads the locale.
-void PlungeTestPrepareLocale();
-
+// The locale is the environment's (the test suite sets it); one the machine
+// lacks fails the test.
 #define PLUNGE_TEST_MAIN(TestClass)                                                                \
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
-        PlungeTestPrepareLocale();                                                                 \
+        if (!test_locale::EnvironmentLocaleExists())                                               \
+            return 1;                                                                              \
         desktop::Application app(argc, argv);                                                      \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
