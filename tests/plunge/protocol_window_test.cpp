@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QToolButton>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -212,7 +213,7 @@ private slots:
         QFETCH(int, freeBytes);
         SmallDisk disk(m_dir->Path("disk").toStdString(), 64 * 1024);
         if (!disk.Mounted())
-            QSKIP("mounting a small disk needs root");
+            QSKIP("mounting a small disk needs root (the right to mount)");
         const QByteArray old(20000, 'o');
         const QString copy = m_dir->Path("disk/copy.txt");
         QVERIFY(WriteFile(copy, old));
@@ -239,8 +240,7 @@ private slots:
         QStringList expected;
         {
             PermissionBitsApply bits;
-            if (::access("locked", W_OK) == 0
-                && ::faccessat(AT_FDCWD, "locked", W_OK, AT_EACCESS) == 0) {
+            if (::faccessat(AT_FDCWD, "locked", W_OK, AT_EACCESS) == 0) {
                 ::chmod("locked", 0755);
                 QSKIP("the permission bits do not bind this process");
             }
