@@ -9,6 +9,9 @@
 #include "system_reason.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace calc {
 
@@ -34,12 +37,56 @@ void ProtocolFile::OpenProtocol(const std::filesystem::path &path)
     }
     m_name = path.string();
     m_section.clear();
-    errno = 0;
-    m_file = std::fopen(path.c_str(), "wb");
-    if (m_file == nullptr) {
-        throw FileError(
-            "Не удалось создать файл протокола «" + m_name + "»: " + SystemReason(errno));
+    // O_NONBLOCK: a FIFO under the name must not stop the run at the open;
+    // without a reader the open fails at once, with one it is refused below.
+    // Truncated only once it is known to be a regular file.
+    const int fd
+        = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat info
+        { };
+        if (error == ENXIO && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            ThrowCannotCreate("это не обычный файл");
+        }
+        ThrowCannotCreate(SystemReason(error));
     }
+    struct stat info
+    { };
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ThrowCannotCreate(SystemReason(error));
+    }
+    // A FIFO, a socket or a block device is no place for a protocol. A
+    // character device such as /dev/full or /dev/null is written as the user
+    // asked, and its failures are write errors.
+    if (!S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode)) {
+        ::close(fd);
+        ThrowCannotCreate("это не обычный файл");
+    }
+    if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ThrowCannotCreate(SystemReason(error));
+    }
+    m_file = ::fdopen(fd, "wb");
+    if (m_file == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        ThrowCannotCreate(SystemReason(error));
+    }
+}
+
+void ProtocolFile::ThrowCannotCreate(const std::string &reason) const
+{
+    throw FileError("Не удалось создать файл протокола «" + m_name + "»: " + reason + ".");
+}
+
+void ProtocolFile::ThrowCannotWrite() const
+{
+    throw FileError(
+        "Не удалось записать файл протокола «" + m_name + "»: " + SystemReason(errno) + ".");
 }
 
 void ProtocolFile::WriteLine(std::string_view utf8Line)
@@ -70,8 +117,7 @@ void ProtocolFile::WriteSection()
     errno = 0;
     if (m_file == nullptr
         || std::fwrite(bytes->data(), 1, bytes->size(), m_file) != bytes->size()) {
-        throw FileError(
-            "Не удалось записать файл протокола «" + m_name + "»: " + SystemReason(errno));
+        ThrowCannotWrite();
     }
 }
 
@@ -138,8 +184,7 @@ void ProtocolFile::FlushProtocol()
 {
     errno = 0;
     if (m_file != nullptr && std::fflush(m_file) != 0) {
-        throw FileError(
-            "Не удалось записать файл протокола «" + m_name + "»: " + SystemReason(errno));
+        ThrowCannotWrite();
     }
 }
 
@@ -154,8 +199,7 @@ void ProtocolFile::CloseProtocol()
     const bool hadError = std::ferror(file) != 0;
     const int closed = std::fclose(file);
     if (hadError || closed != 0) {
-        throw FileError(
-            "Не удалось записать файл протокола «" + m_name + "»: " + SystemReason(errno));
+        ThrowCannotWrite();
     }
 }
 

@@ -22,7 +22,9 @@ public:
     ProtocolFile(const ProtocolFile &) = delete;
     ProtocolFile &operator=(const ProtocolFile &) = delete;
 
-    // Creates the file or truncates it. Throws FileError naming the file and the reason.
+    // Creates the file or truncates it; refuses a FIFO or anything else that
+    // is neither a regular file nor a character device, without waiting on
+    // it. Throws FileError naming the file and the reason.
     void OpenProtocol(const std::filesystem::path &path = kProtocolFileName);
     void WriteProtocolHeader();
     // Texts are the displayed texts of the two lists (UTF-8). Angle B in radians.
@@ -41,6 +43,8 @@ public:
 private:
     void WriteLine(std::string_view utf8Line); // into the section being built
     void WriteSection();                       // converts and writes it
+    [[noreturn]] void ThrowCannotCreate(const std::string &reason) const;
+    [[noreturn]] void ThrowCannotWrite() const; // with the reason errno holds
     std::FILE *m_file = nullptr;
     std::string m_name;
     std::string m_section; // UTF-8 lines with CR LF

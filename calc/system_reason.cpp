@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace calc {
 
@@ -36,8 +37,18 @@ std::string SystemReason(int error)
     case EBUSY:
     case ETXTBSY:
         return "файл занят";
+    case ELOOP:
+        return "слишком много символических ссылок";
+    case ENXIO:
+        return "нет такого устройства";
+    case ENOMEM:
+        return "недостаточно памяти";
+    case EAGAIN:
+        return "ресурс временно недоступен";
     default:
-        return std::strerror(error);
+        // The C library's text is Russian only in a Russian locale; the
+        // number makes it findable in any.
+        return "системная ошибка " + std::to_string(error) + " (" + std::strerror(error) + ")";
     }
 }
 

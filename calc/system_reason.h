@@ -5,8 +5,8 @@
 
 namespace calc {
 
-// A Russian sentence for the usual errno values; the C library's own text for
-// the rest; "ошибка ввода-вывода" for 0.
+// A Russian phrase for the usual errno values; for the rest the number and the
+// C library's own text; "ошибка ввода-вывода" for 0.
 std::string SystemReason(int error);
 
 } // namespace calc

@@ -4,6 +4,7 @@
 #include "desktop/dialogs.h"
 #include "desktop/error_report.h"
 #include "desktop/message_box.h"
+#include "desktop/user_file.h"
 #include "desktop/window_placement.h"
 #include "picture_dialog.h"
 #include "viewer/view.h"
@@ -188,8 +189,15 @@ void TForm1::SetViewer(viewer::TForm2 *viewer)
 void TForm1::FormCreate()
 {
     desktop::Guarded(this, [&] {
-        if (std::optional<SchemePictureList> remembered = ReadShemesFile(ShemesFileName()))
-            m_schemePictures = *remembered;
+        try {
+            if (std::optional<SchemePictureList> remembered = ReadShemesFile(ShemesFileName()))
+                m_schemePictures = *remembered;
+        } catch (...) {
+            // A file that holds something we could not read is not to be
+            // overwritten with the defaults later.
+            m_shemesUnread = QFileInfo(ShemesFileName()).isFile();
+            throw;
+        }
     });
 }
 
@@ -242,7 +250,12 @@ void TForm1::BitBtn1Click()
             if (std::optional<QString> chosen = desktop::ChosenFile(*OpenPictureDialog1))
                 m_schemePictures[entry] = QFileInfo(*chosen).absoluteFilePath();
         }
+        if (m_shemesUnread && QFileInfo(ShemesFileName()).isFile())
+            desktop::ThrowWriteFailure(ShemesFileName(),
+                QStringLiteral("его не удалось прочитать при запуске программы, и новая запись "
+                               "стёрла бы его содержимое; файл не изменён"));
         WriteShemesFile(ShemesFileName(), m_schemePictures);
+        m_shemesUnread = false;
     });
 }
 

@@ -78,6 +78,7 @@ private:
     QPushButton *createButton(const char *name, const QString &text, const QRect &geometry);
 
     SchemePictureList m_schemePictures = DefaultSchemePictures();
+    bool m_shemesUnread = false; // "shemes" exists but could not be read at start
     viewer::TForm2 *m_viewer = nullptr;
 };
 

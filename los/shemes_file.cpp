@@ -2,50 +2,50 @@
 
 #include "calc/cp1251.h"
 #include "calc/errors.h"
+#include "desktop/user_file.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QList>
 #include <string>
 
 namespace los {
 
 namespace {
 
-std::string Shown(const QString &fileName)
-{
-    return QDir::toNativeSeparators(fileName).toStdString();
-}
-
-[[noreturn]] void ThrowFileError(const char *what, const QString &fileName, const QString &reason)
-{
-    throw calc::FileError(
-        std::string(what) + " \"" + Shown(fileName) + "\": " + reason.toStdString() + ".");
-}
-
 // One line up to its end: LF, with a CR right before it dropped, or the end of
-// the text.
-QString TakeLine(std::string_view &bytes)
+// the text. False when the line runs on past what was read.
+bool TakeLine(std::string_view &bytes, bool complete, QString &line)
 {
     const std::size_t end = bytes.find('\n');
-    std::string_view line = bytes.substr(0, end);
+    if (end == std::string_view::npos && !complete)
+        return false;
+    std::string_view text = bytes.substr(0, end);
     bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return QString::fromStdString(calc::Cp1251ToUtf8(line));
+    if (!text.empty() && text.back() == '\r')
+        text.remove_suffix(1);
+    line = QString::fromStdString(calc::Cp1251ToUtf8(text));
+    return true;
 }
 
-std::string EncodedLine(const QString &path)
+std::string EncodedLine(const QString &fileName, const QString &path)
 {
-    std::optional<std::string> bytes;
-    if (!path.contains(u'\r') && !path.contains(u'\n'))
-        bytes = calc::Utf8ToCp1251(path.toStdString());
-    if (!bytes)
-        throw calc::EncodingError("Путь \"" + path.toStdString()
-            + "\" нельзя сохранить в файле \"shemes\": он содержит символы, "
-              "которых нет в кодировке Windows-1251. Файл не изменён.");
-    return *bytes + "\r\n";
+    // A line break inside a path would split it into two lines of the file.
+    const QList<uint> codePoints = path.toUcs4();
+    for (uint codePoint : codePoints) {
+        const char32_t single = codePoint;
+        const bool breaksLine = single == U'\r' || single == U'\n';
+        if (breaksLine || !calc::Utf8ToCp1251(QString::fromUcs4(&single, 1).toStdString())) {
+            const QString why = breaksLine
+                ? QStringLiteral("в нём есть %1, а в этом файле он разделяет строки")
+                : QStringLiteral("символ %1 нельзя записать в кодировке Windows-1251");
+            throw calc::EncodingError(
+                QStringLiteral("Путь %1 нельзя сохранить в файле %2: %3. Файл не изменён.")
+                    .arg(desktop::QuotedPath(path), desktop::QuotedPath(fileName),
+                        why.arg(desktop::CharacterName(single)))
+                    .toStdString());
+        }
+    }
+    return *calc::Utf8ToCp1251(path.toStdString()) + "\r\n";
 }
 
 } // namespace
@@ -64,16 +64,16 @@ std::optional<SchemePictureList> ReadShemesFile(const QString &fileName)
 {
     if (!QFileInfo::exists(fileName))
         return std::nullopt;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        ThrowFileError("Не удалось открыть файл", fileName, file.errorString());
-    const QByteArray data = file.read(kMaxShemesBytes);
-    if (file.error() != QFileDevice::NoError)
-        ThrowFileError("Не удалось прочитать файл", fileName, file.errorString());
-    std::string_view rest(data.constData(), std::size_t(data.size()));
+    const desktop::FileHead head = desktop::ReadFileHead(fileName, kMaxShemesBytes);
+    std::string_view rest(head.bytes.constData(), std::size_t(head.bytes.size()));
     SchemePictureList pictures;
-    for (QString &entry : pictures)
-        entry = TakeLine(rest);
+    for (std::size_t entry = 0; entry < pictures.size(); ++entry) {
+        // A path cut at the bound is not the one remembered: refuse it
+        // rather than show or write back a part of it.
+        if (!TakeLine(rest, head.complete, pictures[entry]))
+            desktop::ThrowReadFailure(fileName,
+                QStringLiteral("строка %1 длиннее %2 байт").arg(entry + 1).arg(kMaxShemesBytes));
+    }
     return pictures;
 }
 
@@ -81,20 +81,8 @@ void WriteShemesFile(const QString &fileName, const SchemePictureList &pictures)
 {
     std::string bytes;
     for (const QString &entry : pictures)
-        bytes += EncodedLine(entry);
-    QSaveFile file(fileName);
-    // Unbuffered, so that a short write (a full disk, a file size limit) is seen
-    // here: a buffered QSaveFile may commit the part that was written.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        ThrowFileError("Не удалось записать файл", fileName, file.errorString());
-    for (qint64 done = 0; done < qint64(bytes.size());) {
-        const qint64 written = file.write(bytes.data() + done, qint64(bytes.size()) - done);
-        if (written <= 0)
-            ThrowFileError("Не удалось записать файл", fileName, file.errorString());
-        done += written;
-    }
-    if (!file.commit())
-        ThrowFileError("Не удалось записать файл", fileName, file.errorString());
+        bytes += EncodedLine(fileName, entry);
+    desktop::ReplaceFile(fileName, QByteArray(bytes.data(), qsizetype(bytes.size())));
 }
 
 } // namespace los

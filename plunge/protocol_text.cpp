@@ -2,19 +2,13 @@
 
 #include "calc/cp1251.h"
 #include "calc/errors.h"
+#include "desktop/user_file.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
+#include <QList>
 
 namespace plunge {
 
 namespace {
-
-QString Shown(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 [[noreturn]] void ThrowUnwritable(const QString &fileName, const QString &text)
 {
@@ -22,19 +16,17 @@ QString Shown(const QString &path)
     const QList<uint> codePoints = text.toUcs4();
     for (uint codePoint : codePoints) {
         const char32_t single = codePoint;
-        const QString character = QString::fromUcs4(&single, 1);
-        if (!calc::Utf8ToCp1251(character.toStdString())) {
+        if (!calc::Utf8ToCp1251(QString::fromUcs4(&single, 1).toStdString())) {
             throw calc::EncodingError(
-                QStringLiteral("Файл «%1» не записан: символ «%2» (U+%3) нельзя записать в "
+                QStringLiteral("Файл %1 не записан: символ %2 нельзя записать в "
                                "кодировке Windows-1251.")
-                    .arg(Shown(fileName), character,
-                        QStringLiteral("%1").arg(codePoint, 4, 16, QLatin1Char('0')).toUpper())
+                    .arg(desktop::QuotedPath(fileName), desktop::CharacterName(single))
                     .toStdString());
         }
     }
     throw calc::EncodingError(
-        QStringLiteral("Файл «%1» не записан: текст нельзя записать в кодировке Windows-1251.")
-            .arg(Shown(fileName))
+        QStringLiteral("Файл %1 не записан: текст нельзя записать в кодировке Windows-1251.")
+            .arg(desktop::QuotedPath(fileName))
             .toStdString());
 }
 
@@ -65,49 +57,12 @@ QByteArray ProtocolBytesFromText(const QString &text, const QString &fileName)
 
 QString ReadProtocolFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw calc::FileError(QStringLiteral("Не удалось прочитать файл «%1»: %2")
-                                  .arg(Shown(path), file.errorString())
-                                  .toStdString());
-    }
-    if (file.size() > kMaxProtocolBytes) {
-        throw calc::FileError(
-            QStringLiteral("Файл «%1» слишком велик для показа: %2 байт (допускается не более %3).")
-                .arg(Shown(path))
-                .arg(file.size())
-                .arg(kMaxProtocolBytes)
-                .toStdString());
-    }
-    const QByteArray bytes = file.read(kMaxProtocolBytes + 1);
-    if (bytes.size() > kMaxProtocolBytes) {
-        throw calc::FileError(
-            QStringLiteral("Файл «%1» слишком велик для показа (допускается не более %2 байт).")
-                .arg(Shown(path))
-                .arg(kMaxProtocolBytes)
-                .toStdString());
-    }
-    if (file.error() != QFileDevice::NoError) {
-        throw calc::FileError(QStringLiteral("Не удалось прочитать файл «%1»: %2")
-                                  .arg(Shown(path), file.errorString())
-                                  .toStdString());
-    }
-    return ProtocolTextFromBytes(bytes);
+    return ProtocolTextFromBytes(desktop::ReadWholeFile(path, kMaxProtocolBytes));
 }
 
 void WriteProtocolFile(const QString &path, const QString &text)
 {
-    const QByteArray bytes = ProtocolBytesFromText(text, path);
-    QSaveFile file(path);
-    const bool written
-        = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!written) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw calc::FileError(QStringLiteral("Не удалось записать файл «%1»: %2")
-                                  .arg(Shown(path), reason)
-                                  .toStdString());
-    }
+    desktop::ReplaceFile(path, ProtocolBytesFromText(text, path));
 }
 
 } // namespace plunge

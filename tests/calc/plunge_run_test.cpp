@@ -5,9 +5,12 @@
 #include "calc/plunge_run.h"
 #include "temp_dir.h"
 
+#include <fcntl.h>
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using calc::PlungeField;
@@ -285,6 +288,28 @@ TEST_F(PlungeRun, AProtocolThatCannotBeWrittenIsAFileErrorAndTheNextRunSucceeds)
     FakePlungeWindow next;
     calc::CalcAllRun(next, ",");
     EXPECT_EQ(ReadBytes("protokol.txt"), WorkedProtocol());
+}
+
+// A FIFO named like the protocol, with nobody reading it and with a reader
+// waiting: the run refuses it at once and leaves it as it is.
+TEST_F(PlungeRun, AFifoNamedLikeTheProtocolIsRefusedWithoutWaiting)
+{
+    for (const bool withReader : {false, true}) {
+        SCOPED_TRACE(withReader ? "with a reader" : "without a reader");
+        ASSERT_EQ(::mkfifo("protokol.txt", 0644), 0);
+        const int reader = withReader ? ::open("protokol.txt", O_RDONLY | O_NONBLOCK) : -1;
+        FakePlungeWindow window;
+        EXPECT_EQ(FileErrorText(window),
+            "Не удалось создать файл протокола «protokol.txt»: это не обычный файл.");
+        EXPECT_EQ(window.events, (Events {"button off"}));
+        if (reader >= 0) {
+            char byte;
+            EXPECT_EQ(::read(reader, &byte, 1), 0) << "something was written into the FIFO";
+            ::close(reader);
+        }
+        EXPECT_TRUE(std::filesystem::is_fifo("protokol.txt"));
+        std::filesystem::remove("protokol.txt");
+    }
 }
 
 TEST_F(PlungeRun, AWheelTypeTextOutsideTheCodePageIsAnEncodingError)

@@ -7,6 +7,7 @@
 #include "los/picture_dialog.h"
 #include "los/shemes_file.h"
 #include "support/file_size_limit.h"
+#include "support/permission_bits.h"
 #include "viewer/view.h"
 
 #include <QComboBox>
@@ -17,6 +18,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using los::SchemePictureList;
 using los::TForm1;
@@ -57,12 +61,18 @@ private slots:
     void readsRememberedPictures();
     void hugeShemesIsReadOnlyAsFarAsNeeded();
     void oneLineLeavesNoHelicalPicture();
+    void unreadableShemesIsReportedAndDefaultsKept_data();
     void unreadableShemesIsReportedAndDefaultsKept();
+    void lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten_data();
+    void lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten();
     void dialogAsksForEachWheelWithPictureTypes();
     void cancellingBothDialogsStillWritesTheFile();
     void cyrillicPathsAreFoundAfterRestart();
     void unrepresentablePathIsNotStored_data();
     void unrepresentablePathIsNotStored();
+    void carriageReturnInsideALineIsNamed();
+    void deletedWorkingFolderIsNamed();
+    void writableShemesInAReadOnlyFolderIsSaved();
     void failedWriteIsReportedAndOldFileKept_data();
     void failedWriteIsReportedAndOldFileKept();
     void previewShowsPicturesOnly();
@@ -135,14 +145,82 @@ void TestLosShemes::oneLineLeavesNoHelicalPicture()
     QCOMPARE(m_fixture->messages, QStringList {kNoScheme});
 }
 
+void TestLosShemes::unreadableShemesIsReportedAndDefaultsKept_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a directory") << false << "это папка";
+    QTest::newRow("a FIFO") << true << "это не обычный файл";
+}
+
+// The window still comes up, with the default pictures, and nothing is
+// written into or over what stands under the name.
 void TestLosShemes::unreadableShemesIsReportedAndDefaultsKept()
 {
-    QVERIFY(QDir().mkdir("shemes"));
+    QFETCH(bool, fifo);
+    QFETCH(QString, reason);
+    if (fifo)
+        QCOMPARE(::mkfifo("shemes", 0644), 0);
+    else
+        QVERIFY(QDir().mkdir("shemes"));
     los::LosProgram program = los_test::StartProgram();
     QCOMPARE(program.Form1->SchemePictures(), los::DefaultSchemePictures());
-    QCOMPARE(m_fixture->messages.size(), 1);
-    const QString report = m_fixture->messages.front();
-    QVERIFY2(report.contains("\"shemes\"") && report.contains("каталог"), qPrintable(report));
+    QCOMPARE(m_fixture->messages,
+        QStringList {QStringLiteral("Не удалось прочитать файл «shemes»: %1.").arg(reason)});
+
+    desktop::QueueDialogAnswer(desktop::Cancel());
+    desktop::QueueDialogAnswer(desktop::Cancel());
+    LOS_CLICK(*program.Form1, "BitBtn1");
+    QCOMPARE(m_fixture->messages.last(),
+        QStringLiteral("Не удалось записать файл «shemes»: %1.").arg(reason));
+    struct stat info
+    { };
+    QVERIFY(::stat("shemes", &info) == 0);
+    QVERIFY(fifo ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode));
+}
+
+void TestLosShemes::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line");
+    const QByteArray longPath = "/" + QByteArray(int(los::kMaxShemesBytes) + 10, 'a') + ".jpg";
+    QTest::newRow("first line") << longPath + "\r\nb.jpg\r\n" << 1;
+    QTest::newRow("second line") << "a.jpg\r\n" + longPath + "\r\n" << 2;
+}
+
+void TestLosShemes::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    WriteFileBytes("shemes", bytes);
+    los::LosProgram program = los_test::StartProgram();
+    QCOMPARE(program.Form1->SchemePictures(), los::DefaultSchemePictures());
+    const QString readFailure
+        = QStringLiteral("Не удалось прочитать файл «shemes»: строка %1 длиннее 65536 байт.")
+              .arg(line);
+    QCOMPARE(m_fixture->messages, QStringList {readFailure});
+
+    // A later choice is kept in memory but not written over the file.
+    SavePicture("spur.bmp");
+    const QString spur = QDir::current().absoluteFilePath("spur.bmp");
+    desktop::QueueDialogAnswer(desktop::ChooseFile(spur));
+    desktop::QueueDialogAnswer(desktop::Cancel());
+    LOS_CLICK(*program.Form1, "BitBtn1");
+    QCOMPARE(m_fixture->messages,
+        (QStringList {readFailure,
+            "Не удалось записать файл «shemes»: его не удалось прочитать при запуске программы, "
+            "и новая запись стёрла бы его содержимое; файл не изменён."}));
+    QCOMPARE(FileBytes("shemes"), bytes);
+    QCOMPARE(program.Form1->SchemePictures()[0], spur);
+
+    // Once the file is moved away, the choice can be saved.
+    QVERIFY(QFile::rename("shemes", "shemes.long"));
+    desktop::QueueDialogAnswer(desktop::Cancel());
+    desktop::QueueDialogAnswer(desktop::Cancel());
+    LOS_CLICK(*program.Form1, "BitBtn1");
+    QCOMPARE(m_fixture->messages.size(), 2);
+    QCOMPARE(
+        FileBytes("shemes"), spur.toUtf8() + "\r\n\xca\xee\xf1\xee\xe7\xf3\xe1\xfb\xe5.jpg\r\n");
 }
 
 void TestLosShemes::dialogAsksForEachWheelWithPictureTypes()
@@ -238,14 +316,22 @@ void TestLosShemes::cyrillicPathsAreFoundAfterRestart()
 void TestLosShemes::unrepresentablePathIsNotStored_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("summation sign") << "схема∑.bmp";
-    QTest::newRow("CJK character") << "齿轮.bmp";
-    QTest::newRow("line break") << "two\nlines.bmp";
+    QTest::addColumn<QString>("why");
+    QTest::newRow("summation sign")
+        << "схема∑.bmp"
+        << "символ «∑» (U+2211) нельзя записать в кодировке Windows-1251";
+    QTest::newRow("CJK character")
+        << "齿轮.bmp"
+        << "символ «齿» (U+9F7F) нельзя записать в кодировке Windows-1251";
+    QTest::newRow("line break")
+        << "two\nlines.bmp"
+        << "в нём есть перевод строки LF (U+000A), а в этом файле он разделяет строки";
 }
 
 void TestLosShemes::unrepresentablePathIsNotStored()
 {
     QFETCH(QString, name);
+    QFETCH(QString, why);
     const QByteArray remembered("old spur.jpg\r\nold helical.jpg\r\n");
     WriteFileBytes("shemes", remembered);
     SavePicture(name);
@@ -255,11 +341,76 @@ void TestLosShemes::unrepresentablePathIsNotStored()
     desktop::QueueDialogAnswer(desktop::Cancel());
     LOS_CLICK(*program.Form1, "BitBtn1");
 
-    QCOMPARE(m_fixture->messages.size(), 1);
-    const QString message = m_fixture->messages.front();
-    QVERIFY2(message.contains(chosen) && message.contains("Windows-1251"), qPrintable(message));
+    QCOMPARE(m_fixture->messages,
+        QStringList {
+            QStringLiteral("Путь «%1» нельзя сохранить в файле «shemes»: %2. Файл не изменён.")
+                .arg(chosen, why)});
     QCOMPARE(FileBytes("shemes"), remembered);
     QCOMPARE(program.Form1->SchemePictures(), (SchemePictureList {chosen, "old helical.jpg"}));
+}
+
+// A file with CR-only line ends reads as one line holding a CR; saving it
+// back names the CR, not the code page.
+void TestLosShemes::carriageReturnInsideALineIsNamed()
+{
+    const QByteArray remembered("a.jpg\rb.jpg\r");
+    WriteFileBytes("shemes", remembered);
+    los::LosProgram program = los_test::StartProgram();
+    QCOMPARE(program.Form1->SchemePictures(), (SchemePictureList {"a.jpg\rb.jpg", ""}));
+    desktop::QueueDialogAnswer(desktop::Cancel());
+    desktop::QueueDialogAnswer(desktop::Cancel());
+    LOS_CLICK(*program.Form1, "BitBtn1");
+    QCOMPARE(m_fixture->messages,
+        QStringList {"Путь «a.jpg\rb.jpg» нельзя сохранить в файле «shemes»: в нём есть "
+                     "возврат каретки CR (U+000D), а в этом файле он разделяет строки. "
+                     "Файл не изменён."});
+    QCOMPARE(FileBytes("shemes"), remembered);
+}
+
+void TestLosShemes::deletedWorkingFolderIsNamed()
+{
+    los::LosProgram program = los_test::StartProgram();
+    const QString folder = QDir::currentPath();
+    QVERIFY(QDir(folder).removeRecursively());
+    desktop::QueueDialogAnswer(desktop::Cancel());
+    desktop::QueueDialogAnswer(desktop::Cancel());
+    LOS_CLICK(*program.Form1, "BitBtn1");
+    QCOMPARE(m_fixture->messages,
+        QStringList {
+            QStringLiteral("Не удалось записать файл «shemes»: папка «%1» удалена.").arg(folder)});
+}
+
+// The working folder takes no new file, but "shemes" in it may be written:
+// it is overwritten in place, and a path the code page cannot hold still
+// leaves it untouched.
+void TestLosShemes::writableShemesInAReadOnlyFolderIsSaved()
+{
+    WriteFileBytes("shemes", "old spur.jpg\r\nold helical.jpg\r\n");
+    SavePicture("spur.bmp");
+    SavePicture("схема∑.bmp");
+    const QString spur = QDir::current().absoluteFilePath("spur.bmp");
+    const QString unwritable = QDir::current().absoluteFilePath("схема∑.bmp");
+    los::LosProgram program = los_test::StartProgram();
+    QCOMPARE(::chmod(".", 0555), 0);
+    {
+        PermissionBitsApply bits;
+        if (::faccessat(AT_FDCWD, ".", W_OK, AT_EACCESS) == 0) {
+            ::chmod(".", 0755);
+            QSKIP("the permission bits do not bind this process");
+        }
+        desktop::QueueDialogAnswer(desktop::ChooseFile(spur));
+        desktop::QueueDialogAnswer(desktop::Cancel());
+        LOS_CLICK(*program.Form1, "BitBtn1");
+        desktop::QueueDialogAnswer(desktop::Cancel());
+        desktop::QueueDialogAnswer(desktop::ChooseFile(unwritable));
+        LOS_CLICK(*program.Form1, "BitBtn1");
+    }
+    QCOMPARE(::chmod(".", 0755), 0);
+    QCOMPARE(m_fixture->messages.size(), 1);
+    QVERIFY2(m_fixture->messages.front().contains("«∑» (U+2211)"),
+        qPrintable(m_fixture->messages.front()));
+    QCOMPARE(FileBytes("shemes"), spur.toUtf8() + "\r\nold helical.jpg\r\n");
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).filter("shemes"), QStringList {"shemes"});
 }
 
 void TestLosShemes::failedWriteIsReportedAndOldFileKept_data()
@@ -291,9 +442,9 @@ void TestLosShemes::failedWriteIsReportedAndOldFileKept()
             limit.emplace(rlim_t(remembered.size()));
         LOS_CLICK(*program.Form1, "BitBtn1");
     }
-    QCOMPARE(m_fixture->messages.size(), 1);
-    const QString report = m_fixture->messages.front();
-    QVERIFY2(report.contains("\"shemes\"") && report.contains(':'), qPrintable(report));
+    QCOMPARE(m_fixture->messages,
+        QStringList {QStringLiteral("Не удалось записать файл «shemes»: %1.")
+                         .arg(shemesIsDirectory ? "это папка" : "файл слишком велик")});
     if (shemesIsDirectory)
         QVERIFY(QFileInfo("shemes").isDir());
     else

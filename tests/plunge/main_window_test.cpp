@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <clocale>
 #include <memory>
+#include <sys/stat.h>
 
 using plunge_test::FileBytes;
 
@@ -442,22 +443,31 @@ private slots:
 
     void protocolThatCannotBeReadIsReported_data()
     {
-        QTest::addColumn<bool>("asDirectory");
-        QTest::newRow("removed") << false;
-        QTest::newRow("a directory") << true;
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("removed") << ""
+                                 << "нет такого файла или папки";
+        QTest::newRow("a directory") << "directory"
+                                     << "это папка";
+        QTest::newRow("a FIFO") << "FIFO"
+                                << "это не обычный файл";
     }
 
+    // The protocol replaced after the run: a message, and no waiting on a FIFO.
     void protocolThatCannotBeReadIsReported()
     {
-        QFETCH(bool, asDirectory);
+        QFETCH(QString, replacement);
+        QFETCH(QString, reason);
         RunWorkedExample();
         QVERIFY(QFile::remove("protokol.txt"));
-        if (asDirectory)
+        if (replacement == "directory")
             QVERIFY(QDir().mkdir("protokol.txt"));
+        if (replacement == "FIFO")
+            QCOMPARE(::mkfifo("protokol.txt", 0644), 0);
         PLUNGE_CLICK(Form(), "BitBtn3");
-        QCOMPARE(m_messages->Texts().size(), 1);
-        const QString report = m_messages->Texts().front();
-        QVERIFY2(report.contains("«protokol.txt»: ") && !report.endsWith(": "), qPrintable(report));
+        QCOMPARE(m_messages->Texts(),
+            QStringList {
+                QStringLiteral("Не удалось прочитать файл «protokol.txt»: %1.").arg(reason)});
         QVERIFY(!m_windows->protocolWindow->isVisible());
         QCOMPARE(m_windows->protocolWindow->Memo1->toPlainText(), QStringLiteral("Memo1"));
     }

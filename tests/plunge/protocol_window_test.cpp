@@ -7,6 +7,8 @@
 #include "plunge/protokol.h"
 #include "plunge/startup.h"
 #include "support/file_size_limit.h"
+#include "support/permission_bits.h"
+#include "support/small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +18,10 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QToolButton>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using plunge_test::FileBytes;
 
@@ -144,6 +149,7 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::newRow("parent is a regular file") << "plain/copy.txt";
         QTest::newRow("a directory") << "folder.txt";
+        QTest::newRow("a FIFO") << "pipe.txt";
     }
 
     void saveFailureNamesTheFileAndTheReason()
@@ -151,6 +157,7 @@ private slots:
         QFETCH(QString, target);
         QVERIFY(WriteFile("plain", "keep"));
         QVERIFY(QDir().mkdir("folder.txt"));
+        QCOMPARE(::mkfifo("pipe.txt", 0644), 0);
         const QString path = m_dir->Path(target);
         desktop::QueueDialogAnswer(desktop::ChooseFile(path));
         PLUNGE_CLICK(Form(), "ToolButton1");
@@ -159,25 +166,123 @@ private slots:
         const QString start = QStringLiteral("Не удалось записать файл «%1»: ").arg(path);
         QVERIFY2(report.startsWith(start) && report.size() > start.size(), qPrintable(report));
         QCOMPARE(FileBytes("plain"), QByteArray("keep"));
+        struct stat pipe
+        { };
+        QVERIFY(::stat("pipe.txt", &pipe) == 0 && S_ISFIFO(pipe.st_mode));
         QVERIFY(Form().isVisible());
     }
 
-    // A write that fails half-way must leave the old copy whole.
+    // A write that fails half-way must leave the old copy whole, also when
+    // the text is smaller than any write buffer.
+    void failedWriteKeepsTheExistingFile_data()
+    {
+        QTest::addColumn<int>("textSize");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("200 KiB over a 64 KiB limit") << 200 * 1024 << 64 * 1024;
+        QTest::newRow("1.7 KB over a 1 KiB limit") << 1700 << 1024;
+    }
+
     void failedWriteKeepsTheExistingFile()
     {
+        QFETCH(int, textSize);
+        QFETCH(int, limit);
         const QByteArray old = "old copy\r\n";
         QVERIFY(WriteFile("copy.txt", old));
-        Form().LoadText(QString(200 * 1024, QLatin1Char('y')));
+        Form().LoadText(QString(textSize, QLatin1Char('y')));
         desktop::QueueDialogAnswer(desktop::ChooseFile(m_dir->Path("copy.txt")));
         {
-            FileSizeLimit limit(64 * 1024);
+            FileSizeLimit sizeLimit {rlim_t(limit)};
             PLUNGE_CLICK(Form(), "ToolButton1");
         }
-        QCOMPARE(m_messages->Texts().size(), 1);
-        QVERIFY2(m_messages->Texts().front().startsWith("Не удалось записать файл"),
-            qPrintable(m_messages->Texts().front()));
+        QCOMPARE(m_messages->Texts(),
+            QStringList {QStringLiteral("Не удалось записать файл «%1»: файл слишком велик.")
+                             .arg(m_dir->Path("copy.txt"))});
         QCOMPARE(FileBytes("copy.txt"), old);
         QCOMPARE(QDir().entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList {"copy.txt"});
+    }
+
+    void saveOntoAFullDiskKeepsTheOldCopy_data()
+    {
+        QTest::addColumn<int>("freeBytes");
+        QTest::newRow("no space left") << 0;
+        QTest::newRow("4 KiB left for 7 KB") << 4096;
+    }
+
+    void saveOntoAFullDiskKeepsTheOldCopy()
+    {
+        QFETCH(int, freeBytes);
+        SmallDisk disk(m_dir->Path("disk").toStdString(), 64 * 1024);
+        if (!disk.Mounted())
+            QSKIP("mounting a small disk needs root (the right to mount)");
+        const QByteArray old(20000, 'o');
+        const QString copy = m_dir->Path("disk/copy.txt");
+        QVERIFY(WriteFile(copy, old));
+        QVERIFY(disk.Fill(freeBytes));
+        Form().LoadText(QString(7000, QLatin1Char('y')));
+        desktop::QueueDialogAnswer(desktop::ChooseFile(copy));
+        PLUNGE_CLICK(Form(), "ToolButton1");
+        QCOMPARE(m_messages->Texts(),
+            QStringList {
+                QStringLiteral("Не удалось записать файл «%1»: на диске нет места.").arg(copy)});
+        QCOMPARE(FileBytes(copy), old);
+        QCOMPARE(QDir(m_dir->Path("disk")).entryList(QDir::Files | QDir::Hidden),
+            (QStringList {"copy.txt", "filler"}));
+    }
+
+    // A folder that takes no temporary file: an existing copy that may be
+    // written is overwritten in place; nothing else changes there.
+    void saveIntoAReadOnlyFolder()
+    {
+        QVERIFY(QDir().mkdir("locked"));
+        const QString copy = m_dir->Path("locked/copy.txt");
+        QVERIFY(WriteFile(copy, "old copy\r\n"));
+        QCOMPARE(::chmod("locked", 0555), 0);
+        QStringList expected;
+        {
+            PermissionBitsApply bits;
+            if (::faccessat(AT_FDCWD, "locked", W_OK, AT_EACCESS) == 0) {
+                ::chmod("locked", 0755);
+                QSKIP("the permission bits do not bind this process");
+            }
+            LoadTwoLinesAndEdit();
+            desktop::QueueDialogAnswer(desktop::ChooseFile(copy));
+            PLUNGE_CLICK(Form(), "ToolButton1");
+            expected << "Запись произведена.";
+            QCOMPARE(FileBytes(copy), kTwoLinesCp1251);
+
+            // Text the code page cannot hold is refused before the file is touched.
+            Form().LoadText(QStringLiteral("Сумма ∑"));
+            desktop::QueueDialogAnswer(desktop::ChooseFile(copy));
+            PLUNGE_CLICK(Form(), "ToolButton1");
+            expected << QStringLiteral("Файл «%1» не записан: символ «∑» (U+2211) нельзя "
+                                       "записать в кодировке Windows-1251.")
+                            .arg(copy);
+            QCOMPARE(FileBytes(copy), kTwoLinesCp1251);
+
+            // A new file cannot be made there.
+            Form().LoadText(QStringLiteral("строка"));
+            desktop::QueueDialogAnswer(desktop::ChooseFile(m_dir->Path("locked/new.txt")));
+            PLUNGE_CLICK(Form(), "ToolButton1");
+            expected << QStringLiteral("Не удалось записать файл «%1»: нет прав доступа.")
+                            .arg(m_dir->Path("locked/new.txt"));
+        }
+        QCOMPARE(::chmod("locked", 0755), 0);
+        QCOMPARE(m_messages->Texts(), expected);
+        QCOMPARE(QDir("locked").entryList(QDir::Files | QDir::Hidden), QStringList {"copy.txt"});
+    }
+
+    // A name of 60 000 characters is shown by its two ends only.
+    void aVeryLongNameIsShortenedInTheMessage()
+    {
+        const QString folder = m_dir->Path(QString());
+        const QString path = folder + QString(60000 - folder.size() - 4, u'д') + ".txt";
+        Form().LoadText(QStringLiteral("строка"));
+        desktop::QueueDialogAnswer(desktop::ChooseFile(path));
+        PLUNGE_CLICK(Form(), "ToolButton1");
+        QCOMPARE(m_messages->Texts(),
+            QStringList {
+                QStringLiteral("Не удалось записать файл «%1…%2»: слишком длинное имя файла.")
+                    .arg(path.left(60), path.right(60))});
     }
 
     void textTheCodePageCannotHoldIsNotWritten_data()

@@ -1,0 +1,257 @@
+#include "user_file.h"
+
+#include "calc/errors.h"
+#include "calc/system_reason.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace desktop {
+
+namespace {
+
+// A path longer than this is shown as its first and last kKeptEnd characters.
+constexpr qsizetype kLongestShownPath = 160;
+constexpr qsizetype kKeptEnd = 60;
+
+// Closes the descriptor on every way out.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    { }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+QString NotRegularReason()
+{
+    return QStringLiteral("это не обычный файл");
+}
+
+// The folder a relative name is looked up in when the current folder has
+// been deleted: the system still knows its last name.
+QString DeletedCurrentFolder()
+{
+    char target[4096];
+    const ssize_t length = ::readlink("/proc/self/cwd", target, sizeof target - 1);
+    if (length <= 0)
+        return QStringLiteral(".");
+    QString name = QFile::decodeName(QByteArray(target, length));
+    const QString deleted = QStringLiteral(" (deleted)");
+    if (name.endsWith(deleted))
+        name.chop(deleted.size());
+    return name;
+}
+
+// When the folder that should hold the file is gone (deleted while the
+// program runs), that is the reason, whatever the system answered.
+QString MissingFolderReason(const QString &path)
+{
+    const QString folder = QFileInfo(path).path();
+    struct stat info
+    { };
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || info.st_nlink != 0)
+        return {};
+    QString shown = QFileInfo(path).absolutePath();
+    if (QDir::currentPath().isEmpty() && QFileInfo(path).isRelative())
+        shown = QDir::cleanPath(DeletedCurrentFolder() + u'/' + folder);
+    return QStringLiteral("папка %1 удалена").arg(QuotedPath(shown));
+}
+
+// The reason a QSaveFile step failed: errno as the step left it, and where it
+// left none, what the file's state says.
+[[noreturn]] void ThrowSaveFailure(QSaveFile &file, int error)
+{
+    const QString path = file.fileName();
+    const QFileDevice::FileError kind = file.error();
+    file.cancelWriting();
+    QString reason = MissingFolderReason(path);
+    if (reason.isEmpty() && error != 0)
+        reason = SystemReason(error);
+    if (reason.isEmpty() && QFileInfo(path).isDir())
+        reason = SystemReason(EISDIR);
+    if (reason.isEmpty()) {
+        switch (kind) {
+        case QFileDevice::RenameError:
+            reason = QStringLiteral("не удалось заменить прежний файл новым");
+            break;
+        case QFileDevice::OpenError:
+            reason = QStringLiteral("не удалось создать временный файл рядом с ним");
+            break;
+        default:
+            reason = SystemReason(EIO);
+            break;
+        }
+    }
+    ThrowWriteFailure(path, reason);
+}
+
+bool Accessible(const QByteArray &name, int mode)
+{
+    // The effective rights, as an open would meet them (also for root).
+    return ::faccessat(AT_FDCWD, name.constData(), mode, AT_EACCESS) == 0;
+}
+
+} // namespace
+
+QString QuotedPath(const QString &path)
+{
+    QString shown = QDir::toNativeSeparators(path);
+    if (shown.size() > kLongestShownPath) {
+        qsizetype head = kKeptEnd;
+        qsizetype tail = shown.size() - kKeptEnd;
+        // Never split a character outside the basic plane.
+        if (shown.at(head - 1).isHighSurrogate())
+            --head;
+        if (shown.at(tail).isLowSurrogate())
+            ++tail;
+        shown = shown.left(head) + u'…' + shown.mid(tail);
+    }
+    return u'«' + shown + u'»';
+}
+
+QString SystemReason(int error)
+{
+    return QString::fromStdString(calc::SystemReason(error));
+}
+
+void ThrowReadFailure(const QString &path, const QString &reason)
+{
+    throw calc::FileError(QStringLiteral("Не удалось прочитать файл %1: %2.")
+                              .arg(QuotedPath(path), reason)
+                              .toStdString());
+}
+
+void ThrowWriteFailure(const QString &path, const QString &reason)
+{
+    throw calc::FileError(QStringLiteral("Не удалось записать файл %1: %2.")
+                              .arg(QuotedPath(path), reason)
+                              .toStdString());
+}
+
+QString CharacterName(char32_t character)
+{
+    const QString code
+        = QStringLiteral("U+%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper();
+    switch (character) {
+    case U'\r':
+        return QStringLiteral("возврат каретки CR (%1)").arg(code);
+    case U'\n':
+        return QStringLiteral("перевод строки LF (%1)").arg(code);
+    case U'\t':
+        return QStringLiteral("табуляция (%1)").arg(code);
+    default:
+        break;
+    }
+    if (character < 0x20 || character == 0x7f)
+        return QStringLiteral("управляющий символ (%1)").arg(code);
+    return QStringLiteral("«%1» (%2)").arg(QString::fromUcs4(&character, 1), code);
+}
+
+FileHead ReadFileHead(const QString &path, qint64 maxBytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // O_NONBLOCK: a FIFO under the name must not stop the program at the open.
+    Descriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0)
+        ThrowReadFailure(path, SystemReason(errno));
+    struct stat info
+    { };
+    if (::fstat(file.get(), &info) != 0)
+        ThrowReadFailure(path, SystemReason(errno));
+    if (S_ISDIR(info.st_mode))
+        ThrowReadFailure(path, SystemReason(EISDIR));
+    if (!S_ISREG(info.st_mode))
+        ThrowReadFailure(path, NotRegularReason());
+
+    // One byte past the bound tells whether the file goes on.
+    const qint64 wanted = maxBytes + 1;
+    FileHead head;
+    head.bytes.resize(qsizetype(qMin<qint64>(wanted, qint64(info.st_size) + 1)));
+    qsizetype done = 0;
+    for (;;) {
+        if (done == head.bytes.size()) {
+            if (done >= wanted)
+                break;
+            head.bytes.resize(qsizetype(qMin<qint64>(wanted, qint64(done) * 2 + 4096)));
+        }
+        const ssize_t got
+            = ::read(file.get(), head.bytes.data() + done, std::size_t(head.bytes.size() - done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowReadFailure(path, SystemReason(errno));
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    head.complete = done <= maxBytes;
+    head.bytes.truncate(qMin<qsizetype>(done, qsizetype(maxBytes)));
+    return head;
+}
+
+QByteArray ReadWholeFile(const QString &path, qint64 maxBytes)
+{
+    FileHead head = ReadFileHead(path, maxBytes);
+    if (!head.complete)
+        ThrowReadFailure(
+            path, QStringLiteral("файл слишком велик, допускается не более %1 байт").arg(maxBytes));
+    return std::move(head.bytes);
+}
+
+void ReplaceFile(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info
+    { };
+    const bool exists = ::stat(name.constData(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode))
+        ThrowWriteFailure(path, SystemReason(EISDIR));
+    // Renaming over a FIFO or a device would replace it, writing into one
+    // may never end: only a regular file is ever replaced.
+    if (exists && !S_ISREG(info.st_mode))
+        ThrowWriteFailure(path, NotRegularReason());
+
+    QSaveFile file(path);
+    // A folder that takes no temporary file still lets an existing writable
+    // file be overwritten; then that is done in place.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
+    if (exists && !Accessible(folder, W_OK | X_OK) && Accessible(name, W_OK))
+        file.setDirectWriteFallback(true);
+
+    // Unbuffered, so that every short write is seen here; a buffered
+    // QSaveFile may commit the part of the text that was written.
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        ThrowSaveFailure(file, errno);
+    for (qint64 done = 0; done < bytes.size();) {
+        errno = 0;
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            ThrowSaveFailure(file, errno);
+        done += written;
+    }
+    errno = 0;
+    if (!file.commit())
+        ThrowSaveFailure(file, errno);
+}
+
+} // namespace desktop
