@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -29,6 +30,11 @@ constexpr rlim_t kChildAddressSpace = rlim_t(4) * 1024 * 1024 * 1024;
     const rlimit limit {kChildAddressSpace, kChildAddressSpace};
     setrlimit(RLIMIT_AS, &limit);
 #endif
+    // The converters print numbers with printf, which follows the numeric
+    // locale; their SVG needs a decimal point, never the user's comma. Only
+    // the child's locale changes.
+    uselocale(LC_GLOBAL_LOCALE);
+    std::setlocale(LC_NUMERIC, "C");
     const QByteArray output = convert(input);
     const char *at = output.constData();
     qsizetype left = output.size();

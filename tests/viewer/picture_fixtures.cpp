@@ -155,7 +155,7 @@ QByteArray MakeEmf()
     return emf + records;
 }
 
-QByteArray MakeWmf()
+QByteArray MakeWmf(int unitsPerInch)
 {
     QByteArray records;
     Put32(records, 5), Put16(records, 0x020B), Put16(records, 0),
@@ -177,7 +177,7 @@ QByteArray MakeWmf()
     QByteArray placeable;
     Put32(placeable, 0x9AC6CDD7), Put16(placeable, 0);
     Put16(placeable, 0), Put16(placeable, 0), Put16(placeable, 100), Put16(placeable, 50);
-    Put16(placeable, 96), Put32(placeable, 0);
+    Put16(placeable, unitsPerInch), Put32(placeable, 0);
     int checksum = 0;
     for (int i = 0; i < 10; ++i)
         checksum ^= uchar(placeable[2 * i]) | (uchar(placeable[2 * i + 1]) << 8);

@@ -27,8 +27,10 @@ QByteArray EncodeJpeg(const QImage &image, const JpegOptions &options = {});
 QByteArray WithJpegSize(QByteArray jpeg, int width, int height);
 
 // A 100 × 50 drawing: a red square on the left, a blue one on the right.
+// `unitsPerInch` other than 96 scales the WMF's drawing by a non-integer
+// factor on a 96 dpi screen (77: 124.7 × 62.3 pixels).
 QByteArray MakeEmf();
-QByteArray MakeWmf();
+QByteArray MakeWmf(int unitsPerInch = 96);
 
 // Rewrites the width and height of a BMP's info header.
 QByteArray WithBmpSize(QByteArray bmp, int width, int height);

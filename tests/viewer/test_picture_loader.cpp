@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <clocale>
 #include <csignal>
 #include <unistd.h>
 
@@ -27,6 +28,8 @@ private slots:
     void failureNamesOsReason();
     void convertersRunIsolated_data();
     void convertersRunIsolated();
+    void metafilesIgnoreNumericLocale_data();
+    void metafilesIgnoreNumericLocale();
 
 private:
     QTemporaryDir m_dir;
@@ -36,6 +39,13 @@ void TestPictureLoader::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir::setCurrent(m_dir.path()));
+}
+
+// Every row catches what it does not expect, so a failing row fails alone
+// with the exception's text and the rows after it still run.
+static QByteArray Unexpected(const std::exception &error)
+{
+    return QByteArray("unexpected exception: ") + error.what();
 }
 
 // Colours are compared with a tolerance: JPEG is lossy and metafiles are
@@ -85,8 +95,13 @@ void TestPictureLoader::formatsLoad()
     QFETCH(QSize, size);
     QFETCH(QColor, left);
     QFETCH(QColor, right);
-    WriteFile(name, bytes);
-    const QImage image = viewer::LoadPicture(name);
+    QImage image;
+    try {
+        WriteFile(name, bytes);
+        image = viewer::LoadPicture(name);
+    } catch (const std::exception &error) {
+        QFAIL(Unexpected(error).constData());
+    }
     QCOMPARE(image.size(), size);
     const QColor leftPixel = image.pixelColor(size.width() / 4, size.height() / 2);
     const QColor rightPixel = image.pixelColor(size.width() * 3 / 4, size.height() / 2);
@@ -145,8 +160,8 @@ void TestPictureLoader::hostileFilesFail()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
-    WriteFile(name, bytes);
     try {
+        WriteFile(name, bytes);
         viewer::LoadPicture(name);
         QFAIL("loaded");
     } catch (const viewer::PictureError &error) {
@@ -154,6 +169,8 @@ void TestPictureLoader::hostileFilesFail()
         QVERIFY2(message.startsWith(QStringLiteral("Не удалось открыть рисунок «%1»: ").arg(name)),
             qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
+    } catch (const std::exception &error) {
+        QFAIL(Unexpected(error).constData());
     }
 }
 
@@ -183,6 +200,8 @@ void TestPictureLoader::failureNamesOsReason()
     } catch (const viewer::PictureError &error) {
         const QString message = QString::fromStdString(error.what());
         QVERIFY2(message.contains(path) && message.contains(reason), qPrintable(message));
+    } catch (const std::exception &error) {
+        QFAIL(Unexpected(error).constData());
     }
 }
 
@@ -235,7 +254,47 @@ void TestPictureLoader::convertersRunIsolated()
     } catch (const viewer::DecodeFailure &failure) {
         QVERIFY2(
             !reason.isEmpty() && failure.reason().contains(reason), qPrintable(failure.reason()));
+    } catch (const std::exception &error) {
+        QFAIL(Unexpected(error).constData());
     }
+}
+
+// The converters write their drawing as SVG text; a decimal comma in its
+// numbers (the Russian locale) would misplace or drop every shape.
+void TestPictureLoader::metafilesIgnoreNumericLocale_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("EMF") << "l.emf" << MakeEmf();
+    QTest::newRow("WMF") << "l.wmf" << MakeWmf();
+    QTest::newRow("WMF scaled by 96/77") << "s.wmf" << MakeWmf(77);
+}
+
+void TestPictureLoader::metafilesIgnoreNumericLocale()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    QImage comma, point;
+    try {
+        WriteFile(name, bytes);
+        if (std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") == nullptr)
+            QFAIL("the ru_RU.UTF-8 locale is not generated on this machine");
+        comma = viewer::LoadPicture(name);
+        std::setlocale(LC_NUMERIC, "C");
+        point = viewer::LoadPicture(name);
+    } catch (const std::exception &error) {
+        std::setlocale(LC_NUMERIC, saved.c_str());
+        QFAIL(Unexpected(error).constData());
+    }
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    QCOMPARE(comma.size(), point.size());
+    QVERIFY(comma == point);
+    // And the drawing itself is there: red on the left, blue on the right.
+    QVERIFY2(Near(point.pixelColor(point.width() / 4, point.height() / 2), Qt::red),
+        qPrintable(point.pixelColor(point.width() / 4, point.height() / 2).name()));
+    QVERIFY2(Near(point.pixelColor(point.width() * 3 / 4, point.height() / 2), Qt::blue),
+        qPrintable(point.pixelColor(point.width() * 3 / 4, point.height() / 2).name()));
 }
 
 QTEST_GUILESS_MAIN(TestPictureLoader)
