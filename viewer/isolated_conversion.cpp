@@ -1,6 +1,7 @@
 #include "viewer/isolated_conversion.h"
 
 #include "viewer/decode_failure.h"
+#include "viewer/file_descriptor.h"
 
 #include <cerrno>
 #include <chrono>
@@ -80,27 +81,6 @@ private:
     pid_t m_pid;
 };
 
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1)
-        : m_fd(fd)
-    { }
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 } // namespace
 
 QByteArray ConvertIsolated(
@@ -110,7 +90,7 @@ QByteArray ConvertIsolated(
     if (::pipe2(ends, O_CLOEXEC) != 0)
         throw DecodeFailure(QStringLiteral("не удалось запустить разбор %1 (%2)")
                                 .arg(kind, QString::fromLocal8Bit(std::strerror(errno))));
-    Descriptor readEnd(ends[0]), writeEnd(ends[1]);
+    FileDescriptor readEnd(ends[0]), writeEnd(ends[1]);
     const pid_t pid = ::fork();
     if (pid < 0)
         throw DecodeFailure(QStringLiteral("не удалось запустить разбор %1 (%2)")

@@ -80,6 +80,11 @@ QByteArray EncodeJpeg(const QImage &image, const JpegOptions &options)
             script.push_back({1, {0}, k, k, 1, 0});
         cinfo.scan_info = script.data();
         cinfo.num_scans = int(script.size());
+    } else if (options.dcThenAc) {
+        script.push_back({1, {0}, 0, 0, 0, 0});
+        script.push_back({1, {0}, 1, 63, 0, 0});
+        cinfo.scan_info = script.data();
+        cinfo.num_scans = int(script.size());
     } else if (options.progressive) {
         jpeg_simple_progression(&cinfo);
     }
@@ -120,6 +125,21 @@ QByteArray WithJpegSize(QByteArray jpeg, int width, int height)
         }
     }
     throw std::logic_error("no SOF marker");
+}
+
+QByteArray WithBytesBeforeMarker(QByteArray jpeg, unsigned char marker, const QByteArray &junk)
+{
+    for (qsizetype i = 2; i + 1 < jpeg.size(); ++i)
+        if (uchar(jpeg[i]) == 0xff && uchar(jpeg[i + 1]) == marker)
+            return jpeg.insert(i, junk);
+    throw std::logic_error("no such marker");
+}
+
+QImage FlatPicture(int width, int height, QColor colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
 }
 
 QByteArray MakeEmf()
