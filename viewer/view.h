@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QString>
 
 class QCheckBox;
 class QFrame;
@@ -43,8 +44,11 @@ private:
     void createControls();
     void createConnections();
     void setScrollRanges(int horizontal, int vertical);
+    // Replaces a picture decoded reduced for fitting by its full size.
+    void loadNaturalSize();
 
     bool m_outerSizeSet = false;
+    QString m_path; // of the picture shown, for decoding it at full size later
 };
 
 } // namespace viewer
