@@ -95,7 +95,7 @@ void TForm2::loadNaturalSize()
             return;
         }
     } catch (const std::exception &) {
-        // Gone or changed since it was loaded: the picture shown stays.
+        // Gone or changed since it was loaded: enlarge what is shown.
     }
     // The same picture, enlarged from the reduced one, so the natural size
     // and the scroll ranges stay those of the picture the user loaded.

@@ -46,9 +46,9 @@ private:
     void setScrollRanges(int horizontal, int vertical);
     // Replaces a picture decoded reduced for fitting by its full size.
     void loadNaturalSize();
+    QString m_path; // of the picture shown, for decoding it at full size later
 
     bool m_outerSizeSet = false;
-    QString m_path; // of the picture shown, for decoding it at full size later
 };
 
 } // namespace viewer
