@@ -1,6 +1,9 @@
 // Opening a 24-megapixel photo: viewer::LoadPicture in-process against the
-// whole `djpeg` process decoding the same file, in one run. The counters
-// report both medians and their ratio (the target is at most 1.3).
+// whole `djpeg` process decoding the same file, in one run, for a noisy
+// (detailed) and a smooth (low-entropy) picture. The counters report both
+// medians, their ratio (the target is at most 1.3) and the minor page faults
+// of one open: on the smooth picture the decoder is fast enough that first
+// touching a fresh pixel buffer is a large share of the time.
 #include "viewer/picture_area.h"
 #include "viewer/picture_loader.h"
 #include "viewer/view.h"
@@ -16,44 +19,68 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
 constexpr int kWidth = 6000, kHeight = 4000;
 
-QString PhotoPath()
+enum Photo { kNoisy = 0, kSmooth = 1 };
+
+QString PhotoPath(Photo photo)
 {
-    return QDir::temp().filePath(QStringLiteral("bench_viewer_6000x4000_q90.jpg"));
+    return QDir::temp().filePath(photo == kNoisy
+            ? QStringLiteral("bench_viewer_6000x4000_q90.jpg")
+            : QStringLiteral("bench_viewer_6000x4000_smooth_q90.jpg"));
 }
 
-// Noise in a PPM, compressed by cjpeg at quality 90: the worst case for the
-// entropy decoder, like a detailed photograph.
-void MakePhoto()
+// Noise: the worst case for the entropy decoder, like a detailed photograph.
+// Smooth: slow gradients, like a sky or a scheme drawing's large plain areas,
+// where most blocks hold only a DC value.
+QByteArray Pixels(Photo photo)
 {
-    if (QFile::exists(PhotoPath()))
+    QByteArray pixels(qsizetype(kWidth) * kHeight * 3, Qt::Uninitialized);
+    if (photo == kNoisy) {
+        QRandomGenerator random(42);
+        random.fillRange(reinterpret_cast<quint32 *>(pixels.data()), pixels.size() / 4);
+        return pixels;
+    }
+    auto *out = reinterpret_cast<unsigned char *>(pixels.data());
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x, out += 3) {
+            out[0] = static_cast<unsigned char>(128 + 100 * std::sin(x / 900.0 + y / 1300.0));
+            out[1] = static_cast<unsigned char>(128 + 90 * std::cos(y / 700.0));
+            out[2] = static_cast<unsigned char>(60 + x * 120 / kWidth + y * 60 / kHeight);
+        }
+    return pixels;
+}
+
+// A PPM compressed by cjpeg at quality 90.
+void MakePhoto(Photo photo)
+{
+    if (QFile::exists(PhotoPath(photo)))
         return;
-    const QString ppm = QDir::temp().filePath(QStringLiteral("bench_viewer_noise.ppm"));
+    const QString ppm = QDir::temp().filePath(QStringLiteral("bench_viewer_source.ppm"));
     QFile file(ppm);
     if (!file.open(QIODevice::WriteOnly))
         std::abort();
     file.write(QByteArray("P6\n") + QByteArray::number(kWidth) + ' ' + QByteArray::number(kHeight)
         + "\n255\n");
-    QByteArray pixels(qsizetype(kWidth) * kHeight * 3, Qt::Uninitialized);
-    QRandomGenerator random(42);
-    random.fillRange(reinterpret_cast<quint32 *>(pixels.data()), pixels.size() / 4);
-    file.write(pixels);
+    file.write(Pixels(photo));
     file.close();
-    const QByteArray command = "cjpeg -quality 90 -outfile '" + QFile::encodeName(PhotoPath())
+    const QByteArray command = "cjpeg -quality 90 -outfile '" + QFile::encodeName(PhotoPath(photo))
         + "' '" + QFile::encodeName(ppm) + "'";
     if (std::system(command.constData()) != 0)
         std::abort();
     QFile::remove(ppm);
 }
 
-double g_djpegMedian = 0, g_loadMedian = 0;
+std::map<int, double> g_djpegMedian;
 
 double Median(std::vector<double> times)
 {
@@ -61,52 +88,108 @@ double Median(std::vector<double> times)
     return times[times.size() / 2];
 }
 
-void Djpeg(benchmark::State &state)
+long MinorFaults(int who)
 {
-    MakePhoto();
-    const QByteArray command = "djpeg -outfile /dev/null '" + QFile::encodeName(PhotoPath()) + "'";
+    rusage usage {};
+    getrusage(who, &usage);
+    return usage.ru_minflt;
+}
+
+// Runs `open` once per iteration, timing it and counting the page faults of
+// this process (or of its children, for djpeg).
+template<class Open> std::vector<double> Measure(benchmark::State &state, int who, Open open)
+{
     std::vector<double> times;
+    long faults = 0;
     for (auto _ : state) {
+        const long before = MinorFaults(who);
         const auto start = std::chrono::steady_clock::now();
-        if (std::system(command.constData()) != 0)
-            state.SkipWithError("djpeg failed");
+        open();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        faults += MinorFaults(who) - before;
         state.SetIterationTime(took.count());
         times.push_back(took.count());
     }
-    g_djpegMedian = Median(times);
+    state.counters["faults"] = double(faults) / double(times.size());
+    state.counters["median_ms"] = Median(times) * 1000;
+    return times;
+}
+
+void ReportRatio(benchmark::State &state, const std::vector<double> &times)
+{
+    const double djpeg = g_djpegMedian[int(state.range(0))];
+    if (djpeg > 0)
+        state.counters["ratio"] = Median(times) / djpeg;
+}
+
+void Djpeg(benchmark::State &state)
+{
+    const auto photo = Photo(state.range(0));
+    MakePhoto(photo);
+    const QByteArray command
+        = "djpeg -outfile /dev/null '" + QFile::encodeName(PhotoPath(photo)) + "'";
+    const auto times = Measure(state, RUSAGE_CHILDREN, [&] {
+        if (std::system(command.constData()) != 0)
+            state.SkipWithError("djpeg failed");
+    });
+    g_djpegMedian[int(photo)] = Median(times);
 }
 
 void LoadPicture(benchmark::State &state)
 {
-    MakePhoto();
-    std::vector<double> times;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        QImage image = viewer::LoadPicture(PhotoPath());
+    const auto photo = Photo(state.range(0));
+    MakePhoto(photo);
+    const auto times = Measure(state, RUSAGE_SELF, [&] {
+        QImage image = viewer::LoadPicture(PhotoPath(photo));
         benchmark::DoNotOptimize(image.constBits());
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        times.push_back(took.count());
-    }
-    g_loadMedian = Median(times);
-    if (g_djpegMedian > 0) {
-        state.counters["djpeg_ms"] = g_djpegMedian * 1000;
-        state.counters["load_ms"] = g_loadMedian * 1000;
-        state.counters["ratio"] = g_loadMedian / g_djpegMedian;
-    }
+    });
+    ReportRatio(state, times);
 }
 
-BENCHMARK(Djpeg)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(LoadPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+// The viewer in fit mode: loading the picture and painting the fitted window
+// once, which is what the user waits for.
+void FitLoad(benchmark::State &state)
+{
+    const auto photo = Photo(state.range(0));
+    MakePhoto(photo);
+    viewer::TForm2 form(nullptr);
+    form.show();
+    form.CheckBox1->click();
+    const auto times = Measure(state, RUSAGE_SELF, [&] {
+        form.LoadPicture(PhotoPath(photo));
+        QPixmap shot = form.Image1->grab();
+        benchmark::DoNotOptimize(shot.cacheKey());
+    });
+    ReportRatio(state, times);
+}
 
-// Fit mode with the same photo: one resize step of the window and its repaint,
-// which must stay far below a frame's time for resizing to feel smooth.
+BENCHMARK(Djpeg)
+    ->Arg(kNoisy)
+    ->Arg(kSmooth)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK(LoadPicture)
+    ->Arg(kNoisy)
+    ->Arg(kSmooth)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK(FitLoad)
+    ->Arg(kNoisy)
+    ->Arg(kSmooth)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+
+// Fit mode with the noisy photo: one resize step of the window and its
+// repaint, which must stay far below a frame's time for resizing to feel
+// smooth.
 void FittedResize(benchmark::State &state)
 {
-    MakePhoto();
+    MakePhoto(kNoisy);
     viewer::TForm2 form(nullptr);
-    form.LoadPicture(PhotoPath());
+    form.LoadPicture(PhotoPath(kNoisy));
     form.show();
     form.CheckBox1->click();
     int step = 0;

@@ -11,8 +11,6 @@
 
 namespace viewer {
 
-namespace {
-
 QString OsReason(int error)
 {
     switch (error) {
@@ -33,38 +31,16 @@ QString OsReason(int error)
     }
 }
 
-// Closes the descriptor on every way out.
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    { }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-} // namespace
-
-QByteArray ReadPictureFile(const QString &path)
+PictureFile::PictureFile(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     // O_NONBLOCK keeps a FIFO named like a picture from blocking the open.
-    FileDescriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.get() < 0)
+    m_file.reset(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (m_file.get() < 0)
         throw DecodeFailure(OsReason(errno));
     struct stat info
     { };
-    if (::fstat(file.get(), &info) != 0)
+    if (::fstat(m_file.get(), &info) != 0)
         throw DecodeFailure(OsReason(errno));
     if (S_ISDIR(info.st_mode))
         throw DecodeFailure(OsReason(EISDIR));
@@ -76,17 +52,35 @@ QByteArray ReadPictureFile(const QString &path)
                                 .arg(kMaxPictureFileBytes / (1024 * 1024)));
     if (info.st_size == 0)
         throw DecodeFailure(QStringLiteral("файл пуст"));
+    m_size = m_left = info.st_size;
+}
 
-    QByteArray bytes(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
+long PictureFile::Read(int descriptor, long long *left, unsigned char *to, size_t capacity) noexcept
+{
+    if (*left <= 0)
+        return 0;
+    if (static_cast<long long>(capacity) > *left)
+        capacity = static_cast<size_t>(*left);
+    for (;;) {
+        const ssize_t got = ::read(descriptor, to, capacity);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got > 0)
+            *left -= got;
+        return static_cast<long>(got);
+    }
+}
+
+QByteArray PictureFile::readAll()
+{
+    QByteArray bytes(static_cast<qsizetype>(m_left), Qt::Uninitialized);
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t got
-            = ::read(file.get(), bytes.data() + done, static_cast<size_t>(bytes.size() - done));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        const long got
+            = Read(m_file.get(), &m_left, reinterpret_cast<unsigned char *>(bytes.data()) + done,
+                static_cast<size_t>(bytes.size() - done));
+        if (got < 0)
             throw DecodeFailure(OsReason(errno));
-        }
         if (got == 0)
             break; // the file shrank while we read it; decode what is there
         done += got;

@@ -1,17 +1,47 @@
-// Reading a whole picture file into memory, bounded in size, with the
-// operating system's reason in Russian when it fails.
+// Opening a picture file safely (never blocking, regular files only, bounded
+// in size) and reading it, with the operating system's reason in Russian
+// when that fails.
 #pragma once
+
+#include "viewer/file_descriptor.h"
 
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
 
 namespace viewer {
 
 // Files larger than this are refused before they are read.
 inline constexpr long long kMaxPictureFileBytes = 256LL * 1024 * 1024;
 
-// Throws DecodeFailure naming the reason (missing file, no access, a folder,
-// too large, empty, read error).
-QByteArray ReadPictureFile(const QString &path);
+// An open picture file. Reading never goes past the size it had when opened,
+// so a file that grows meanwhile is read as it was.
+class PictureFile
+{
+public:
+    // Throws DecodeFailure naming the reason (missing file, no access, a
+    // folder, not a regular file, too large, empty).
+    explicit PictureFile(const QString &path);
+
+    long long size() const { return m_size; }
+    int descriptor() const { return m_file.get(); }
+
+    // Up to `capacity` bytes into `to`; 0 at the end. Returns -1 with errno
+    // set on a read error. Plain C underneath, so the JPEG decoder's source
+    // can call it.
+    static long Read(int descriptor, long long *left, unsigned char *to, size_t capacity) noexcept;
+
+    // The whole file; throws DecodeFailure on a read error or when it has
+    // become empty.
+    QByteArray readAll();
+
+private:
+    FileDescriptor m_file;
+    long long m_size = 0;
+    long long m_left = 0;
+};
+
+// The operating system's reason for `error`, in Russian.
+QString OsReason(int error);
 
 } // namespace viewer

@@ -1,9 +1,11 @@
 #include "viewer/isolated_conversion.h"
 
 #include "viewer/decode_failure.h"
+#include "viewer/file_descriptor.h"
 
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -29,6 +31,11 @@ constexpr rlim_t kChildAddressSpace = rlim_t(4) * 1024 * 1024 * 1024;
     const rlimit limit {kChildAddressSpace, kChildAddressSpace};
     setrlimit(RLIMIT_AS, &limit);
 #endif
+    // The converters print numbers with printf, which follows the numeric
+    // locale; their SVG needs a decimal point, never the user's comma. Only
+    // the child's locale changes.
+    uselocale(LC_GLOBAL_LOCALE);
+    std::setlocale(LC_NUMERIC, "C");
     const QByteArray output = convert(input);
     const char *at = output.constData();
     qsizetype left = output.size();
@@ -74,27 +81,6 @@ private:
     pid_t m_pid;
 };
 
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1)
-        : m_fd(fd)
-    { }
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 } // namespace
 
 QByteArray ConvertIsolated(
@@ -104,7 +90,7 @@ QByteArray ConvertIsolated(
     if (::pipe2(ends, O_CLOEXEC) != 0)
         throw DecodeFailure(QStringLiteral("не удалось запустить разбор %1 (%2)")
                                 .arg(kind, QString::fromLocal8Bit(std::strerror(errno))));
-    Descriptor readEnd(ends[0]), writeEnd(ends[1]);
+    FileDescriptor readEnd(ends[0]), writeEnd(ends[1]);
     const pid_t pid = ::fork();
     if (pid < 0)
         throw DecodeFailure(QStringLiteral("не удалось запустить разбор %1 (%2)")

@@ -2,7 +2,7 @@
 
 #include "viewer/decode_failure.h"
 #include "viewer/isolated_conversion.h"
-#include "viewer/picture_loader.h"
+#include "viewer/little_endian.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -17,14 +17,6 @@
 namespace viewer {
 
 namespace {
-
-unsigned long long Read(const QByteArray &bytes, qsizetype at, int size)
-{
-    unsigned long long value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
 
 void CheckMetafileSize(const QByteArray &bytes, const QString &kind)
 {
@@ -75,11 +67,13 @@ bool EmfRecordsAreWhole(const QByteArray &bytes)
     unsigned long long at = 0;
     bool first = true;
     while (at + 8 <= total) {
-        const unsigned long long type = Read(bytes, at, 4);
-        const unsigned long long size = Read(bytes, at + 4, 4);
+        const unsigned long long type = LittleEndian(bytes, at, 4);
+        const unsigned long long size = LittleEndian(bytes, at + 4, 4);
         if (size < 8 || size % 4 != 0 || size > total - at)
             return false;
-        if (first && (type != kHeader || size < kMinHeaderSize || Read(bytes, 40, 4) != 0x464D4520))
+        if (first
+            && (type != kHeader || size < kMinHeaderSize
+                || LittleEndian(bytes, 40, 4) != 0x464D4520))
             return false; // no EMR_HEADER with the " EMF" signature
         if (type == kEof)
             return true;
@@ -93,17 +87,19 @@ bool WmfRecordsAreWhole(const QByteArray &bytes)
 {
     const unsigned long long total = static_cast<unsigned long long>(bytes.size());
     unsigned long long at = 0;
-    if (total >= 22 && Read(bytes, 0, 4) == 0x9AC6CDD7)
+    if (total >= 22 && LittleEndian(bytes, 0, 4) == 0x9AC6CDD7)
         at = 22; // the "placeable" header of Aldus
     constexpr unsigned long long kMetaHeader = 18;
     if (at + kMetaHeader > total)
         return false;
-    const unsigned long long type = Read(bytes, at, 2), headerWords = Read(bytes, at + 2, 2);
+    const unsigned long long type = LittleEndian(bytes, at, 2),
+                             headerWords = LittleEndian(bytes, at + 2, 2);
     if ((type != 1 && type != 2) || headerWords != 9)
         return false;
     at += kMetaHeader;
     while (at + 6 <= total) {
-        const unsigned long long words = Read(bytes, at, 4), function = Read(bytes, at + 4, 2);
+        const unsigned long long words = LittleEndian(bytes, at, 4),
+                                 function = LittleEndian(bytes, at + 4, 2);
         if (words < 3 || words > (total - at) / 2)
             return false;
         if (function == 0)

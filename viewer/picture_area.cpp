@@ -13,12 +13,19 @@ PictureArea::PictureArea(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void PictureArea::setPicture(const QImage &picture)
+QSize PictureArea::ReducedBound()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return (screen != nullptr ? screen->size() : QSize(1920, 1200)) * 2;
+}
+
+void PictureArea::setPicture(const QImage &picture, QSize natural)
 {
     // Premultiplied alpha is the format QPainter draws without converting.
     m_picture = picture.hasAlphaChannel()
         ? picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
         : picture;
+    m_natural = natural.isValid() && !picture.isNull() ? natural : picture.size();
     m_reduced = QImage();
     m_scaled = QImage();
     update();
@@ -41,10 +48,10 @@ QRect PictureArea::pictureRect() const
     if (m_picture.isNull())
         return {};
     if (!m_stretch)
-        return QRect(QPoint(0, 0), m_picture.size());
+        return QRect(QPoint(0, 0), m_natural);
     if (!m_proportional)
         return rect();
-    QSize size = m_picture.size().scaled(this->size(), Qt::KeepAspectRatio);
+    QSize size = m_natural.scaled(this->size(), Qt::KeepAspectRatio);
     size = size.expandedTo(QSize(1, 1));
     return QRect(QPoint(0, 0), size);
 }
@@ -54,8 +61,7 @@ const QImage &PictureArea::scaledTo(const QSize &size)
     if (m_scaled.size() == size)
         return m_scaled;
     if (m_reduced.isNull()) {
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        const QSize bound = (screen != nullptr ? screen->size() : QSize(1920, 1200)) * 2;
+        const QSize bound = ReducedBound();
         m_reduced = m_picture.width() > bound.width() || m_picture.height() > bound.height()
             ? m_picture.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation)
             : m_picture;

@@ -13,8 +13,17 @@ class PictureArea : public QWidget
 public:
     explicit PictureArea(QWidget *parent = nullptr);
 
-    void setPicture(const QImage &picture);
+    // `natural` is the picture's own size when `picture` was decoded at a
+    // reduced scale for fitting; by default the picture's size.
+    void setPicture(const QImage &picture, QSize natural = {});
     const QImage &picture() const { return m_picture; }
+    QSize naturalSize() const { return m_natural; }
+    // Only good for fitting into the area: decoded smaller than its own size.
+    bool reduced() const { return m_picture.size() != m_natural; }
+
+    // The size a fitted picture is reduced to at most before it is scaled to
+    // the area: twice the screen's, so any window on it is covered.
+    static QSize ReducedBound();
 
     bool stretch() const { return m_stretch; }
     void setStretch(bool stretch);
@@ -31,6 +40,7 @@ private:
     const QImage &scaledTo(const QSize &size);
 
     QImage m_picture;
+    QSize m_natural {0, 0};
     // A screen-sized copy of a large picture, so that fitting to a changing
     // window scales a few megapixels, not the whole picture, on each resize.
     QImage m_reduced;

@@ -10,16 +10,6 @@
 
 namespace viewer {
 
-void CheckPixelBudget(long long width, long long height)
-{
-    if (width * height > kMaxPicturePixels)
-        throw DecodeFailure(QStringLiteral(
-            "рисунок слишком велик: %1 × %2 точек, допустимо не более %3 мегапикселей")
-                                .arg(width)
-                                .arg(height)
-                                .arg(kMaxPicturePixels / 1000000));
-}
-
 namespace {
 
 enum class PictureFormat { Unknown, Jpeg, Bitmap, Icon, Emf, Wmf };
@@ -40,8 +30,11 @@ PictureFormat FormatOf(const QString &suffix)
     return PictureFormat::Unknown;
 }
 
-QImage Decode(const QString &path)
+FittedPicture Decode(const QString &path, QSize bound)
 {
+    // The system would take the name only up to the NUL: another file.
+    if (path.contains(QChar(u'\0')))
+        throw DecodeFailure(QStringLiteral("в имени файла есть нулевой символ"));
     const QString suffix = QFileInfo(path).suffix();
     const PictureFormat format = FormatOf(suffix);
     if (format == PictureFormat::Unknown) {
@@ -52,39 +45,63 @@ QImage Decode(const QString &path)
                                            "(только .jpg, .jpeg, .bmp, .ico, .emf, .wmf)")
                                 .arg(suffix));
     }
-    const QByteArray bytes = ReadPictureFile(path);
+    PictureFile file(path);
+    FittedPicture picture;
     switch (format) {
     case PictureFormat::Jpeg:
-        return DecodeJpeg(bytes);
+        picture.image = DecodeJpeg(file, bound, &picture.natural);
+        return picture;
     case PictureFormat::Bitmap:
-        return DecodeWithQtReader(bytes, "bmp");
+        picture.image = DecodeWithQtReader(file.readAll(), "bmp");
+        break;
     case PictureFormat::Icon:
-        return DecodeWithQtReader(bytes, "ico");
+        picture.image = DecodeWithQtReader(file.readAll(), "ico");
+        break;
     case PictureFormat::Emf:
-        return DecodeEmf(bytes);
+        picture.image = DecodeEmf(file.readAll());
+        break;
     case PictureFormat::Wmf:
-        return DecodeWmf(bytes);
+        picture.image = DecodeWmf(file.readAll());
+        break;
     case PictureFormat::Unknown:
         break;
     }
-    return {};
+    picture.natural = picture.image.size();
+    return picture;
+}
+
+// The path as it can be shown: a NUL would end the message there.
+QString Shown(const QString &path)
+{
+    QString shown = path;
+    return shown.replace(QChar(u'\0'), QStringLiteral("\\0"));
+}
+
+FittedPicture Load(const QString &path, QSize bound)
+{
+    try {
+        return Decode(path, bound);
+    } catch (const DecodeFailure &failure) {
+        throw PictureError(QStringLiteral("Не удалось открыть рисунок «%1»: %2.")
+                               .arg(Shown(path), failure.reason())
+                               .toStdString());
+    } catch (const std::bad_alloc &) {
+        throw PictureError(QStringLiteral("Не удалось открыть рисунок «%1»: не хватает памяти.")
+                               .arg(Shown(path))
+                               .toStdString());
+    }
 }
 
 } // namespace
 
 QImage LoadPicture(const QString &path)
 {
-    try {
-        return Decode(path);
-    } catch (const DecodeFailure &failure) {
-        throw PictureError(QStringLiteral("Не удалось открыть рисунок «%1»: %2.")
-                               .arg(path, failure.reason())
-                               .toStdString());
-    } catch (const std::bad_alloc &) {
-        throw PictureError(QStringLiteral("Не удалось открыть рисунок «%1»: не хватает памяти.")
-                               .arg(path)
-                               .toStdString());
-    }
+    return Load(path, QSize()).image;
+}
+
+FittedPicture LoadPictureCovering(const QString &path, QSize bound)
+{
+    return Load(path, bound);
 }
 
 } // namespace viewer

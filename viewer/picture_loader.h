@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <stdexcept>
 
@@ -16,10 +17,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Pictures larger than this are refused before any pixel memory is taken.
-inline constexpr long long kMaxPicturePixels = 200LL * 1000 * 1000;
-
-// Throws PictureError for an unknown extension, a missing file or undecodable data.
+// Throws PictureError for an unknown extension, a missing file, a name with a
+// NUL character or undecodable data.
 QImage LoadPicture(const QString &path);
+
+// A picture loaded to be shown fitted into a window: `image` may be smaller
+// than the picture's own size, `natural`, but covers the picture fitted into
+// the bound it was loaded for.
+struct FittedPicture
+{
+    QImage image;
+    QSize natural;
+};
+
+// As LoadPicture, but a JPEG larger than `bound` is decoded at a reduced
+// scale that still covers it fitted into `bound`.
+FittedPicture LoadPictureCovering(const QString &path, QSize bound);
 
 } // namespace viewer

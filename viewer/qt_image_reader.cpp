@@ -1,7 +1,7 @@
 #include "viewer/qt_image_reader.h"
 
 #include "viewer/decode_failure.h"
-#include "viewer/picture_loader.h"
+#include "viewer/little_endian.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -12,12 +12,9 @@ namespace viewer {
 
 namespace {
 
-long long LittleEndian(const QByteArray &bytes, qsizetype at, int size)
+long long Field(const QByteArray &bytes, qsizetype at, int size)
 {
-    unsigned long long value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return static_cast<long long>(value);
+    return static_cast<long long>(LittleEndian(bytes, at, size));
 }
 
 long long SignedLittleEndian32(const QByteArray &bytes, qsizetype at)
@@ -32,18 +29,18 @@ bool ReadBitmapLayout(const QByteArray &bytes, BitmapLayout *layout)
     constexpr qsizetype kFileHeader = 14;
     if (bytes.size() < kFileHeader + 16 || !bytes.startsWith("BM"))
         return false; // too short to be judged here; the reader refuses it
-    const long long pixelsAt = LittleEndian(bytes, 10, 4);
-    const long long infoSize = LittleEndian(bytes, kFileHeader, 4);
+    const long long pixelsAt = Field(bytes, 10, 4);
+    const long long infoSize = Field(bytes, kFileHeader, 4);
     long long width = 0, height = 0, bitCount = 0, compression = 0;
     if (infoSize == 12) { // OS/2 core header
-        width = LittleEndian(bytes, kFileHeader + 4, 2);
-        height = LittleEndian(bytes, kFileHeader + 6, 2);
-        bitCount = LittleEndian(bytes, kFileHeader + 10, 2);
+        width = Field(bytes, kFileHeader + 4, 2);
+        height = Field(bytes, kFileHeader + 6, 2);
+        bitCount = Field(bytes, kFileHeader + 10, 2);
     } else if (infoSize >= 40 && bytes.size() >= kFileHeader + 20) {
         width = SignedLittleEndian32(bytes, kFileHeader + 4);
         height = std::llabs(SignedLittleEndian32(bytes, kFileHeader + 8));
-        bitCount = LittleEndian(bytes, kFileHeader + 14, 2);
-        compression = LittleEndian(bytes, kFileHeader + 16, 4);
+        bitCount = Field(bytes, kFileHeader + 14, 2);
+        compression = Field(bytes, kFileHeader + 16, 4);
     } else {
         return false;
     }

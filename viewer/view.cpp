@@ -69,11 +69,39 @@ void TForm2::createConnections()
 
 void TForm2::LoadPicture(const QString &path)
 {
-    Image1->setPicture(viewer::LoadPicture(path));
+    // Fitted, the picture is only ever drawn at most at ReducedBound(), so a
+    // large JPEG is decoded at the scale that covers that; its full size
+    // follows when fitting is turned off.
+    if (Image1->stretch()) {
+        const FittedPicture fitted = LoadPictureCovering(path, PictureArea::ReducedBound());
+        Image1->setPicture(fitted.image, fitted.natural);
+    } else {
+        Image1->setPicture(viewer::LoadPicture(path));
+    }
+    m_path = path;
     // Hidden, the ranges follow at the next showing; shown, at once, so the
     // whole picture can always be reached.
     if (isVisible())
         FormResize();
+}
+
+void TForm2::loadNaturalSize()
+{
+    const QSize natural = Image1->naturalSize();
+    try {
+        const QImage full = viewer::LoadPicture(m_path);
+        if (full.size() == natural) {
+            Image1->setPicture(full);
+            return;
+        }
+    } catch (const std::exception &) {
+        // Gone or changed since it was loaded: enlarge what is shown.
+    }
+    // The same picture, enlarged from the reduced one, so the natural size
+    // and the scroll ranges stay those of the picture the user loaded.
+    Image1->setPicture(
+        Image1->picture().scaled(natural, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+        natural);
 }
 
 void TForm2::ShowModal()
@@ -96,7 +124,7 @@ void TForm2::FormResize()
 {
     if (CheckBox1->isChecked())
         return;
-    const QSize picture = Image1->picture().size();
+    const QSize picture = Image1->naturalSize();
     setScrollRanges(picture.width(), picture.height());
 }
 
@@ -112,6 +140,8 @@ void TForm2::CheckBox1Click()
         ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         Image1->setProportional(false);
+        if (Image1->reduced())
+            loadNaturalSize();
     }
     FormResize();
 }

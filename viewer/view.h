@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QString>
 
 class QCheckBox;
 class QFrame;
@@ -43,6 +44,9 @@ private:
     void createControls();
     void createConnections();
     void setScrollRanges(int horizontal, int vertical);
+    // Replaces a picture decoded reduced for fitting by its full size.
+    void loadNaturalSize();
+    QString m_path; // of the picture shown, for decoding it at full size later
 
     bool m_outerSizeSet = false;
 };

@@ -80,6 +80,11 @@ QByteArray EncodeJpeg(const QImage &image, const JpegOptions &options)
             script.push_back({1, {0}, k, k, 1, 0});
         cinfo.scan_info = script.data();
         cinfo.num_scans = int(script.size());
+    } else if (options.dcThenAc) {
+        script.push_back({1, {0}, 0, 0, 0, 0});
+        script.push_back({1, {0}, 1, 63, 0, 0});
+        cinfo.scan_info = script.data();
+        cinfo.num_scans = int(script.size());
     } else if (options.progressive) {
         jpeg_simple_progression(&cinfo);
     }
@@ -122,6 +127,21 @@ QByteArray WithJpegSize(QByteArray jpeg, int width, int height)
     throw std::logic_error("no SOF marker");
 }
 
+QByteArray WithBytesBeforeMarker(QByteArray jpeg, unsigned char marker, const QByteArray &junk)
+{
+    for (qsizetype i = 2; i + 1 < jpeg.size(); ++i)
+        if (uchar(jpeg[i]) == 0xff && uchar(jpeg[i + 1]) == marker)
+            return jpeg.insert(i, junk);
+    throw std::logic_error("no such marker");
+}
+
+QImage FlatPicture(int width, int height, QColor colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
 QByteArray MakeEmf()
 {
     QByteArray records;
@@ -155,7 +175,7 @@ QByteArray MakeEmf()
     return emf + records;
 }
 
-QByteArray MakeWmf()
+QByteArray MakeWmf(int unitsPerInch)
 {
     QByteArray records;
     Put32(records, 5), Put16(records, 0x020B), Put16(records, 0),
@@ -177,7 +197,7 @@ QByteArray MakeWmf()
     QByteArray placeable;
     Put32(placeable, 0x9AC6CDD7), Put16(placeable, 0);
     Put16(placeable, 0), Put16(placeable, 0), Put16(placeable, 100), Put16(placeable, 50);
-    Put16(placeable, 96), Put32(placeable, 0);
+    Put16(placeable, unitsPerInch), Put32(placeable, 0);
     int checksum = 0;
     for (int i = 0; i < 10; ++i)
         checksum ^= uchar(placeable[2 * i]) | (uchar(placeable[2 * i + 1]) << 8);

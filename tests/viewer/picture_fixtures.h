@@ -19,6 +19,10 @@ struct JpegOptions
     // A valid but long progressive scan script (grey only): one scan per AC
     // coefficient and bit, 128 scans in all.
     bool manyScans = false;
+    // Two scans (grey only): every DC value at full precision, then every AC
+    // coefficient. On a flat picture this is the least data per block a
+    // Huffman-coded file can have: about one bit.
+    bool dcThenAc = false;
 };
 
 QByteArray EncodeJpeg(const QImage &image, const JpegOptions &options = {});
@@ -26,9 +30,18 @@ QByteArray EncodeJpeg(const QImage &image, const JpegOptions &options = {});
 // Rewrites the frame size in the first SOFn marker.
 QByteArray WithJpegSize(QByteArray jpeg, int width, int height);
 
+// Puts `junk` before the first marker of the given kind (as some cameras
+// leave padding between markers).
+QByteArray WithBytesBeforeMarker(QByteArray jpeg, unsigned char marker, const QByteArray &junk);
+
+// One plain colour all over.
+QImage FlatPicture(int width, int height, QColor colour);
+
 // A 100 × 50 drawing: a red square on the left, a blue one on the right.
+// `unitsPerInch` other than 96 scales the WMF's drawing by a non-integer
+// factor on a 96 dpi screen (77: 124.7 × 62.3 pixels).
 QByteArray MakeEmf();
-QByteArray MakeWmf();
+QByteArray MakeWmf(int unitsPerInch = 96);
 
 // Rewrites the width and height of a BMP's info header.
 QByteArray WithBmpSize(QByteArray bmp, int width, int height);

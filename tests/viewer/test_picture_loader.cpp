@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <clocale>
 #include <csignal>
 #include <unistd.h>
 
@@ -27,6 +28,11 @@ private slots:
     void failureNamesOsReason();
     void convertersRunIsolated_data();
     void convertersRunIsolated();
+    void metafilesIgnoreNumericLocale_data();
+    void metafilesIgnoreNumericLocale();
+    void nameWithNulIsRefused();
+    void jpegDecodesAtCoveringScale_data();
+    void jpegDecodesAtCoveringScale();
 
 private:
     QTemporaryDir m_dir;
@@ -36,6 +42,13 @@ void TestPictureLoader::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir::setCurrent(m_dir.path()));
+}
+
+// Every row catches what it does not expect, so a failing row fails alone
+// with the exception's text and the rows after it still run.
+static QByteArray Unexpected(const std::exception &error)
+{
+    return QByteArray("unexpected exception: ") + error.what();
 }
 
 // Colours are compared with a tolerance: JPEG is lossy and metafiles are
@@ -76,6 +89,25 @@ void TestPictureLoader::formatsLoad_data()
                          << QColor(Qt::blue);
     QTest::newRow("WMF") << "a.WMF" << MakeWmf() << QSize(100, 50) << QColor(Qt::red)
                          << QColor(Qt::blue);
+    // Harmless faults real cameras' files carry are let pass.
+    QTest::newRow("JPEG with extraneous bytes before a marker")
+        << "x.jpg" << WithBytesBeforeMarker(EncodeJpeg(picture), 0xdb, "\0\0junk") << size
+        << QColor(Qt::red) << QColor(Qt::blue);
+    // Large plain pictures at low quality hold very few bytes for their size;
+    // the bound of the size by the file's bytes must never refuse them. The
+    // two-scan grey file is the tightest: about one bit per block.
+    const QColor sky(90, 140, 210);
+    const QImage flat = FlatPicture(4000, 3000, sky);
+    QTest::newRow("plain 12 MP JPEG, quality 5")
+        << "p.jpg" << EncodeJpeg(flat, {.quality = 5}) << flat.size() << sky << sky;
+    QTest::newRow("plain 12 MP progressive JPEG, quality 5")
+        << "pp.jpg" << EncodeJpeg(flat, {.quality = 5, .progressive = true}) << flat.size() << sky
+        << sky;
+    const QColor greySky = QColor::fromRgb(qGray(sky.rgb()), qGray(sky.rgb()), qGray(sky.rgb()));
+    QTest::newRow("plain 12 MP grey JPEG in two scans, quality 5")
+        << "pg.jpg"
+        << EncodeJpeg(flat, {.colours = JpegColours::Grey, .quality = 5, .dcThenAc = true})
+        << flat.size() << greySky << greySky;
 }
 
 void TestPictureLoader::formatsLoad()
@@ -85,8 +117,13 @@ void TestPictureLoader::formatsLoad()
     QFETCH(QSize, size);
     QFETCH(QColor, left);
     QFETCH(QColor, right);
-    WriteFile(name, bytes);
-    const QImage image = viewer::LoadPicture(name);
+    QImage image;
+    try {
+        WriteFile(name, bytes);
+        image = viewer::LoadPicture(name);
+    } catch (const std::exception &error) {
+        QFAIL(Unexpected(error).constData());
+    }
     QCOMPARE(image.size(), size);
     const QColor leftPixel = image.pixelColor(size.width() / 4, size.height() / 2);
     const QColor rightPixel = image.pixelColor(size.width() * 3 / 4, size.height() / 2);
@@ -115,6 +152,25 @@ void TestPictureLoader::hostileFilesFail_data()
     QTest::newRow("progressive JPEG claiming 65500 × 65500")
         << "huge2.jpg" << WithJpegSize(EncodeJpeg(picture, {.progressive = true}), 65500, 65500)
         << "слишком велик";
+    // A few hundred bytes claiming 14000 × 14000 (196 megapixels, under the
+    // budget): refused before any pixel memory is taken.
+    const QByteArray progressive = EncodeJpeg(picture, {.progressive = true});
+    QTest::newRow("small JPEG claiming 14000 × 14000")
+        << "claim.jpg" << WithJpegSize(jpeg, 14000, 14000)
+        << QStringLiteral("в файле из %1 байт не может быть рисунка 14000 × 14000")
+               .arg(jpeg.size());
+    QTest::newRow("small progressive JPEG claiming 14000 × 14000")
+        << "claim2.jpg" << WithJpegSize(progressive, 14000, 14000)
+        << QStringLiteral("в файле из %1 байт не может быть рисунка 14000 × 14000")
+               .arg(progressive.size());
+    // Within what the bytes could hold, but the scans end long before the
+    // picture does; decoded, the rest would be grey.
+    QTest::newRow("JPEG whose scan ends early")
+        << "short.jpg" << WithJpegSize(jpeg, 200, 200)
+        << "сжатые данные кончаются раньше рисунка 200 × 200";
+    QTest::newRow("progressive JPEG whose scans end early")
+        << "short2.jpg" << WithJpegSize(progressive, 200, 200)
+        << "сжатые данные кончаются раньше рисунка 200 × 200";
     QTest::newRow("JPEG with 128 progressive scans")
         << "scans.jpg" << EncodeJpeg(picture, {.colours = JpegColours::Grey, .manyScans = true})
         << "больше 100 проходов";
@@ -145,8 +201,8 @@ void TestPictureLoader::hostileFilesFail()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
-    WriteFile(name, bytes);
     try {
+        WriteFile(name, bytes);
         viewer::LoadPicture(name);
         QFAIL("loaded");
     } catch (const viewer::PictureError &error) {
@@ -154,6 +210,8 @@ void TestPictureLoader::hostileFilesFail()
         QVERIFY2(message.startsWith(QStringLiteral("Не удалось открыть рисунок «%1»: ").arg(name)),
             qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
+    } catch (const std::exception &error) {
+        QFAIL(Unexpected(error).constData());
     }
 }
 
@@ -183,6 +241,8 @@ void TestPictureLoader::failureNamesOsReason()
     } catch (const viewer::PictureError &error) {
         const QString message = QString::fromStdString(error.what());
         QVERIFY2(message.contains(path) && message.contains(reason), qPrintable(message));
+    } catch (const std::exception &error) {
+        QFAIL(Unexpected(error).constData());
     }
 }
 
@@ -235,7 +295,108 @@ void TestPictureLoader::convertersRunIsolated()
     } catch (const viewer::DecodeFailure &failure) {
         QVERIFY2(
             !reason.isEmpty() && failure.reason().contains(reason), qPrintable(failure.reason()));
+    } catch (const std::exception &error) {
+        QFAIL(Unexpected(error).constData());
     }
+}
+
+// The converters write their drawing as SVG text; a decimal comma in its
+// numbers (the Russian locale) would misplace or drop every shape.
+void TestPictureLoader::metafilesIgnoreNumericLocale_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("EMF") << "l.emf" << MakeEmf();
+    QTest::newRow("WMF") << "l.wmf" << MakeWmf();
+    QTest::newRow("WMF scaled by 96/77") << "s.wmf" << MakeWmf(77);
+}
+
+void TestPictureLoader::metafilesIgnoreNumericLocale()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    QImage comma, point;
+    try {
+        WriteFile(name, bytes);
+        if (std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") == nullptr)
+            QFAIL("the ru_RU.UTF-8 locale is not generated on this machine");
+        comma = viewer::LoadPicture(name);
+        std::setlocale(LC_NUMERIC, "C");
+        point = viewer::LoadPicture(name);
+    } catch (const std::exception &error) {
+        std::setlocale(LC_NUMERIC, saved.c_str());
+        QFAIL(Unexpected(error).constData());
+    }
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    QCOMPARE(comma.size(), point.size());
+    QVERIFY(comma == point);
+    // And the drawing itself is there: red on the left, blue on the right.
+    QVERIFY2(Near(point.pixelColor(point.width() / 4, point.height() / 2), Qt::red),
+        qPrintable(point.pixelColor(point.width() / 4, point.height() / 2).name()));
+    QVERIFY2(Near(point.pixelColor(point.width() * 3 / 4, point.height() / 2), Qt::blue),
+        qPrintable(point.pixelColor(point.width() * 3 / 4, point.height() / 2).name()));
+}
+
+// "x\0y.jpg" would open "x": the loader refuses the name itself.
+void TestPictureLoader::nameWithNulIsRefused()
+{
+    const QString path = QStringLiteral("x") + QChar(u'\0') + QStringLiteral("y.jpg");
+    try {
+        WriteFile(QStringLiteral("x"), EncodeJpeg(TwoColourPicture(64, 32)));
+        viewer::LoadPicture(path);
+        QFAIL("loaded");
+    } catch (const viewer::PictureError &error) {
+        QCOMPARE(QString::fromStdString(error.what()),
+            QStringLiteral("Не удалось открыть рисунок «x\\0y.jpg»: в имени файла есть нулевой "
+                           "символ."));
+    } catch (const std::exception &error) {
+        QFAIL(Unexpected(error).constData());
+    }
+}
+
+// Fitted into a window, a large JPEG is decoded at the least n/8 scale that
+// still covers the picture fitted into the bound; a small one at full size.
+void TestPictureLoader::jpegDecodesAtCoveringScale_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("bound");
+    QTest::addColumn<QSize>("decoded");
+    QTest::addColumn<bool>("progressive");
+    // Fitted: 1600 × 1200; 3/8 gives 1500 × 1125, 4/8 is the least to cover.
+    QTest::newRow("4000 × 3000 into 1600 × 1200")
+        << QSize(4000, 3000) << QSize(1600, 1200) << QSize(2000, 1500) << false;
+    QTest::newRow("progressive 4000 × 3000 into 1600 × 1200")
+        << QSize(4000, 3000) << QSize(1600, 1200) << QSize(2000, 1500) << true;
+    // Fitted: 1600 × 200 by the width; 1/8 would be 300 wide.
+    QTest::newRow("wide 2400 × 300 into 1600 × 1200")
+        << QSize(2400, 300) << QSize(1600, 1200) << QSize(1800, 225) << false;
+    QTest::newRow("8000 × 800 into 800 × 600, 1/8")
+        << QSize(8000, 800) << QSize(800, 600) << QSize(1000, 100) << false;
+    QTest::newRow("smaller than the bound: full size")
+        << QSize(1200, 900) << QSize(1600, 1200) << QSize(1200, 900) << false;
+}
+
+void TestPictureLoader::jpegDecodesAtCoveringScale()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, bound);
+    QFETCH(QSize, decoded);
+    QFETCH(bool, progressive);
+    viewer::FittedPicture fitted;
+    try {
+        WriteFile(QStringLiteral("scaled.jpg"),
+            EncodeJpeg(
+                TwoColourPicture(picture.width(), picture.height()), {.progressive = progressive}));
+        fitted = viewer::LoadPictureCovering(QStringLiteral("scaled.jpg"), bound);
+    } catch (const std::exception &error) {
+        QFAIL(Unexpected(error).constData());
+    }
+    QCOMPARE(fitted.natural, picture);
+    QCOMPARE(fitted.image.size(), decoded);
+    const QSize image = fitted.image.size();
+    QVERIFY(Near(fitted.image.pixelColor(image.width() / 4, image.height() / 2), Qt::red));
+    QVERIFY(Near(fitted.image.pixelColor(image.width() * 3 / 4, image.height() / 2), Qt::blue));
 }
 
 QTEST_GUILESS_MAIN(TestPictureLoader)

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@ private slots:
     void scrollBarsReachWholePicture();
     void fitKeepsProportionsAndFollowsWindow();
     void stateCarriesOverShowings();
+    void fitDecodesReducedUntilTurnedOff();
     void failedLoadKeepsPicture();
     void showModalReturnsWhenClosed();
 
@@ -33,6 +35,7 @@ private:
     static void CheckReachesWholePicture(TForm2 &form, QSize picture);
     QTemporaryDir m_dir;
     const QSize m_large {1600, 1200};
+    const QSize m_photo {4000, 3000}; // larger than twice the screen
 };
 
 void TestView::initTestCase()
@@ -42,6 +45,15 @@ void TestView::initTestCase()
     WriteFile(QStringLiteral("large.bmp"),
         Encode(TwoColourPicture(m_large.width(), m_large.height()), "bmp"));
     WriteFile(QStringLiteral("wide.jpg"), EncodeJpeg(TwoColourPicture(2400, 300)));
+    // Fine detail in the top quarter, where fitting must keep it as smooth
+    // scaling of the full picture does.
+    QImage photo = TwoColourPicture(m_photo.width(), m_photo.height());
+    QPainter painter(&photo);
+    painter.setPen(QPen(Qt::yellow, 3));
+    for (int x = 0; x < m_photo.width(); x += 11)
+        painter.drawLine(x, 0, x + 400, m_photo.height() / 4);
+    painter.end();
+    WriteFile(QStringLiteral("photo.jpg"), EncodeJpeg(photo));
 }
 
 void TestView::ClickFit(TForm2 &form)
@@ -158,6 +170,72 @@ void TestView::stateCarriesOverShowings()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     CheckReachesWholePicture(form, m_large);
+}
+
+// JPEG is lossy: a colour within a few steps.
+static bool Near(QColor actual, QColor expected)
+{
+    return qAbs(actual.red() - expected.red()) < 8 && qAbs(actual.green() - expected.green()) < 8
+        && qAbs(actual.blue() - expected.blue()) < 8;
+}
+
+// In fit mode a large JPEG is decoded only as large as fitting can ever
+// draw it; turning fit off brings its full size, as if loaded so, even when
+// the file has gone meanwhile.
+void TestView::fitDecodesReducedUntilTurnedOff()
+{
+    TForm2 form(nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ClickFit(form);
+    form.hide();
+    // The callers' order: load while hidden, then show.
+    form.LoadPicture(QStringLiteral("photo.jpg"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QSize cover = m_photo.scaled(viewer::PictureArea::ReducedBound(), Qt::KeepAspectRatio);
+    const QSize decoded = form.Image1->picture().size();
+    QVERIFY2(decoded.width() < m_photo.width() && decoded.width() >= cover.width()
+            && decoded.height() >= cover.height(),
+        qPrintable(QStringLiteral("%1 × %2").arg(decoded.width()).arg(decoded.height())));
+    QCOMPARE(form.Image1->naturalSize(), m_photo);
+    QCOMPARE(form.scrollRanges(), QSize(0, 0));
+    const QRect drawn = form.Image1->pictureRect();
+    QVERIFY(qAbs(drawn.width() * 3 - drawn.height() * 4) <= 4);
+    const QImage shot = form.Image1->grab().toImage();
+    QVERIFY(Near(shot.pixelColor(drawn.width() / 4, drawn.height() / 2), Qt::red));
+    QVERIFY(Near(shot.pixelColor(drawn.width() * 3 / 4, drawn.height() / 2), Qt::blue));
+
+    ClickFit(form);
+    QCOMPARE(form.Image1->picture().size(), m_photo);
+    CheckReachesWholePicture(form, m_photo);
+
+    // Fitted from the full picture, as the window did before it decoded
+    // reduced: the two look the same.
+    ClickFit(form);
+    const QImage fromFull = form.Image1->grab().toImage();
+    QCOMPARE(fromFull.size(), shot.size());
+    long long difference = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor a = shot.pixelColor(x, y), b = fromFull.pixelColor(x, y);
+            difference += qAbs(a.red() - b.red()) + qAbs(a.green() - b.green())
+                + qAbs(a.blue() - b.blue());
+        }
+    const double mean = double(difference) / (3.0 * shot.width() * shot.height());
+    QVERIFY2(mean < 2.0, qPrintable(QString::number(mean)));
+
+    form.LoadPicture(QStringLiteral("photo.jpg"));
+    QVERIFY(form.Image1->picture().size() != m_photo);
+    QVERIFY(QFile::copy(QStringLiteral("photo.jpg"), QStringLiteral("kept.jpg")));
+    QVERIFY(QFile::remove(QStringLiteral("photo.jpg")));
+    ClickFit(form);
+    QVERIFY(QFile::rename(QStringLiteral("kept.jpg"), QStringLiteral("photo.jpg")));
+    QCOMPARE(form.Image1->picture().size(), m_photo);
+    CheckReachesWholePicture(form, m_photo);
+    const QImage &enlarged = form.Image1->picture();
+    QVERIFY(Near(enlarged.pixelColor(m_photo.width() / 4, m_photo.height() / 2), Qt::red));
+    QVERIFY(Near(enlarged.pixelColor(m_photo.width() * 3 / 4, m_photo.height() / 2), Qt::blue));
 }
 
 void TestView::failedLoadKeepsPicture()
