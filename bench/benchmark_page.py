@@ -14,6 +14,7 @@ import os
 import platform
 import random
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -472,6 +473,8 @@ def main():
     parser.add_argument("--plot", required=True)
     parser.add_argument("--screen", default="?")
     args = parser.parse_args()
+    # Stopped from outside, the temporary files and programs still go.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     started = time.monotonic()
     commit = source_version()
     bench = Bench(args)

@@ -14,16 +14,20 @@ fi
 [[ $# -gt 0 ]] || { echo "usage: with-xvfb.sh [--screen WxHxD] COMMAND [ARG...]" >&2; exit 2; }
 
 dir=$(mktemp -d)
-server=
+server= command=
+stop() {
+  [[ -n "$1" ]] || return 0
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
 cleanup() {
-  if [[ -n "$server" ]]; then
-    kill "$server" 2>/dev/null || true
-    wait "$server" 2>/dev/null || true
-  fi
+  stop "$command"
+  stop "$server"
   rm -rf "$dir"
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+trap 'exit 143' TERM
+trap 'exit 130' INT
 
 mkfifo "$dir/display"
 Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" \
@@ -38,6 +42,10 @@ if ! read -r -t 30 number <"$dir/display" || [[ -z "$number" ]]; then
 fi
 export DISPLAY=":$number"
 unset WAYLAND_DISPLAY
+# In the background, so that a signal to this script stops the command too.
+"$@" <&0 &
+command=$!
 status=0
-"$@" || status=$?
+wait "$command" || status=$?
+command=
 exit "$status"
