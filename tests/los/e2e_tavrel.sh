@@ -12,11 +12,12 @@ point=$(locale decimal_point)
 
 if [[ "${1:-}" != "--inside" ]]; then
     program=$(realpath "$1")
+    with_xvfb=$(realpath "$(dirname "$0")/../support/with-xvfb.sh")
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     cd "$work"
     unset QT_QPA_PLATFORM
-    exec timeout 90 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$program"
+    exec timeout 90 "$with_xvfb" --screen 1280x1024x24 "$0" --inside "$program"
 fi
 
 program=$2
@@ -29,34 +30,40 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; cat "$log" >&2; exit 1; }
 
 # By class: the legacy WM_NAME Qt sets is Latin-1 where the locale is not
-# generated, so the name is checked in _NET_WM_NAME instead.
-window=$(timeout 20 xdotool search --sync --onlyvisible --classname tavrel | head -n1) \
-    || fail "the main window did not appear"
+# generated, so the name is checked in _NET_WM_NAME instead. Polled more often
+# than search --sync does.
+window=
+for _ in $(seq 400); do
+    window=$(xdotool search --onlyvisible --classname tavrel | head -n1) && break
+    sleep 0.05
+done
+[[ -n "$window" ]] || fail "the main window did not appear"
 xprop -id "$window" _NET_WM_NAME | grep -q '"Расчёт величины врезания' \
     || fail "the main window has another title: $(xprop -id "$window" _NET_WM_NAME)"
+# Key events queue behind the focus change, so typing can start at once.
 xdotool windowfocus --sync "$window" || fail "cannot focus the main window"
-sleep 0.5
 
 # Focus starts at the number of teeth; Tab walks Z, B, m, S.
-xdotool type --delay 30 "40"
+xdotool type --delay 20 "40"
 xdotool key Tab
-xdotool type --delay 30 "20"
+xdotool type --delay 20 "20"
 xdotool key Tab
-xdotool type --delay 30 "4"
+xdotool type --delay 20 "4"
 xdotool key Tab
-xdotool type --delay 30 "2"
+xdotool type --delay 20 "2"
 xdotool key Return
-sleep 0.5
 
 expected="23${point}424 мм"
 shown=""
-for _ in $(seq 1 20); do
+# Read back until the result shows: the calculation and the clipboard take
+# their own time.
+for _ in $(seq 1 60); do
     # The result label lbl9 sits at 329, 225 in the window.
     xdotool mousemove --window "$window" 335 231 click 1
     xdotool key ctrl+a ctrl+c
     shown=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
     [[ "$shown" == "$expected" ]] && break
-    sleep 0.3
+    sleep 0.1
 done
 [[ "$shown" == "$expected" ]] || fail "the window shows \"$shown\", expected \"$expected\""
 echo "tavrel shows \"$shown\""

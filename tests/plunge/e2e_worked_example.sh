@@ -5,6 +5,7 @@
 set -euo pipefail
 
 program=$(realpath "$1")
+with_xvfb=$(realpath "$(dirname "$0")/../support/with-xvfb.sh")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -22,11 +23,17 @@ set -euo pipefail
 "$PROGRAM" >program.log 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
-window=$(timeout 30 xdotool search --sync --onlyvisible --name 'Расчёт величины врезания' | head -n1)
+# Polled more often than search --sync does.
+window=
+for _ in $(seq 600); do
+  window=$(xdotool search --onlyvisible --name 'Расчёт величины врезания' | head -n1) && break
+  sleep 0.05
+done
+[[ -n "$window" ]]
+# Key events queue behind the focus change, so typing can start at once.
 xdotool windowfocus --sync "$window"
-sleep 0.5
-press() { xdotool key --delay 60 "$@"; }
-write() { xdotool type --delay 60 "$1"; }
+press() { xdotool key --delay 20 "$@"; }
+write() { xdotool type --delay 20 "$1"; }
 # Focus starts on the wheel type list.
 press Down                         # Косозубое колесо
 press Tab; write 40                # Z
@@ -42,15 +49,18 @@ press Tab; write "0${POINT}2"      # tau
 press Tab; write 1                 # ha1
 press Tab; write "0${POINT}25"     # ca1
 press Return
-for _ in $(seq 50); do
-  [[ -s protokol.txt ]] && break
-  sleep 0.2
+# Done when the protocol is there and its size has stopped changing.
+size=-1
+for _ in $(seq 200); do
+  now=$(stat -c %s protokol.txt 2>/dev/null || echo -1)
+  [[ $now -gt 0 && $now -eq $size ]] && break
+  size=$now
+  sleep 0.05
 done
-sleep 0.5
 SESSION
 
 PROGRAM=$program POINT=$point timeout 90 \
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash session.sh
+  "$with_xvfb" --screen 1280x1024x24 bash session.sh
 
 fail() { echo "FAIL: $*" >&2; cat program.log >&2 || true; exit 1; }
 [[ -f protokol.txt ]] || fail "protokol.txt was not written"
