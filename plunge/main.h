@@ -105,11 +105,9 @@ private:
     viewer::TForm2 &Viewer() const;
     TForm3 &ProtocolWindow() const;
 
-    // calc::PlungeWindow: what the calculation run reads and sets.
-    std::string FieldText(calc::PlungeField field) const override;
-    calc::WheelKind SelectedWheelKind() const override;
-    std::string WheelTypeText() const override;
-    std::string VariantText() const override;
+    // What the calculation run reads, all at once, and (calc::PlungeWindow)
+    // what it sets.
+    calc::PlungeTexts RunTexts() const;
     void SetProtocolButtonEnabled(bool enabled) override;
     void SetResultText(const std::string &text) override;
     void ShowMessage(const std::string &text) override;

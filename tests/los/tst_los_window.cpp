@@ -29,12 +29,7 @@ const QString kNoScheme = QStringLiteral(
 class FieldsOnly : public calc::LosWindow
 {
 public:
-    std::string fields[4];
-    calc::WheelKind kind = calc::WheelKind::Spur;
-    std::string variant;
-    std::string FieldText(calc::LosField field) const override { return fields[int(field)]; }
-    calc::WheelKind SelectedWheelKind() const override { return kind; }
-    std::string VariantText() const override { return variant; }
+    calc::WheelTexts texts;
     void SetResultText(const std::string &) override { }
     void ShowMessage(const std::string &) override { }
 };
@@ -296,15 +291,11 @@ void TestLosWindow::divisionByZeroIsReported()
     QFETCH(int, wheelKind);
     QFETCH(QString, variant);
     FieldsOnly fields;
-    fields.fields[0] = "0";
-    fields.fields[1] = "20";
-    fields.fields[2] = "4";
-    fields.fields[3] = "2";
-    fields.kind = wheelKind == 0 ? calc::WheelKind::Spur : calc::WheelKind::Helical;
-    fields.variant = variant.toStdString();
+    fields.texts = {wheelKind == 0 ? calc::WheelKind::Spur : calc::WheelKind::Helical, "0", "20",
+        "4", "2", variant.toStdString()};
     QString report;
     try {
-        calc::LosCalcRun(fields, ",");
+        calc::LosCalcRun(fields.texts, fields, ",");
         QFAIL("Z = 0 did not stop the calculation");
     } catch (const calc::FloatingPointError &) {
         report = desktop::ErrorReportText(std::current_exception());
