@@ -2,6 +2,7 @@
 // against a small interface of the main window so that tests drive it without one.
 #pragma once
 
+#include "protocol_file.h"
 #include "wheel_texts.h"
 
 #include <filesystem>
@@ -32,6 +33,6 @@ public:
 // errors of the general kind (CalcError) are thrown. The protocol file is
 // always closed when the run ends.
 void CalcAllRun(const PlungeTexts &texts, PlungeWindow &window, std::string_view decimalSeparator,
-    const std::filesystem::path &protocolPath = "protokol.txt");
+    const std::filesystem::path &protocolPath = kProtocolFileName);
 
 } // namespace calc

@@ -22,7 +22,7 @@ namespace plunge {
 class TForm3;
 
 // The window's three pictures, looked up in the current directory.
-struct SchemePictureList
+struct PlungePictureFiles
 {
     QString spurScheme;
     QString helicalScheme;
@@ -30,7 +30,7 @@ struct SchemePictureList
 };
 
 // Written by every calculation, read back by the protocol button.
-inline constexpr const char *kProtocolFileName = "protokol.txt";
+using calc::kProtocolFileName;
 
 class TForm1 : public QWidget, private calc::PlungeWindow
 {
@@ -41,7 +41,7 @@ public:
     // live as long as it does.
     void AttachWindows(viewer::TForm2 *viewer, TForm3 *protocolWindow);
 
-    const SchemePictureList &Pictures() const { return m_pictures; }
+    const PlungePictureFiles &Pictures() const { return m_pictures; }
 
     // Handlers.
     void FormCreate();
@@ -112,7 +112,7 @@ private:
     void SetResultText(const std::string &text) override;
     void ShowMessage(const std::string &text) override;
 
-    SchemePictureList m_pictures;
+    PlungePictureFiles m_pictures;
     viewer::TForm2 *m_viewer = nullptr;
     TForm3 *m_protocolWindow = nullptr;
 };
