@@ -49,7 +49,10 @@ bool RegisterRows()
                 std::string label = std::string("EvaluateLos/") + name
                     + (kind == calc::WheelKind::Spur ? "/spur/" : "/helical/");
                 for (std::size_t k = 0; k < row.variants.size(); ++k) {
-                    label += (k == 0 ? "" : ",") + std::to_string(row.variants[k]);
+                    if (k != 0) {
+                        label += ',';
+                    }
+                    label += std::to_string(row.variants[k]);
                 }
                 benchmark::RegisterBenchmark(
                     label.c_str(), EvaluateRow, set, SampleInput(kind, row.variants.front()));
@@ -97,25 +100,11 @@ public:
     void ShowMessage(const std::string &) override { std::abort(); }
 };
 
-// The worked example's field texts.
+// The worked example's field texts: the wheel's, the wheel type, the hob's.
 calc::PlungeTexts WorkedTexts()
 {
-    calc::PlungeTexts texts;
-    texts.kind = calc::WheelKind::Helical;
-    texts.wheelType = "Косозубое колесо";
-    texts.variant = "2";
-    texts.da0 = "100";
-    texts.z0 = "12";
-    texts.a0 = "10";
-    texts.m = "4";
-    texts.tau = "0,2";
-    texts.ha1 = "1";
-    texts.ca1 = "0,25";
-    texts.i = "1";
-    texts.Z = "40";
-    texts.B = "20";
-    texts.S = "2";
-    return texts;
+    return {{calc::WheelKind::Helical, "40", "20", "4", "2", "2"}, "Косозубое колесо", "100", "12",
+        "10", "0,2", "1", "0,25", "1"};
 }
 
 // Both file benchmarks write into the same fresh directory.
