@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 
 namespace {
@@ -50,7 +49,10 @@ bool RegisterRows()
                 std::string label = std::string("EvaluateLos/") + name
                     + (kind == calc::WheelKind::Spur ? "/spur/" : "/helical/");
                 for (std::size_t k = 0; k < row.variants.size(); ++k) {
-                    label += (k == 0 ? "" : ",") + std::to_string(row.variants[k]);
+                    if (k != 0) {
+                        label += ',';
+                    }
+                    label += std::to_string(row.variants[k]);
                 }
                 benchmark::RegisterBenchmark(
                     label.c_str(), EvaluateRow, set, SampleInput(kind, row.variants.front()));
@@ -93,29 +95,17 @@ BENCHMARK(ComputePlunge);
 class WorkedWindow : public calc::PlungeWindow
 {
 public:
-    std::string FieldText(calc::PlungeField field) const override { return m_fields.at(field); }
-    calc::WheelKind SelectedWheelKind() const override { return calc::WheelKind::Helical; }
-    std::string WheelTypeText() const override { return "Косозубое колесо"; }
-    std::string VariantText() const override { return "2"; }
     void SetProtocolButtonEnabled(bool enabled) override { benchmark::DoNotOptimize(enabled); }
     void SetResultText(const std::string &text) override { benchmark::DoNotOptimize(text.data()); }
     void ShowMessage(const std::string &) override { std::abort(); }
-
-private:
-    std::map<calc::PlungeField, std::string> m_fields {
-        {calc::PlungeField::Edit1, "100"},
-        {calc::PlungeField::Edit2, "12"},
-        {calc::PlungeField::Edit3, "10"},
-        {calc::PlungeField::edt4, "4"},
-        {calc::PlungeField::Edit4, "0,2"},
-        {calc::PlungeField::Edit5, "1"},
-        {calc::PlungeField::Edit6, "0,25"},
-        {calc::PlungeField::Edit7, "1"},
-        {calc::PlungeField::edt2, "40"},
-        {calc::PlungeField::edt3, "20"},
-        {calc::PlungeField::edt6, "2"},
-    };
 };
+
+// The worked example's field texts: the wheel's, the wheel type, the hob's.
+calc::PlungeTexts WorkedTexts()
+{
+    return {{calc::WheelKind::Helical, "40", "20", "4", "2", "2"}, "Косозубое колесо", "100", "12",
+        "10", "0,2", "1", "0,25", "1"};
+}
 
 // Both file benchmarks write into the same fresh directory.
 const std::filesystem::path &BenchDir()
@@ -136,7 +126,8 @@ void FullRunWithProtocol(benchmark::State &state)
     WorkedWindow window;
     const std::filesystem::path path = BenchDir() / "protokol.txt";
     for (auto _ : state) {
-        calc::CalcAllRun(window, ",", path);
+        // The window gathers its texts on every click.
+        calc::CalcAllRun(WorkedTexts(), window, ",", path);
     }
 }
 BENCHMARK(FullRunWithProtocol);
@@ -145,7 +136,7 @@ void FloorFopenFwriteFclose(benchmark::State &state)
 {
     WorkedWindow window;
     const std::filesystem::path source = BenchDir() / "protokol.txt";
-    calc::CalcAllRun(window, ",", source);
+    calc::CalcAllRun(WorkedTexts(), window, ",", source);
     std::ifstream in(source, std::ios::binary);
     const std::string bytes {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const std::string path = (BenchDir() / "floor.txt").string();

@@ -27,8 +27,9 @@ public:
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
 
-    // Converts all of `in`; on an input byte it cannot convert, calls
-    // onBad(out) and skips one byte, or stops with false when onBad is null.
+    // Converts all of `in`; on an input byte it cannot convert, writes
+    // `replacement` and skips one byte, or stops with false when `replacement`
+    // is null.
     bool Convert(std::string_view in, std::string &out, const char *replacement)
     {
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);

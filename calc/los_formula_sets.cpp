@@ -3,6 +3,9 @@
 // of the table it comes from (products and quotients left to right, then the
 // sums left to right), in extended precision; Z and m enter as exact integers.
 // Where both tables hold the same formula, both rows use the one function.
+// Each function is named by its wheel kind and by the first table holding it
+// with that table's variants (SpurA12 is set A's spur row 1, 2), so that both
+// tables below read against the rows they come from.
 #include "extended.h"
 #include "los_formulas.h"
 
@@ -52,7 +55,7 @@ struct Args
 // ---- Spur wheel ------------------------------------------------------------
 
 // A: 1, 2          B: 1, 2, 11, 22
-long double SpurQuadraticFeed(const LosInput &in)
+long double SpurA12(const LosInput &in)
 {
     const Args a(in);
     return ((-0.0014L * a.S * a.S + 0.013L * a.S + 0.03L) * a.Z + 0.01L * a.S * a.S + 0.2L * a.S
@@ -77,7 +80,7 @@ long double SpurA1122(const LosInput &in)
 }
 
 // A: 33, 44        B: 3, 4, 33, 44
-long double SpurLinearTeeth(const LosInput &in)
+long double SpurA3344(const LosInput &in)
 {
     const Args a(in);
     return (a.Z * 0.0014L + 3.23L) * a.m;
@@ -96,7 +99,7 @@ long double HelicalA14(const LosInput &in)
 }
 
 // A: 2, 3          B: 2, 3, 22, 33
-long double HelicalFeedAngle(const LosInput &in)
+long double HelicalA23(const LosInput &in)
 {
     const LosConstants &c = Constants();
     const Args a(in);
@@ -106,7 +109,7 @@ long double HelicalFeedAngle(const LosInput &in)
 }
 
 // A: 5, 8          B: 5, 8, 55, 88
-long double HelicalQuadraticAngleFeed(const LosInput &in)
+long double HelicalA58(const LosInput &in)
 {
     const LosConstants &c = Constants();
     const Args a(in);
@@ -129,7 +132,7 @@ long double HelicalA67(const LosInput &in)
 }
 
 // A: 11, 44        B: 1, 4, 11, 44
-long double HelicalQuadraticAngle(const LosInput &in)
+long double HelicalA1144(const LosInput &in)
 {
     const LosConstants &c = Constants();
     const Args a(in);
@@ -185,17 +188,17 @@ const LosFormulaSet &LosFormulaSetA()
 {
     static const LosFormulaSet set{
         .spur = {
-            {{1, 2}, SpurQuadraticFeed},
+            {{1, 2}, SpurA12},
             {{3, 4}, SpurA34},
             {{11, 22}, SpurA1122},
-            {{33, 44}, SpurLinearTeeth},
+            {{33, 44}, SpurA3344},
         },
         .helical = {
             {{1, 4}, HelicalA14},
-            {{2, 3}, HelicalFeedAngle},
-            {{5, 8}, HelicalQuadraticAngleFeed},
+            {{2, 3}, HelicalA23},
+            {{5, 8}, HelicalA58},
             {{6, 7}, HelicalA67},
-            {{11, 44}, HelicalQuadraticAngle},
+            {{11, 44}, HelicalA1144},
             {{22, 33}, HelicalA2233},
             {{55, 88}, HelicalA5588},
             {{66, 77}, HelicalA6677},
@@ -208,13 +211,13 @@ const LosFormulaSet &LosFormulaSetB()
 {
     static const LosFormulaSet set{
         .spur = {
-            {{1, 2, 11, 22}, SpurQuadraticFeed},
-            {{3, 4, 33, 44}, SpurLinearTeeth},
+            {{1, 2, 11, 22}, SpurA12},
+            {{3, 4, 33, 44}, SpurA3344},
         },
         .helical = {
-            {{1, 4, 11, 44}, HelicalQuadraticAngle},
-            {{2, 3, 22, 33}, HelicalFeedAngle},
-            {{5, 8, 55, 88}, HelicalQuadraticAngleFeed},
+            {{1, 4, 11, 44}, HelicalA1144},
+            {{2, 3, 22, 33}, HelicalA23},
+            {{5, 8, 55, 88}, HelicalA58},
             {{6, 7, 66, 77}, HelicalB6677},
         },
     };

@@ -8,19 +8,17 @@
 
 namespace calc {
 
-void LosCalcRun(LosWindow &window, std::string_view decimalSeparator)
+void LosCalcRun(const WheelTexts &texts, LosWindow &window, std::string_view decimalSeparator)
 {
     LosInput input;
-    input.kind = window.SelectedWheelKind();
+    input.kind = texts.kind;
     try {
-        input.Z = WholeFromText(window.FieldText(LosField::edt2));
+        input.Z = WholeFromText(texts.Z);
         // Read for both wheel kinds, although no spur formula uses it.
-        input.B = ReadStoredAngle(
-            window.FieldText(LosField::edt3), decimalSeparator, "чтении угла наклона B");
-        input.m = WholeFromText(window.FieldText(LosField::edt4));
-        input.S
-            = ReadStoredReal(window.FieldText(LosField::edt6), decimalSeparator, "чтении подачи S");
-        input.variant = WholeFromText(window.VariantText());
+        input.B = ReadStoredAngle(texts.B, decimalSeparator, "чтении угла наклона B");
+        input.m = WholeFromText(texts.m);
+        input.S = ReadStoredReal(texts.S, decimalSeparator, "чтении подачи S");
+        input.variant = WholeFromText(texts.variant);
     } catch (const ConversionError &) {
         window.ShowMessage(kBadInputMessage);
         return;

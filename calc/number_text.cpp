@@ -4,7 +4,6 @@
 #include "errors.h"
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -169,7 +168,6 @@ long double RealFromText(std::string_view text, std::string_view decimalSeparato
         = std::to_chars(exponentText.data(), exponentText.data() + exponentText.size(), scale);
     digits.push_back('e');
     digits.append(exponentText.data(), written.ptr);
-    errno = 0;
     const long double magnitude = std::strtold(digits.c_str(), nullptr);
     if (std::isinf(magnitude)) {
         throw ConversionError("«" + std::string(text) + "» вне диапазона чисел");

@@ -2,8 +2,6 @@
 // rational plunge amount.
 #pragma once
 
-#include "los_formulas.h"
-
 #include <cstdint>
 
 namespace calc {

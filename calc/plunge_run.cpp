@@ -12,98 +12,105 @@ namespace calc {
 
 namespace {
 
-// Step 2: the hob data in the order da0, z0, a0, m, tau, ha1, ca1, i, beta.
-HobInput ReadHob(const PlungeWindow &window, WheelKind kind, std::string_view separator)
+// The hob data in the order da0, z0, a0, m, tau, ha1, ca1, i, beta; a spur
+// wheel's angle text is not read.
+HobInput ReadHob(const PlungeTexts &texts, std::string_view separator)
 {
-    auto text = [&window](PlungeField field) { return window.FieldText(field); };
     HobInput hob;
-    hob.da0 = WholeFromText(text(PlungeField::Edit1));
-    hob.z0 = ReadStoredReal(text(PlungeField::Edit2), separator, "чтении числа канавок z0");
-    hob.a0 = ReadStoredAngle(text(PlungeField::Edit3), separator, "чтении заднего угла a0");
-    hob.m = WholeFromText(text(PlungeField::edt4));
-    hob.tau = ReadStoredReal(text(PlungeField::Edit4), separator, "чтении отношения tau");
-    hob.ha1 = ReadStoredReal(text(PlungeField::Edit5), separator, "чтении коэффициента ha1");
-    hob.ca1 = ReadStoredReal(text(PlungeField::Edit6), separator, "чтении коэффициента ca1");
-    hob.i = WholeFromText(text(PlungeField::Edit7));
-    hob.beta = kind == WheelKind::Helical
-        ? ReadStoredAngle(text(PlungeField::edt3), separator, "чтении угла наклона зубьев")
+    hob.da0 = WholeFromText(texts.da0);
+    hob.z0 = ReadStoredReal(texts.z0, separator, "чтении числа канавок z0");
+    hob.a0 = ReadStoredAngle(texts.a0, separator, "чтении заднего угла a0");
+    hob.m = WholeFromText(texts.m);
+    hob.tau = ReadStoredReal(texts.tau, separator, "чтении отношения tau");
+    hob.ha1 = ReadStoredReal(texts.ha1, separator, "чтении коэффициента ha1");
+    hob.ca1 = ReadStoredReal(texts.ca1, separator, "чтении коэффициента ca1");
+    hob.i = WholeFromText(texts.i);
+    hob.beta = texts.kind == WheelKind::Helical
+        ? ReadStoredAngle(texts.B, separator, "чтении угла наклона зубьев")
         : 0.0;
     return hob;
 }
 
-// Step 7, the Los step: false (after its message) when a field is not a number.
-bool LosStep(PlungeWindow &window, WheelKind kind, std::string_view separator,
-    ProtocolFile &protocol, double &los)
+// The Los step: false (after its message) when a field is not a number. The
+// angle and the module are the hob's readings of the same texts, so only Z, S
+// and the variant can fail here, in that order.
+bool LosStep(const PlungeTexts &texts, const HobInput &hob, std::string_view separator,
+    PlungeWindow &window, ProtocolFile &protocol, double &los)
 {
     LosInput input;
-    input.kind = kind;
-    std::string variantText;
+    input.kind = texts.kind;
+    input.B = hob.beta;
+    input.m = hob.m;
     try {
-        input.Z = WholeFromText(window.FieldText(PlungeField::edt2));
-        input.B = kind == WheelKind::Helical ? ReadStoredAngle(
-                      window.FieldText(PlungeField::edt3), separator, "чтении угла наклона B")
-                                             : 0.0;
-        input.m = WholeFromText(window.FieldText(PlungeField::edt4));
-        input.S = ReadStoredReal(window.FieldText(PlungeField::edt6), separator, "чтении подачи S");
-        variantText = window.VariantText();
-        input.variant = WholeFromText(variantText);
+        input.Z = WholeFromText(texts.Z);
+        input.S = ReadStoredReal(texts.S, separator, "чтении подачи S");
+        input.variant = WholeFromText(texts.variant);
     } catch (const ConversionError &) {
         window.ShowMessage(kBadInputMessage);
         return false;
     }
-    protocol.WriteLosEcho(window.WheelTypeText(), variantText, input.Z, input.B, input.m, input.S);
-    los = 0;
+    protocol.WriteLosEcho(texts.wheelType, texts.variant, input.Z, input.B, input.m, input.S);
     los = EvaluateLos(LosFormulaSetB(), input);
     return true;
 }
 
 } // namespace
 
-void CalcAllRun(PlungeWindow &window, std::string_view decimalSeparator,
+void CalcAllRun(const PlungeTexts &texts, PlungeWindow &window, std::string_view decimalSeparator,
     const std::filesystem::path &protocolPath)
 {
+    // 1. The protocol of an earlier run is no longer offered.
     window.SetProtocolButtonEnabled(false);
-    const WheelKind kind = window.SelectedWheelKind();
 
+    // 2. The hob data.
     HobInput hob;
     try {
-        hob = ReadHob(window, kind, decimalSeparator);
+        hob = ReadHob(texts, decimalSeparator);
     } catch (const ConversionError &) {
         window.ShowMessage(kBadInputMessage);
         return;
     }
+    // 3. The number of gashes.
     if (!(hob.z0 > 0)) {
         window.ShowMessage("Число стружечных канавок не должно равняться 0!");
         return;
     }
 
+    // 4. K', K and dt0.
     PlungeResult result;
     ComputeRelief(hob, result);
+    // 5. The pitch diameter.
     if (result.dt0 == 0) {
         window.ShowMessage("Расчет невыполним: диаметр делительного цилиндра равен 0!");
         return;
     }
 
-    // Closed by its destructor if an error of the general kind ends the run.
+    // 6. The protocol replaces an earlier one; closed by its destructor if an
+    // error of the general kind ends the run.
     ProtocolFile protocol;
     protocol.OpenProtocol(protocolPath);
     protocol.WriteProtocolHeader();
 
-    if (!LosStep(window, kind, decimalSeparator, protocol, result.Los)) {
+    // 7. The Los step, and 8. its failure.
+    if (!LosStep(texts, hob, decimalSeparator, window, protocol, result.Los)) {
         window.ShowMessage("Ошибка при выполнении расчета Los!");
         protocol.CloseProtocol();
         return;
     }
 
+    // 9. The echo of the hob data. A protocol that could not be written so far
+    // must fail the run before the result is shown and the protocol button
+    // offers the file.
     protocol.WriteHobEcho(hob.da0, hob.z0, hob.a0, hob.tau, hob.ha1, hob.ca1, hob.i);
-    // A protocol that could not be written so far must fail the run before the
-    // result is shown and the protocol button offers the file.
     protocol.FlushProtocol();
+    // 10. wt and dvr.
     ComputeLeadAndPlunge(hob, result);
 
+    // 11. The result, and the protocol offered.
     window.SetResultText(LabelFixed3(Extended(result.dvr), decimalSeparator));
     window.SetProtocolButtonEnabled(true);
 
+    // 12. The results section.
     protocol.WriteProtocolResults(result);
     protocol.CloseProtocol();
 }

@@ -2,7 +2,8 @@
 // against a small interface of the main window so that tests drive it without one.
 #pragma once
 
-#include "los_formulas.h"
+#include "protocol_file.h"
+#include "wheel_texts.h"
 
 #include <filesystem>
 #include <string>
@@ -10,29 +11,19 @@
 
 namespace calc {
 
-// Fields of the plunge calculator's main window that the run reads.
-enum class PlungeField {
-    Edit1, // da0
-    Edit2, // z0
-    Edit3, // a0, degrees
-    edt4,  // m
-    Edit4, // tau
-    Edit5, // ha1
-    Edit6, // ca1
-    Edit7, // i
-    edt2,  // Z
-    edt3,  // helix angle, degrees
-    edt6,  // S
+// Everything the run reads from the main window, all UTF-8: the wheel texts
+// (whose module is also the hob's), the displayed wheel type and the hob texts.
+struct PlungeTexts : WheelTexts
+{
+    std::string wheelType;
+    std::string da0, z0, a0, tau, ha1, ca1, i; // a0 in degrees
 };
 
+// What the run does to the main window, in the order it does it.
 class PlungeWindow
 {
 public:
     virtual ~PlungeWindow() = default;
-    virtual std::string FieldText(PlungeField field) const = 0; // UTF-8
-    virtual WheelKind SelectedWheelKind() const = 0;
-    virtual std::string WheelTypeText() const = 0; // displayed text of ComboBox1
-    virtual std::string VariantText() const = 0;   // selected item of cbPZ or cbKZ
     virtual void SetProtocolButtonEnabled(bool enabled) = 0;
     virtual void SetResultText(const std::string &text) = 0;
     virtual void ShowMessage(const std::string &text) = 0;
@@ -41,7 +32,7 @@ public:
 // Runs the 12 steps. The four messages of the run go to window.ShowMessage;
 // errors of the general kind (CalcError) are thrown. The protocol file is
 // always closed when the run ends.
-void CalcAllRun(PlungeWindow &window, std::string_view decimalSeparator,
-    const std::filesystem::path &protocolPath = "protokol.txt");
+void CalcAllRun(const PlungeTexts &texts, PlungeWindow &window, std::string_view decimalSeparator,
+    const std::filesystem::path &protocolPath = kProtocolFileName);
 
 } // namespace calc

@@ -212,8 +212,8 @@ void TForm1::ComboBox1Change()
 
 void TForm1::btn1Click()
 {
-    desktop::Guarded(
-        this, [&] { calc::LosCalcRun(*this, desktop::DecimalSeparator().toStdString()); });
+    desktop::Guarded(this,
+        [&] { calc::LosCalcRun(RunTexts(), *this, desktop::DecimalSeparator().toStdString()); });
 }
 
 void TForm1::btn2Click()
@@ -259,30 +259,17 @@ void TForm1::BitBtn1Click()
     });
 }
 
-std::string TForm1::FieldText(calc::LosField field) const
+calc::WheelTexts TForm1::RunTexts() const
 {
-    switch (field) {
-    case calc::LosField::edt2:
-        return edt2->text().toStdString();
-    case calc::LosField::edt3:
-        return edt3->text().toStdString();
-    case calc::LosField::edt4:
-        return edt4->text().toStdString();
-    case calc::LosField::edt6:
-        return edt6->text().toStdString();
-    }
-    return {};
-}
-
-calc::WheelKind TForm1::SelectedWheelKind() const
-{
-    return ComboBox1->currentIndex() == 0 ? calc::WheelKind::Spur : calc::WheelKind::Helical;
-}
-
-std::string TForm1::VariantText() const
-{
-    const QComboBox *variants = SelectedWheelKind() == calc::WheelKind::Spur ? cbPZ : cbKZ;
-    return variants->currentText().toStdString();
+    calc::WheelTexts texts;
+    texts.kind = ComboBox1->currentIndex() == 0 ? calc::WheelKind::Spur : calc::WheelKind::Helical;
+    texts.Z = edt2->text().toStdString();
+    texts.B = edt3->text().toStdString();
+    texts.m = edt4->text().toStdString();
+    texts.S = edt6->text().toStdString();
+    texts.variant
+        = (texts.kind == calc::WheelKind::Spur ? cbPZ : cbKZ)->currentText().toStdString();
+    return texts;
 }
 
 void TForm1::SetResultText(const std::string &text)

@@ -36,10 +36,9 @@ public:
     void btn2Click();
     void BitBtn1Click();
 
-    // What the Los calculation reads from and shows in this window.
-    std::string FieldText(calc::LosField field) const override;
-    calc::WheelKind SelectedWheelKind() const override;
-    std::string VariantText() const override;
+    // What the Los calculation reads from this window, all at once, and
+    // (calc::LosWindow) what it shows in it.
+    calc::WheelTexts RunTexts() const;
     void SetResultText(const std::string &text) override;
     void ShowMessage(const std::string &text) override;
 

@@ -343,7 +343,8 @@ void TForm1::ShemeClick()
 void TForm1::CalcAllClick()
 {
     desktop::Guarded(this, [&] {
-        calc::CalcAllRun(*this, desktop::DecimalSeparator().toStdString(), kProtocolFileName);
+        calc::CalcAllRun(
+            RunTexts(), *this, desktop::DecimalSeparator().toStdString(), kProtocolFileName);
     });
 }
 
@@ -356,63 +357,25 @@ void TForm1::ProtokolClick()
     });
 }
 
-std::string TForm1::FieldText(calc::PlungeField field) const
+calc::PlungeTexts TForm1::RunTexts() const
 {
-    const QLineEdit *edit = nullptr;
-    switch (field) {
-    case calc::PlungeField::Edit1:
-        edit = Edit1;
-        break;
-    case calc::PlungeField::Edit2:
-        edit = Edit2;
-        break;
-    case calc::PlungeField::Edit3:
-        edit = Edit3;
-        break;
-    case calc::PlungeField::edt4:
-        edit = edt4;
-        break;
-    case calc::PlungeField::Edit4:
-        edit = Edit4;
-        break;
-    case calc::PlungeField::Edit5:
-        edit = Edit5;
-        break;
-    case calc::PlungeField::Edit6:
-        edit = Edit6;
-        break;
-    case calc::PlungeField::Edit7:
-        edit = Edit7;
-        break;
-    case calc::PlungeField::edt2:
-        edit = edt2;
-        break;
-    case calc::PlungeField::edt3:
-        edit = edt3;
-        break;
-    case calc::PlungeField::edt6:
-        edit = edt6;
-        break;
-    }
-    if (!edit)
-        throw std::logic_error("Неизвестное поле окна.");
-    return edit->text().toStdString();
-}
-
-calc::WheelKind TForm1::SelectedWheelKind() const
-{
-    return ComboBox1->currentIndex() == 0 ? calc::WheelKind::Spur : calc::WheelKind::Helical;
-}
-
-std::string TForm1::WheelTypeText() const
-{
-    return ComboBox1->currentText().toStdString();
-}
-
-std::string TForm1::VariantText() const
-{
-    const QComboBox *list = SelectedWheelKind() == calc::WheelKind::Spur ? cbPZ : cbKZ;
-    return list->currentText().toStdString();
+    calc::PlungeTexts texts;
+    texts.kind = ComboBox1->currentIndex() == 0 ? calc::WheelKind::Spur : calc::WheelKind::Helical;
+    texts.Z = edt2->text().toStdString();
+    texts.B = edt3->text().toStdString();
+    texts.m = edt4->text().toStdString();
+    texts.S = edt6->text().toStdString();
+    texts.variant
+        = (texts.kind == calc::WheelKind::Spur ? cbPZ : cbKZ)->currentText().toStdString();
+    texts.wheelType = ComboBox1->currentText().toStdString();
+    texts.da0 = Edit1->text().toStdString();
+    texts.z0 = Edit2->text().toStdString();
+    texts.a0 = Edit3->text().toStdString();
+    texts.tau = Edit4->text().toStdString();
+    texts.ha1 = Edit5->text().toStdString();
+    texts.ca1 = Edit6->text().toStdString();
+    texts.i = Edit7->text().toStdString();
+    return texts;
 }
 
 void TForm1::SetProtocolButtonEnabled(bool enabled)

@@ -22,7 +22,7 @@ namespace plunge {
 class TForm3;
 
 // The window's three pictures, looked up in the current directory.
-struct SchemePictureList
+struct PlungePictureFiles
 {
     QString spurScheme;
     QString helicalScheme;
@@ -30,7 +30,7 @@ struct SchemePictureList
 };
 
 // Written by every calculation, read back by the protocol button.
-inline constexpr const char *kProtocolFileName = "protokol.txt";
+using calc::kProtocolFileName;
 
 class TForm1 : public QWidget, private calc::PlungeWindow
 {
@@ -41,7 +41,7 @@ public:
     // live as long as it does.
     void AttachWindows(viewer::TForm2 *viewer, TForm3 *protocolWindow);
 
-    const SchemePictureList &Pictures() const { return m_pictures; }
+    const PlungePictureFiles &Pictures() const { return m_pictures; }
 
     // Handlers.
     void FormCreate();
@@ -105,16 +105,14 @@ private:
     viewer::TForm2 &Viewer() const;
     TForm3 &ProtocolWindow() const;
 
-    // calc::PlungeWindow: what the calculation run reads and sets.
-    std::string FieldText(calc::PlungeField field) const override;
-    calc::WheelKind SelectedWheelKind() const override;
-    std::string WheelTypeText() const override;
-    std::string VariantText() const override;
+    // What the calculation run reads, all at once, and (calc::PlungeWindow)
+    // what it sets.
+    calc::PlungeTexts RunTexts() const;
     void SetProtocolButtonEnabled(bool enabled) override;
     void SetResultText(const std::string &text) override;
     void ShowMessage(const std::string &text) override;
 
-    SchemePictureList m_pictures;
+    PlungePictureFiles m_pictures;
     viewer::TForm2 *m_viewer = nullptr;
     TForm3 *m_protocolWindow = nullptr;
 };

@@ -4,29 +4,24 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
-using calc::LosField;
+using calc::WheelTexts;
 
 namespace {
 
 class FakeLosWindow : public calc::LosWindow
 {
 public:
-    std::map<LosField, std::string> fields {{LosField::edt2, "40"}, {LosField::edt3, "20"},
-        {LosField::edt4, "4"}, {LosField::edt6, "2"}};
-    calc::WheelKind kind = calc::WheelKind::Helical;
-    std::string variant = "2";
+    WheelTexts texts {calc::WheelKind::Helical, "40", "20", "4", "2", "2"};
     std::string result = "old";
     std::vector<std::string> messages;
 
-    std::string FieldText(LosField field) const override { return fields.at(field); }
-    calc::WheelKind SelectedWheelKind() const override { return kind; }
-    std::string VariantText() const override { return variant; }
     void SetResultText(const std::string &text) override { result = text; }
     void ShowMessage(const std::string &text) override { messages.push_back(text); }
+
+    void Run() { calc::LosCalcRun(texts, *this, ","); }
 };
 
 TEST(LosCalcRun, ShowsLosInGeneralFormWithTheUnit)
@@ -47,9 +42,9 @@ TEST(LosCalcRun, ShowsLosInGeneralFormWithTheUnit)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.result);
         FakeLosWindow window;
-        window.kind = c.kind;
-        window.variant = c.variant;
-        calc::LosCalcRun(window, ",");
+        window.texts.kind = c.kind;
+        window.texts.variant = c.variant;
+        window.Run();
         EXPECT_EQ(window.result, c.result);
         EXPECT_TRUE(window.messages.empty());
     }
@@ -57,28 +52,29 @@ TEST(LosCalcRun, ShowsLosInGeneralFormWithTheUnit)
 
 TEST(LosCalcRun, AFieldThatIsNoNumberShowsTheMessageAndKeepsTheLabel)
 {
-    for (const LosField field : {LosField::edt2, LosField::edt3, LosField::edt4, LosField::edt6}) {
+    for (std::string WheelTexts::*field :
+        {&WheelTexts::Z, &WheelTexts::B, &WheelTexts::m, &WheelTexts::S}) {
         FakeLosWindow window;
-        window.kind = calc::WheelKind::Spur; // the angle is read for a spur wheel too
-        window.variant = "1";
-        window.fields[field] = "";
-        calc::LosCalcRun(window, ",");
+        window.texts.kind = calc::WheelKind::Spur; // the angle is read for a spur wheel too
+        window.texts.variant = "1";
+        window.texts.*field = "";
+        window.Run();
         EXPECT_EQ(window.result, "old");
         EXPECT_EQ(window.messages, std::vector<std::string> {"Ошибка в исходных данных!"});
     }
     FakeLosWindow window;
-    window.fields[LosField::edt6] = "2.5"; // the point is not the separator
-    calc::LosCalcRun(window, ",");
+    window.texts.S = "2.5"; // the point is not the separator
+    window.Run();
     EXPECT_EQ(window.messages.size(), 1u);
 }
 
 TEST(LosCalcRun, DivisionByZeroTeethIsAnErrorOfTheGeneralKind)
 {
     FakeLosWindow window;
-    window.kind = calc::WheelKind::Spur;
-    window.variant = "11";
-    window.fields[LosField::edt2] = "0";
-    EXPECT_THROW(calc::LosCalcRun(window, ","), calc::FloatingPointError);
+    window.texts.kind = calc::WheelKind::Spur;
+    window.texts.variant = "11";
+    window.texts.Z = "0";
+    EXPECT_THROW(window.Run(), calc::FloatingPointError);
     EXPECT_EQ(window.result, "old");
     EXPECT_TRUE(window.messages.empty());
 }

@@ -6,46 +6,49 @@
 #include "temp_dir.h"
 
 #include <fcntl.h>
-#include <map>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-using calc::PlungeField;
+using calc::PlungeTexts;
 
 namespace {
 
 const std::string kBadInput = "message: Ошибка в исходных данных!";
 
-// Records the window effects in the order the run makes them.
+// One field of the window's texts.
+using Field = std::string PlungeTexts::*;
+
+// The worked example: helical wheel, variant 2.
+PlungeTexts WorkedTexts()
+{
+    PlungeTexts texts;
+    texts.kind = calc::WheelKind::Helical;
+    texts.wheelType = "Косозубое колесо";
+    texts.variant = "2";
+    texts.da0 = "100";
+    texts.z0 = "12";
+    texts.a0 = "10";
+    texts.m = "4";
+    texts.tau = "0,2";
+    texts.ha1 = "1";
+    texts.ca1 = "0,25";
+    texts.i = "1";
+    texts.Z = "40";
+    texts.B = "20";
+    texts.S = "2";
+    return texts;
+}
+
+// The window's texts, and its effects recorded in the order the run makes them.
 class FakePlungeWindow : public calc::PlungeWindow
 {
 public:
-    // The worked example: helical wheel, variant 2.
-    std::map<PlungeField, std::string> fields {
-        {PlungeField::Edit1, "100"},
-        {PlungeField::Edit2, "12"},
-        {PlungeField::Edit3, "10"},
-        {PlungeField::edt4, "4"},
-        {PlungeField::Edit4, "0,2"},
-        {PlungeField::Edit5, "1"},
-        {PlungeField::Edit6, "0,25"},
-        {PlungeField::Edit7, "1"},
-        {PlungeField::edt2, "40"},
-        {PlungeField::edt3, "20"},
-        {PlungeField::edt6, "2"},
-    };
-    calc::WheelKind kind = calc::WheelKind::Helical;
-    std::string wheelType = "Косозубое колесо";
-    std::string variant = "2";
+    PlungeTexts texts = WorkedTexts();
     std::vector<std::string> events;
 
-    std::string FieldText(PlungeField field) const override { return fields.at(field); }
-    calc::WheelKind SelectedWheelKind() const override { return kind; }
-    std::string WheelTypeText() const override { return wheelType; }
-    std::string VariantText() const override { return variant; }
     void SetProtocolButtonEnabled(bool enabled) override
     {
         events.push_back(enabled ? "button on" : "button off");
@@ -53,12 +56,14 @@ public:
     void SetResultText(const std::string &text) override { events.push_back("result: " + text); }
     void ShowMessage(const std::string &text) override { events.push_back("message: " + text); }
 
+    void Run() { calc::CalcAllRun(texts, *this, ","); }
+
     void MakeSpur()
     {
-        kind = calc::WheelKind::Spur;
-        wheelType = "Прямозубое колесо";
-        variant = "1";
-        fields[PlungeField::edt3] = "не читается"; // a spur run never reads the angle
+        texts.kind = calc::WheelKind::Spur;
+        texts.wheelType = "Прямозубое колесо";
+        texts.variant = "1";
+        texts.B = "не читается"; // a spur run never reads the angle
     }
 };
 
@@ -104,7 +109,7 @@ TEST_F(PlungeRun, WorkedExampleShowsThePlungeAndWritesTheProtocolByteForByte)
 {
     WriteOldProtocol();
     FakePlungeWindow window;
-    calc::CalcAllRun(window, ",");
+    window.Run();
     EXPECT_EQ(window.events, (Events {"button off", "result: 5,146", "button on"}));
     EXPECT_EQ(ReadBytes("protokol.txt"), WorkedProtocol());
 }
@@ -128,10 +133,10 @@ TEST_F(PlungeRun, SpurWheelHasNoPlungeAndAFullProtocol)
         SCOPED_TRACE(std::string(c.teeth) + " " + c.module + " " + c.feed);
         FakePlungeWindow window;
         window.MakeSpur();
-        window.fields[PlungeField::edt2] = c.teeth;
-        window.fields[PlungeField::edt4] = c.module;
-        window.fields[PlungeField::edt6] = c.feed;
-        calc::CalcAllRun(window, ",");
+        window.texts.Z = c.teeth;
+        window.texts.m = c.module;
+        window.texts.S = c.feed;
+        window.Run();
         EXPECT_EQ(window.events, (Events {"button off", "result: 0,000", "button on"}));
         const std::vector<std::string> lines = ProtocolLines();
         ASSERT_EQ(lines.size(), 31u);
@@ -147,23 +152,23 @@ TEST_F(PlungeRun, ATypedNegativeZeroIsEchoedWithItsMinus)
 {
     struct Case
     {
-        PlungeField field;
+        Field field;
         std::size_t line;
         const char *text;
     };
     const Case cases[] = {
-        {PlungeField::edt3, 6, "Угол наклона зубьев B: -0.0 градус"},
-        {PlungeField::edt6, 8, "Величина подачи S: -0.0 мм/об"},
-        {PlungeField::Edit3, 11, "Задний угол зубьев ЧМФ a0: -0.0 градус"},
-        {PlungeField::Edit4, 13, "зубьев ЧМФ tau: -0.00"},
-        {PlungeField::Edit5, 14, "Коэффициент высоты головки зуба колеса ha1: -0.00"},
-        {PlungeField::Edit6, 15, "Коэффициент радиального зазора ca1: -0.00"},
+        {&PlungeTexts::B, 6, "Угол наклона зубьев B: -0.0 градус"},
+        {&PlungeTexts::S, 8, "Величина подачи S: -0.0 мм/об"},
+        {&PlungeTexts::a0, 11, "Задний угол зубьев ЧМФ a0: -0.0 градус"},
+        {&PlungeTexts::tau, 13, "зубьев ЧМФ tau: -0.00"},
+        {&PlungeTexts::ha1, 14, "Коэффициент высоты головки зуба колеса ha1: -0.00"},
+        {&PlungeTexts::ca1, 15, "Коэффициент радиального зазора ca1: -0.00"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         FakePlungeWindow window;
-        window.fields[c.field] = "-0";
-        calc::CalcAllRun(window, ",");
+        window.texts.*c.field = "-0";
+        window.Run();
         const std::vector<std::string> lines = ProtocolLines();
         ASSERT_EQ(lines.size(), 31u);
         EXPECT_EQ(lines[c.line], c.text);
@@ -175,21 +180,21 @@ TEST_F(PlungeRun, ChecksBeforeTheProtocolLeaveAnEarlierProtocolAlone)
     struct Case
     {
         const char *name;
-        std::map<PlungeField, std::string> changes;
+        std::vector<std::pair<Field, std::string>> changes;
         std::string message;
     };
     const Case cases[] = {
-        {"da0 not whole", {{PlungeField::Edit1, "100,5"}}, kBadInput},
-        {"module not whole", {{PlungeField::edt4, "2,5"}}, kBadInput},
-        {"empty i", {{PlungeField::Edit7, ""}}, kBadInput},
-        {"angle with a point", {{PlungeField::edt3, "20.5"}}, kBadInput},
-        {"no gashes", {{PlungeField::Edit2, "0"}},
+        {"da0 not whole", {{&PlungeTexts::da0, "100,5"}}, kBadInput},
+        {"module not whole", {{&PlungeTexts::m, "2,5"}}, kBadInput},
+        {"empty i", {{&PlungeTexts::i, ""}}, kBadInput},
+        {"angle with a point", {{&PlungeTexts::B, "20.5"}}, kBadInput},
+        {"no gashes", {{&PlungeTexts::z0, "0"}},
             "message: Число стружечных канавок не должно равняться 0!"},
-        {"negative gashes", {{PlungeField::Edit2, "-3"}},
+        {"negative gashes", {{&PlungeTexts::z0, "-3"}},
             "message: Число стружечных канавок не должно равняться 0!"},
         {"dt0 = 0",
-            {{PlungeField::Edit1, "10"}, {PlungeField::edt4, "1"}, {PlungeField::Edit5, "1"},
-                {PlungeField::Edit6, "4"}, {PlungeField::Edit3, "0"}},
+            {{&PlungeTexts::da0, "10"}, {&PlungeTexts::m, "1"}, {&PlungeTexts::ha1, "1"},
+                {&PlungeTexts::ca1, "4"}, {&PlungeTexts::a0, "0"}},
             "message: Расчет невыполним: диаметр делительного цилиндра равен 0!"},
     };
     for (const Case &c : cases) {
@@ -197,9 +202,9 @@ TEST_F(PlungeRun, ChecksBeforeTheProtocolLeaveAnEarlierProtocolAlone)
         WriteOldProtocol();
         FakePlungeWindow window;
         for (const auto &[field, text] : c.changes) {
-            window.fields[field] = text;
+            window.texts.*field = text;
         }
-        calc::CalcAllRun(window, ",");
+        window.Run();
         EXPECT_EQ(window.events, (Events {"button off", c.message}));
         EXPECT_EQ(ReadBytes("protokol.txt"), "earlier run");
     }
@@ -207,11 +212,11 @@ TEST_F(PlungeRun, ChecksBeforeTheProtocolLeaveAnEarlierProtocolAlone)
 
 TEST_F(PlungeRun, ABadWheelFieldGivesBothMessagesAndTheThreeHeaderLines)
 {
-    for (const PlungeField field : {PlungeField::edt2, PlungeField::edt6}) {
+    for (const Field field : {Field {&PlungeTexts::Z}, Field {&PlungeTexts::S}}) {
         WriteOldProtocol();
         FakePlungeWindow window;
-        window.fields[field] = "abc";
-        calc::CalcAllRun(window, ",");
+        window.texts.*field = "abc";
+        window.Run();
         EXPECT_EQ(window.events,
             (Events {"button off", kBadInput, "message: Ошибка при выполнении расчета Los!"}));
         EXPECT_EQ(ReadBytes("protokol.txt"), WorkedProtocolLines(3));
@@ -222,8 +227,8 @@ TEST_F(PlungeRun, ABadWheelFieldGivesBothMessagesAndTheThreeHeaderLines)
 TEST_F(PlungeRun, AnArcsineWithoutValueEndsTheRunAndTheNextRunReplacesTheProtocol)
 {
     FakePlungeWindow window;
-    window.fields[PlungeField::Edit7] = "30"; // m * i = 120 > dt0
-    EXPECT_THROW(calc::CalcAllRun(window, ","), calc::FloatingPointError);
+    window.texts.i = "30"; // m * i = 120 > dt0
+    EXPECT_THROW(window.Run(), calc::FloatingPointError);
     EXPECT_EQ(window.events, (Events {"button off"}));
     // What was written up to the failure stays: the echo of the hob data ends it.
     EXPECT_TRUE(ReadBytes("protokol.txt").starts_with(WorkedProtocolLines(16)));
@@ -232,31 +237,31 @@ TEST_F(PlungeRun, AnArcsineWithoutValueEndsTheRunAndTheNextRunReplacesTheProtoco
     EXPECT_EQ(lines[16], "Число заходов зубьев ЧМФ i: 30 шт.");
 
     FakePlungeWindow next;
-    calc::CalcAllRun(next, ",");
+    next.Run();
     EXPECT_EQ(ReadBytes("protokol.txt"), WorkedProtocol());
 }
 
 TEST_F(PlungeRun, AnIntegerOverflowInModuleTimesStartsIsAnError)
 {
     FakePlungeWindow window;
-    window.fields[PlungeField::edt4] = "65536";
-    window.fields[PlungeField::Edit7] = "32768";
-    EXPECT_THROW(calc::CalcAllRun(window, ","), calc::IntegerOverflowError);
+    window.texts.m = "65536";
+    window.texts.i = "32768";
+    EXPECT_THROW(window.Run(), calc::IntegerOverflowError);
     EXPECT_EQ(window.events, (Events {"button off"}));
 }
 
 TEST_F(PlungeRun, AValueBeyondTheDoubleRangeIsAnOverflow)
 {
     FakePlungeWindow window;
-    window.fields[PlungeField::Edit4] = "1e400"; // extended holds it, a double does not
-    EXPECT_THROW(calc::CalcAllRun(window, ","), calc::FloatingPointError);
+    window.texts.tau = "1e400"; // extended holds it, a double does not
+    EXPECT_THROW(window.Run(), calc::FloatingPointError);
     EXPECT_EQ(window.events, (Events {"button off"}));
 }
 
 std::string FileErrorText(FakePlungeWindow &window)
 {
     try {
-        calc::CalcAllRun(window, ",");
+        window.Run();
     } catch (const calc::FileError &error) {
         return error.what();
     }
@@ -286,7 +291,7 @@ TEST_F(PlungeRun, AProtocolThatCannotBeWrittenIsAFileErrorAndTheNextRunSucceeds)
 
     std::filesystem::remove("protokol.txt");
     FakePlungeWindow next;
-    calc::CalcAllRun(next, ",");
+    next.Run();
     EXPECT_EQ(ReadBytes("protokol.txt"), WorkedProtocol());
 }
 
@@ -315,9 +320,9 @@ TEST_F(PlungeRun, AFifoNamedLikeTheProtocolIsRefusedWithoutWaiting)
 TEST_F(PlungeRun, AWheelTypeTextOutsideTheCodePageIsAnEncodingError)
 {
     FakePlungeWindow window;
-    window.wheelType = "歯車";
+    window.texts.wheelType = "歯車";
     try {
-        calc::CalcAllRun(window, ",");
+        window.Run();
         ADD_FAILURE() << "no EncodingError";
     } catch (const calc::EncodingError &error) {
         EXPECT_NE(

@@ -2,9 +2,6 @@
 // start state, wheel kind switching, the calculation, the scheme picture.
 #include "los_ui_test.h"
 
-#include "calc/errors.h"
-#include "calc/los_run.h"
-#include "desktop/error_report.h"
 #include "los/Unit1.h"
 #include "viewer/view.h"
 
@@ -24,20 +21,9 @@ const QString kBadInput = QStringLiteral("Ошибка в исходных да�
 const QString kNoScheme = QStringLiteral(
     "Нет файла со схемой!\rВоспользуйтесь кнопкой \"Выбор файла\" для его задания.");
 
-// The text the calculation itself throws for these fields, found without any
-// window, so the test can tell that the window showed exactly that.
-class FieldsOnly : public calc::LosWindow
-{
-public:
-    std::string fields[4];
-    calc::WheelKind kind = calc::WheelKind::Spur;
-    std::string variant;
-    std::string FieldText(calc::LosField field) const override { return fields[int(field)]; }
-    calc::WheelKind SelectedWheelKind() const override { return kind; }
-    std::string VariantText() const override { return variant; }
-    void SetResultText(const std::string &) override { }
-    void ShowMessage(const std::string &) override { }
-};
+// What the general error report shows when a row divides by Z = 0.
+const QString kDivisionByZero
+    = QStringLiteral("Ошибка вычислений с плавающей точкой при расчёте Los: деление на ноль.");
 
 void SelectVariant(TForm1 &form, int wheelKind, const QString &variant)
 {
@@ -295,27 +281,12 @@ void TestLosWindow::divisionByZeroIsReported()
 {
     QFETCH(int, wheelKind);
     QFETCH(QString, variant);
-    FieldsOnly fields;
-    fields.fields[0] = "0";
-    fields.fields[1] = "20";
-    fields.fields[2] = "4";
-    fields.fields[3] = "2";
-    fields.kind = wheelKind == 0 ? calc::WheelKind::Spur : calc::WheelKind::Helical;
-    fields.variant = variant.toStdString();
-    QString report;
-    try {
-        calc::LosCalcRun(fields, ",");
-        QFAIL("Z = 0 did not stop the calculation");
-    } catch (const calc::FloatingPointError &) {
-        report = desktop::ErrorReportText(std::current_exception());
-    }
-
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
     SelectVariant(form, wheelKind, variant);
     QVERIFY(TypeWheel(form, "0", "20", "4", "2"));
     LOS_CLICK(form, "btn1");
-    QCOMPARE(m_fixture->messages, QStringList {report});
+    QCOMPARE(m_fixture->messages, QStringList {kDivisionByZero});
     QCOMPARE(form.lbl9->text(), QStringLiteral("---"));
 
     // The program goes on: the next calculation is not disturbed.

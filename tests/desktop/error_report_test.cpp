@@ -1,0 +1,150 @@
+// The general error report: the text a user reads for each kind of error that
+// ends a click, and a click that throws ending in exactly one message.
+#include "calc/errors.h"
+#include "calc/los_formulas.h"
+#include "calc/plunge.h"
+#include "calc/protocol_file.h"
+#include "desktop/error_report.h"
+#include "desktop/message_box.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+std::exception_ptr Thrown(const std::function<void()> &thrower)
+{
+    try {
+        thrower();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class ErrorReportTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_messages.clear();
+        desktop::SetMessageRecorder([this](const QString &text) { m_messages << text; });
+    }
+    void cleanup() { desktop::SetMessageRecorder({}); }
+
+    void eachKindOfErrorIsReportedInItsOwnWords();
+    void aThrowingHandlerEndsInOneMessage();
+    void aHandlerThatSucceedsReportsNothing();
+
+private:
+    QStringList m_messages;
+};
+
+void ErrorReportTest::eachKindOfErrorIsReportedInItsOwnWords()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QVERIFY(QDir().mkdir(QStringLiteral("папка")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("полный.txt")));
+
+    struct Row
+    {
+        const char *name;
+        std::function<void()> thrower; // the error made as a click meets it
+        QString text;
+    };
+    const Row rows[] = {
+        {"protocol is a folder",
+            [] {
+                calc::ProtocolFile protocol;
+                protocol.OpenProtocol("папка");
+            },
+            QStringLiteral("Не удалось создать файл протокола «папка»: это папка.")},
+        {"disk full",
+            [] {
+                calc::ProtocolFile protocol;
+                protocol.OpenProtocol("полный.txt");
+                protocol.WriteProtocolHeader();
+                protocol.FlushProtocol();
+            },
+            QStringLiteral("Не удалось записать файл протокола «полный.txt»: на диске нет места.")},
+        {"text outside the code page",
+            [] {
+                calc::ProtocolFile protocol;
+                protocol.OpenProtocol("protokol.txt");
+                protocol.WriteProtocolHeader();
+                protocol.WriteLosEcho("歯車", "2", 40, 0.3, 4, 2);
+                protocol.FlushProtocol();
+            },
+            QStringLiteral("Строку протокола нельзя записать в кодировке Windows-1251: "
+                           "«Вид обрабатываемого колеса: 歯車»")},
+        {"integer overflow",
+            [] {
+                calc::HobInput hob;
+                hob.m = 65536;
+                hob.i = 32768;
+                calc::PlungeResult result;
+                calc::ComputeLeadAndPlunge(hob, result);
+            },
+            QStringLiteral("Переполнение целого числа при вычислении m · i: модуль m = 65536, "
+                           "число заходов i = 32768.")},
+        {"division by zero",
+            [] {
+                calc::LosInput input;
+                input.kind = calc::WheelKind::Spur;
+                input.variant = 11;
+                input.m = 4;
+                calc::EvaluateLos(calc::LosFormulaSetA(), input);
+            },
+            QStringLiteral(
+                "Ошибка вычислений с плавающей точкой при расчёте Los: деление на ноль.")},
+        {"a window missing", [] { throw std::logic_error("Окно протокола не создано."); },
+            QStringLiteral("Окно протокола не создано.")},
+        {"no memory", [] { throw std::bad_alloc(); },
+            QStringLiteral("Недостаточно памяти для выполнения операции.")},
+        {"not an exception", [] { throw 42; }, QStringLiteral("Непредвиденная ошибка.")},
+    };
+    for (const Row &row : rows) {
+        const std::exception_ptr error = Thrown(row.thrower);
+        QVERIFY2(error != nullptr, row.name);
+        QCOMPARE(desktop::ErrorReportText(error), row.text);
+        m_messages.clear();
+        desktop::ReportError(error);
+        QCOMPARE(m_messages, QStringList {row.text});
+    }
+}
+
+void ErrorReportTest::aThrowingHandlerEndsInOneMessage()
+{
+    bool after = false;
+    desktop::Guarded(nullptr, [&] {
+        throw calc::FloatingPointError(
+            "Ошибка вычислений с плавающей точкой при расчёте Los: деление на ноль.");
+        after = true;
+    });
+    QVERIFY(!after);
+    QCOMPARE(m_messages,
+        QStringList {QStringLiteral(
+            "Ошибка вычислений с плавающей точкой при расчёте Los: деление на ноль.")});
+}
+
+void ErrorReportTest::aHandlerThatSucceedsReportsNothing()
+{
+    int runs = 0;
+    desktop::Guarded(nullptr, [&] { ++runs; });
+    QCOMPARE(runs, 1);
+    QVERIFY(m_messages.isEmpty());
+}
+
+QTEST_MAIN(ErrorReportTest)
+#include "error_report_test.moc"
