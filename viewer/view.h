@@ -43,8 +43,6 @@ private:
     void createControls();
     void createConnections();
     void setScrollRanges(int horizontal, int vertical);
-
-    bool m_outerSizeSet = false;
 };
 
 } // namespace viewer
