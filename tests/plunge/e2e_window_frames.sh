@@ -4,42 +4,43 @@
 # exact, the viewer's frame at its designed place and size, the protocol
 # window's frame at its designed size and centred.
 # Usage: e2e_window_frames.sh tavrel2|tavrel path/to/program
+# Needs Xvfb, openbox, xdotool, xwininfo and xprop, and cjpeg.
 set -euo pipefail
 
-if [[ "${1:-}" != "--inside" ]]; then
-  kind=$1
-  program=$(realpath "$2")
-  script=$(realpath "$0")
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  cd "$work"
-  unset QT_QPA_PLATFORM
-  # A 200 x 100 picture for the viewer, under each name the programs look for.
-  { printf 'P6\n200 100\n255\n'; head -c 60000 /dev/zero | tr '\0' '\200'; } >picture.ppm
-  cjpeg -quality 90 picture.ppm >picture.jpg
-  for name in Варианты.jpg Прямозубые.jpg; do cp picture.jpg "$name"; done
-  exec timeout 100 xvfb-run -a -s "-screen 0 1280x1024x24" "$script" --inside "$kind" "$program"
-fi
-
-kind=$2
-program=$3
-log=$(mktemp)
+kind=$1
+program=$(realpath "$2")
+work=$(mktemp -d)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
-  rm -f "$log" "$log.wm"
+  rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; cat "$log" >&2; exit 1; }
+cd "$work"
+unset QT_QPA_PLATFORM
+log=$work/program.log
+fail() { echo "FAIL: $*" >&2; cat "$log" >&2 2>/dev/null || true; exit 1; }
 
-openbox --sm-disable >"$log.wm" 2>&1 &
+# A 200 x 100 picture for the viewer, under each name the programs look for.
+{ printf 'P6\n200 100\n255\n'; head -c 60000 /dev/zero | tr '\0' '\200'; } >picture.ppm
+cjpeg -quality 90 picture.ppm >picture.jpg
+for name in Варианты.jpg Прямозубые.jpg; do cp picture.jpg "$name"; done
+
+# An X server of our own: it picks a free display itself and tells its number.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt 2>xvfb.log &
 pids+=($!)
+for _ in $(seq 100); do [[ -s display.txt ]] && break; sleep 0.1; done
+[[ -s display.txt ]] || fail "Xvfb did not start: $(cat xvfb.log)"
+export DISPLAY=":$(head -n1 display.txt)"
+
+openbox --sm-disable >wm.log 2>&1 &
+pids=("$!" "${pids[@]}")
 for _ in $(seq 200); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.1
 done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' \
-  || fail "openbox did not start: $(cat "$log.wm")"
+  || fail "openbox did not start: $(cat wm.log)"
 read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 
 if locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
