@@ -2,6 +2,7 @@
 
 #include "desktop/application.h"
 #include "desktop/dialogs.h"
+#include "desktop/enter_key.h"
 #include "desktop/error_report.h"
 #include "desktop/message_box.h"
 #include "desktop/user_file.h"
@@ -35,6 +36,7 @@ QStringList NumberItems(std::initializer_list<int> numbers)
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent, desktop::kFixedMainWindowFlags)
+    , OpenPictureDialog1([this] { return createPictureDialog(); })
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Расчёт величины врезания"));
@@ -44,9 +46,13 @@ TForm1::TForm1(QWidget *parent)
     describeForAccessibility();
     createConnections();
     desktop::CentreOnScreen(*this);
+    desktop::PlaceOnceFramed(*this);
+    desktop::EnterPressesFocusedButton(*this);
     edt2->setFocus();
     FormCreate();
 }
+
+TForm1::~TForm1() = default;
 
 QLabel *TForm1::createLabel(const char *name, const QString &text, int left, int top)
 {
@@ -138,9 +144,6 @@ void TForm1::createControls()
     // The result can be selected and copied, by mouse and by keyboard.
     lbl9->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
-    OpenPictureDialog1 = new PictureDialog(this);
-    OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
-
     QWidget *tabOrder[]
         = {edt2, edt3, edt4, edt6, btn1, btn2, ComboBox1, cbPZ, cbKZ, BitBtn1, lbl9};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
@@ -168,7 +171,14 @@ void TForm1::describeForAccessibility()
     // The result label's shown text is what a screen reader reads; only a
     // description names it.
     lbl9->setAccessibleDescription(QStringLiteral("Длина вектора Los"));
-    OpenPictureDialog1->setAccessibleName(QStringLiteral("Выбор файла со схемой"));
+}
+
+std::unique_ptr<PictureDialog> TForm1::createPictureDialog()
+{
+    auto dialog = std::make_unique<PictureDialog>(this);
+    dialog->setObjectName(QStringLiteral("OpenPictureDialog1"));
+    dialog->setAccessibleName(QStringLiteral("Выбор файла со схемой"));
+    return dialog;
 }
 
 void TForm1::createConnections()

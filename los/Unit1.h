@@ -3,6 +3,7 @@
 #pragma once
 
 #include "calc/los_run.h"
+#include "desktop/first_use.h"
 #include "shemes_file.h"
 
 #include <QWidget>
@@ -24,6 +25,7 @@ class TForm1 : public QWidget, public calc::LosWindow
 {
 public:
     explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
 
     // The viewer the scheme pictures are shown in; created after this window.
     void SetViewer(viewer::TForm2 *viewer);
@@ -65,12 +67,14 @@ public:
     QPushButton *btn1 = nullptr;
     QLabel *lbl14 = nullptr;
     QLabel *lbl9 = nullptr;
-    PictureDialog *OpenPictureDialog1 = nullptr;
+    // Made when the files are first chosen; it keeps its folder and file type after.
+    desktop::FirstUse<PictureDialog> OpenPictureDialog1;
 
 private:
     void createControls();
     void createConnections();
     void describeForAccessibility();
+    std::unique_ptr<PictureDialog> createPictureDialog();
     QLabel *createLabel(const char *name, const QString &text, int left, int top);
     QLineEdit *createEdit(const char *name, int top);
     QComboBox *createComboBox(const char *name, const QStringList &items, const QRect &geometry);

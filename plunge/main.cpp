@@ -5,6 +5,7 @@
 #include "viewer/view.h"
 
 #include "desktop/application.h"
+#include "desktop/enter_key.h"
 #include "desktop/error_report.h"
 #include "desktop/message_box.h"
 #include "desktop/window_placement.h"
@@ -95,6 +96,8 @@ TForm1::TForm1(QWidget *parent)
     CreateConnections();
     SetTabOrder();
     desktop::CentreOnScreen(*this);
+    desktop::PlaceOnceFramed(*this);
+    desktop::EnterPressesFocusedButton(*this);
     FormCreate();
 }
 
@@ -259,7 +262,7 @@ void TForm1::SetTabOrder()
         setTabOrder(order[i - 1], order[i]);
 }
 
-void TForm1::AttachWindows(viewer::TForm2 *viewer, TForm3 *protocolWindow)
+void TForm1::AttachWindows(viewer::TForm2 *viewer, desktop::FirstUse<TForm3> *protocolWindow)
 {
     m_viewer = viewer;
     m_protocolWindow = protocolWindow;
@@ -276,7 +279,7 @@ TForm3 &TForm1::ProtocolWindow() const
 {
     if (!m_protocolWindow)
         throw std::logic_error("Окно протокола не создано.");
-    return *m_protocolWindow;
+    return m_protocolWindow->get();
 }
 
 void TForm1::FormCreate()

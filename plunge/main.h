@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calc/plunge_run.h"
+#include "desktop/first_use.h"
 
 #include <QString>
 #include <QWidget>
@@ -38,8 +39,8 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
 
     // The viewer and the protocol window are created after this window and
-    // live as long as it does.
-    void AttachWindows(viewer::TForm2 *viewer, TForm3 *protocolWindow);
+    // live as long as it does; the protocol window when it is first shown.
+    void AttachWindows(viewer::TForm2 *viewer, desktop::FirstUse<TForm3> *protocolWindow);
 
     const PlungePictureFiles &Pictures() const { return m_pictures; }
 
@@ -114,7 +115,7 @@ private:
 
     PlungePictureFiles m_pictures;
     viewer::TForm2 *m_viewer = nullptr;
-    TForm3 *m_protocolWindow = nullptr;
+    desktop::FirstUse<TForm3> *m_protocolWindow = nullptr;
 };
 
 } // namespace plunge

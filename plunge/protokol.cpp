@@ -54,6 +54,8 @@ QString PrintFailureText(const QPrinter &printer)
 
 TForm3::TForm3(QWidget *parent)
     : QDialog(parent)
+    , SaveDialog1([this] { return CreateSaveDialog(); })
+    // The printer, kept from one printing to the next.
     , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("Form3"));
@@ -87,26 +89,41 @@ TForm3::TForm3(QWidget *parent)
     layout->addWidget(ToolBar1);
     layout->addWidget(Memo1);
 
-    // Not the native dialog, so that it runs through the dialog seam everywhere.
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setNameFilters(
-        {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все (*.*)")});
-    SaveDialog1->selectNameFilter(SaveDialog1->nameFilters().front());
-    SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
-
     connect(ToolButton1, &QToolButton::clicked, this, &TForm3::SaveClick);
     connect(ToolButton2, &QToolButton::clicked, this, &TForm3::PrintClick);
     connect(ToolButton3, &QToolButton::clicked, this, &TForm3::CloseClick);
 
     resize(687, 584);
     desktop::CentreOnScreen(*this);
+    // Under a window manager the designed size is the outer one.
+    desktop::PlaceOnceFramed(*this, QSize(687, 584));
 }
 
 TForm3::~TForm3() = default;
+
+std::unique_ptr<QFileDialog> TForm3::CreateSaveDialog()
+{
+    // Not the native dialog, so that it runs through the dialog seam everywhere.
+    auto dialog = std::make_unique<QFileDialog>(this);
+    dialog->setObjectName(QStringLiteral("SaveDialog1"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    // The list shows the types by their descriptions alone.
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters(
+        {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все (*.*)")});
+    dialog->selectNameFilter(dialog->nameFilters().front());
+    dialog->setDefaultSuffix(QStringLiteral("txt"));
+    return dialog;
+}
+
+void TForm3::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The text area is the one control meant for typing.
+    Memo1->setFocus(Qt::ActiveWindowFocusReason);
+}
 
 void TForm3::LoadText(const QString &text)
 {

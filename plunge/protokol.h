@@ -2,6 +2,8 @@
 // copy of it or prints it.
 #pragma once
 
+#include "desktop/first_use.h"
+
 #include <QDialog>
 #include <QIcon>
 #include <QList>
@@ -36,13 +38,19 @@ public:
     QToolButton *ToolButton2 = nullptr;
     QToolButton *ToolButton3 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
-    QFileDialog *SaveDialog1 = nullptr;
+    // Made when a copy is first saved; it keeps its folder and file type after.
+    desktop::FirstUse<QFileDialog> SaveDialog1;
     // The printer chosen in the set-up dialog, kept from one printing to the next.
     QPrinter &Printer() { return *m_printer; }
     // 0 a printer, 1 a red cross, 2 a diskette.
     QList<QIcon> ImageList1;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    std::unique_ptr<QFileDialog> CreateSaveDialog();
+
     std::unique_ptr<QPrinter> m_printer;
 };
 

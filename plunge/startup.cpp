@@ -21,8 +21,7 @@ std::unique_ptr<PlungeWindows> StartUp()
     auto windows = std::make_unique<PlungeWindows>();
     windows->mainWindow = std::make_unique<TForm1>();
     windows->viewer = std::make_unique<viewer::TForm2>();
-    windows->protocolWindow = std::make_unique<TForm3>();
-    windows->mainWindow->AttachWindows(windows->viewer.get(), windows->protocolWindow.get());
+    windows->mainWindow->AttachWindows(windows->viewer.get(), &windows->protocolWindow);
     windows->mainWindow->show();
     return windows;
 }

@@ -1,6 +1,8 @@
 // Start-up of the plunge calculator: the windows a user gets, each created once.
 #pragma once
 
+#include "desktop/first_use.h"
+
 #include <memory>
 
 namespace viewer {
@@ -12,7 +14,8 @@ namespace plunge {
 class TForm1;
 class TForm3;
 
-// The program's three windows, for the life of the process.
+// The program's three windows, for the life of the process. The protocol
+// window, which many runs never open, is made when it is first reached.
 struct PlungeWindows
 {
     PlungeWindows();
@@ -22,11 +25,11 @@ struct PlungeWindows
 
     std::unique_ptr<TForm1> mainWindow;
     std::unique_ptr<viewer::TForm2> viewer;
-    std::unique_ptr<TForm3> protocolWindow;
+    desktop::FirstUse<TForm3> protocolWindow;
 };
 
-// Creates the main window, then the viewer, then the protocol window (the last
-// two hidden), and shows the main window. The application object (title
+// Creates the main window, then the viewer (hidden; the protocol window follows
+// on first use), and shows the main window. The application object (title
 // "Расчет") must exist already.
 std::unique_ptr<PlungeWindows> StartUp();
 

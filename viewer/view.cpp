@@ -1,6 +1,7 @@
 #include "viewer/view.h"
 
 #include "desktop/application.h"
+#include "desktop/window_placement.h"
 #include "viewer/picture_area.h"
 #include "viewer/picture_loader.h"
 
@@ -28,6 +29,8 @@ TForm2::TForm2(QWidget *parent)
     createConnections();
     move(kScreenPosition);
     resize(kOuterSize);
+    // Under a window manager the designed size and place are the frame's.
+    desktop::PlaceOnceFramed(*this, kOuterSize, kScreenPosition);
 }
 
 void TForm2::createControls()
@@ -155,14 +158,6 @@ void TForm2::resizeEvent(QResizeEvent *event)
 void TForm2::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!m_outerSizeSet) {
-        // resize() sets the inner size; once the frame is known, make the
-        // outer size the one the window is designed with.
-        m_outerSizeSet = true;
-        const QSize frame = frameGeometry().size() - geometry().size();
-        if (!frame.isEmpty())
-            resize(kOuterSize - frame);
-    }
     FormResize();
 }
 

@@ -47,8 +47,6 @@ private:
     // Replaces a picture decoded reduced for fitting by its full size.
     void loadNaturalSize();
     QString m_path; // of the picture shown, for decoding it at full size later
-
-    bool m_outerSizeSet = false;
 };
 
 } // namespace viewer

@@ -2,11 +2,14 @@
 // start state, wheel kind switching, the calculation, the scheme picture.
 #include "los_ui_test.h"
 
+#include "desktop/dialogs.h"
+#include "desktop/error_report.h"
 #include "los/Unit1.h"
 #include "viewer/view.h"
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +69,8 @@ private slots:
     void missingSchemePictureIsReported();
     void schemePictureIsShownModally_data();
     void schemePictureIsShownModally();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
 
 private:
     std::unique_ptr<Fixture> m_fixture;
@@ -83,6 +88,11 @@ void TestLosWindow::startsAsDesigned()
     QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Расчет"));
     QVERIFY(program.Form2);
     QVERIFY(!program.Form2->isVisible());
+    // The picture dialog is made when the files are first chosen.
+    const QWidgetList made = QApplication::allWidgets();
+    QVERIFY(std::none_of(made.begin(), made.end(),
+        [](QWidget *widget) { return qobject_cast<QFileDialog *>(widget) != nullptr; }));
+    QVERIFY(!form.OpenPictureDialog1.IsCreated());
 
     QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("Прямозубое колесо"));
     QVERIFY(form.cbPZ->isVisible());
@@ -348,6 +358,48 @@ void TestLosWindow::schemePictureIsShownModally()
     QCOMPARE(shown, static_cast<QWidget *>(program.Form2.get()));
     QCOMPARE(shownCaption, caption);
     QCOMPARE(m_fixture->messages, QStringList());
+}
+
+void TestLosWindow::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("writesShemes");
+    QTest::newRow("calculation, Return")
+        << "btn1" << int(Qt::Key_Return) << int(Qt::NoModifier) << QStringList {kBadInput} << false;
+    QTest::newRow("scheme, keypad Enter") << "btn2" << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
+                                          << QStringList {kNoScheme} << false;
+    QTest::newRow("files, Return")
+        << "BitBtn1" << int(Qt::Key_Return) << int(Qt::NoModifier) << QStringList() << true;
+    QTest::newRow("scheme, Shift+Return does not press")
+        << "btn2" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << QStringList() << false;
+}
+
+// Return and keypad Enter press the focused button, as Space does.
+void TestLosWindow::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, writesShemes);
+    los::LosProgram program = los_test::StartProgram();
+    TForm1 &form = *program.Form1;
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    if (writesShemes) {
+        desktop::QueueDialogAnswer(desktop::Cancel());
+        desktop::QueueDialogAnswer(desktop::Cancel());
+    }
+    form.findChild<QWidget *>(button)->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget()->objectName(), button);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(m_fixture->messages, messages);
+    QCOMPARE(QFile::exists("shemes"), writesShemes);
+    QCOMPARE(desktop::QueuedDialogAnswers(), 0);
+    QVERIFY(!program.Form2->isVisible());
 }
 
 LOS_TEST_MAIN(TestLosWindow)

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,7 +139,13 @@ private slots:
         QVERIFY(!(Form().windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(Form().windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(m_windows->viewer && !m_windows->viewer->isVisible());
-        QVERIFY(m_windows->protocolWindow && !m_windows->protocolWindow->isVisible());
+        // The protocol window and its save dialog are made when first reached.
+        const QWidgetList made = QApplication::allWidgets();
+        QVERIFY(std::none_of(made.begin(), made.end(), [](QWidget *widget) {
+            return dynamic_cast<plunge::TForm3 *>(widget) || qobject_cast<QFileDialog *>(widget);
+        }));
+        QVERIFY(!m_windows->protocolWindow.IsCreated());
+        QVERIFY(!m_windows->protocolWindow->isVisible());
 
         QCOMPARE(
             Control<QComboBox>("ComboBox1")->currentText(), QStringLiteral("Прямозубое колесо"));
@@ -363,6 +370,41 @@ private slots:
         PLUNGE_CLICK(Form(), button.toLatin1().constData());
         QCOMPARE(m_messages->Texts(), QStringList {message});
         QCOMPARE(m_windows->viewer->windowTitle(), caption);
+        QVERIFY(!m_windows->viewer->isVisible());
+    }
+
+    // Return and keypad Enter press the focused button, as Space does.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("message");
+        const QString noScheme = QStringLiteral("Нет файла со схемой!\r") + kHowToSetPictures;
+        const QString noVariants = QStringLiteral("Нет файла с вариантами!\r") + kHowToSetPictures;
+        QTest::newRow("variants, Return")
+            << "Button1" << int(Qt::Key_Return) << int(Qt::NoModifier) << noVariants;
+        QTest::newRow("scheme, Return")
+            << "btn2" << int(Qt::Key_Return) << int(Qt::NoModifier) << noScheme;
+        QTest::newRow("scheme, keypad Enter")
+            << "btn2" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << noScheme;
+        QTest::newRow("scheme, Ctrl+Return does not press")
+            << "btn2" << int(Qt::Key_Return) << int(Qt::ControlModifier) << QString();
+    }
+
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, message);
+        QApplication::setActiveWindow(&Form());
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        Control<QWidget>(button.toLatin1())->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget()->objectName(), button);
+        QTest::keyClick(
+            QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(m_messages->Texts(), message.isEmpty() ? QStringList() : QStringList {message});
         QVERIFY(!m_windows->viewer->isVisible());
     }
 

@@ -10,9 +10,11 @@
 #include "support/permission_bits.h"
 #include "support/small_disk.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -86,7 +88,7 @@ private slots:
     void controlsAsCreated()
     {
         QCOMPARE(Form().windowTitle(), QStringLiteral("Протокол"));
-        QCOMPARE(Form().size(), QSize(687, 584));
+        QCOMPARE(Form().frameGeometry().size(), QSize(687, 584));
         QVERIFY(Form().minimumSize() != Form().maximumSize());
         QCOMPARE(Form().Memo1->toPlainText(), QStringLiteral("Memo1"));
         QVERIFY(!Form().Memo1->isReadOnly());
@@ -105,8 +107,64 @@ private slots:
         QFileDialog &save = *Form().SaveDialog1;
         QCOMPARE(save.acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(save.nameFilters(), QStringList({"Текстовые файлы (*.txt)", "Все (*.*)"}));
-        QCOMPARE(save.selectedNameFilter(), QStringLiteral("Текстовые файлы (*.txt)"));
+        // The list names the types by their descriptions alone; the first is
+        // chosen and its pattern is what the file list applies.
+        auto *types = save.findChild<QComboBox *>("fileTypeCombo");
+        QVERIFY(types);
+        QStringList shownTypes;
+        for (int i = 0; i < types->count(); ++i)
+            shownTypes << types->itemText(i);
+        QCOMPARE(shownTypes, QStringList({"Текстовые файлы", "Все"}));
+        QCOMPARE(types->currentText(), QStringLiteral("Текстовые файлы"));
+        auto *model = save.findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        QCOMPARE(model->nameFilters(), QStringList {"*.txt"});
         QCOMPARE(save.defaultSuffix(), QStringLiteral("txt"));
+    }
+
+    // Typing goes into the text, at every showing.
+    void textAreaHasTheFocusWhenShown()
+    {
+        for (int showing = 0; showing < 2; ++showing) {
+            QApplication::setActiveWindow(&Form());
+            QVERIFY(QTest::qWaitForWindowActive(&Form()));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form().Memo1));
+            Form().ToolButton1->setFocus(Qt::TabFocusReason);
+            Form().hide();
+            Form().show();
+            QVERIFY(QTest::qWaitForWindowExposed(&Form()));
+        }
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        QCOMPARE(Form().Memo1->toPlainText(), QStringLiteral("xMemo1"));
+    }
+
+    // Made on first use, the save dialog then keeps its folder and file type.
+    void saveDialogKeepsItsStateBetweenSaves()
+    {
+        QVERIFY(!Form().SaveDialog1.IsCreated());
+        QVERIFY(QDir().mkdir("sub"));
+        Form().LoadText(QStringLiteral("строка"));
+        desktop::QueueDialogAnswer([&](QDialog &dialog) {
+            auto &files = dynamic_cast<QFileDialog &>(dialog);
+            files.selectNameFilter(files.nameFilters().back());
+            files.selectFile(m_dir->Path("sub/one.txt"));
+            return int(QDialog::Accepted);
+        });
+        PLUNGE_CLICK(Form(), "ToolButton1");
+        QCOMPARE(m_messages->Texts(), QStringList {"Запись произведена."});
+        QFileDialog *first = &*Form().SaveDialog1;
+        QString folder;
+        QString type;
+        desktop::QueueDialogAnswer([&](QDialog &dialog) {
+            auto &files = dynamic_cast<QFileDialog &>(dialog);
+            folder = files.directory().absolutePath();
+            type = files.findChild<QComboBox *>("fileTypeCombo")->currentText();
+            return int(QDialog::Rejected);
+        });
+        PLUNGE_CLICK(Form(), "ToolButton1");
+        QCOMPARE(&*Form().SaveDialog1, first);
+        QCOMPARE(folder, QDir(m_dir->Path("sub")).absolutePath());
+        QCOMPARE(type, QStringLiteral("Все"));
     }
 
     void saveWritesTheEditedLines_data()
