@@ -37,8 +37,9 @@ public:
     QToolButton *ToolButton3 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
-    // The printer chosen in the set-up dialog, kept from one printing to the next.
-    QPrinter &Printer() { return *m_printer; }
+    // The printer chosen in the set-up dialog, kept from one printing to the
+    // next; made on first use, as it loads the system's printing libraries.
+    QPrinter &Printer();
     // 0 a printer, 1 a red cross, 2 a diskette.
     QList<QIcon> ImageList1;
 
