@@ -17,6 +17,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cerrno>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -58,6 +59,33 @@ QString OutputFileReason(const QString &path)
     if (!existed)
         QFile::remove(path);
     return QString();
+}
+
+// What the spooler answered to the job just sent, when it refused it; empty
+// otherwise. Qt hands the job to libcups and drops the answer, which libcups
+// keeps as the thread's last error. Qt's printing plugin has loaded libcups
+// by then; nothing is loaded here.
+QString SpoolerRefusal()
+{
+    void *cups = ::dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!cups)
+        return QString();
+    using LastError = int (*)();
+    using LastErrorText = const char *(*)();
+    const auto lastError = reinterpret_cast<LastError>(::dlsym(cups, "cupsLastError"));
+    const auto lastErrorText
+        = reinterpret_cast<LastErrorText>(::dlsym(cups, "cupsLastErrorString"));
+    QString refusal;
+    // IPP status codes up to 0x00ff are successes.
+    if (lastError && lastErrorText && lastError() > 0x00ff) {
+        const char *text = lastErrorText();
+        QString reason = QString::fromUtf8(text && *text ? text : "без объяснения");
+        if (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
+        refusal = QStringLiteral("служба печати не приняла задание (%1)").arg(reason);
+    }
+    ::dlclose(cups);
+    return refusal;
 }
 
 // The part of the page the text goes in, in device pixels relative to the
@@ -171,6 +199,12 @@ void PrintProtocol(const QString &text, const QFont &screenFont, QPrinter &print
     if (!painter.end() || printer.printerState() == QPrinter::Error
         || printer.printerState() == QPrinter::Aborted)
         Fail(printer, QString());
+    // A job for a printer (not a file) went to the spooler just now.
+    if (printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty()) {
+        const QString refusal = SpoolerRefusal();
+        if (!refusal.isEmpty())
+            Fail(printer, refusal);
+    }
 }
 
 } // namespace plunge

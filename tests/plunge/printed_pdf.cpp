@@ -76,7 +76,9 @@ int PdfPages(const QString &path)
 
 bool IsLegiblePrintout(const QString &path, const QString &text, QString *why)
 {
-    const QString printed = ToolOutput("pdftotext", {"-enc", "UTF-8", path, "-"}, why);
+    // Layout mode: the plain mode joins a line ending in "-" to the next as
+    // a hyphenated word.
+    const QString printed = ToolOutput("pdftotext", {"-layout", "-enc", "UTF-8", path, "-"}, why);
     if (printed.isEmpty())
         return why->isEmpty() ? (*why = "nothing printed", false) : false;
     if (WithoutSpace(printed) != WithoutSpace(text)) {
@@ -86,8 +88,7 @@ bool IsLegiblePrintout(const QString &path, const QString &text, QString *why)
 
     // Lines that fit the page come out whole, in the text's order.
     QStringList printedLines;
-    for (const QString &line : ToolOutput("pdftotext", {"-layout", "-enc", "UTF-8", path, "-"}, why)
-                                   .split(QRegularExpression("[\n\f]"))) {
+    for (const QString &line : printed.split(QRegularExpression("[\n\f]"))) {
         printedLines.append(line.simplified());
     }
     qsizetype at = 0;
