@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QUrl>
 #include <algorithm>
+#include <dlfcn.h>
 #include <memory>
 
 namespace {
@@ -216,6 +217,9 @@ private slots:
     // a file chosen in the dialog then works.
     void noSystemPrinter()
     {
+        // Start-up leaves the printer object, and the printing libraries
+        // it loads, for the first print.
+        QVERIFY(!::dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD));
         bool seen = false;
         PrintFromTheProtocolWindow(SetUpAnswer(false, &seen));
         QVERIFY(seen);
@@ -228,6 +232,12 @@ private slots:
         PrintFromTheProtocolWindow(SetUpAnswer(true, &seen, pdf), &text);
         QVERIFY2(m_messages->Texts().size() == 1, qPrintable(m_messages->Texts().join('\n')));
         QString why;
+        QVERIFY2(plunge_test::IsLegiblePrintout(pdf, text, &why), qPrintable(why));
+
+        // The choice is kept for the next print, cancelled or not.
+        QVERIFY(QFile::remove(pdf));
+        PrintFromTheProtocolWindow(SetUpAnswer(false, &seen));
+        QCOMPARE(m_messages->Texts().size(), 1);
         QVERIFY2(plunge_test::IsLegiblePrintout(pdf, text, &why), qPrintable(why));
     }
 
