@@ -107,14 +107,30 @@ cat >"$work/jobs.test" <<'IPP'
   ATTR uri printer-uri $uri
   ATTR name requesting-user-name $user
   ATTR keyword which-jobs all
-  ATTR keyword requested-attributes job-id,job-state,job-name
+  ATTR keyword requested-attributes job-id
   STATUS successful-ok
   DISPLAY job-id
+}
+IPP
+
+cat >"$work/job.test" <<'IPP'
+{
+  NAME "One job"
+  OPERATION Get-Job-Attributes
+  GROUP operation-attributes-tag
+  ATTR charset attributes-charset utf-8
+  ATTR naturalLanguage attributes-natural-language en
+  ATTR uri printer-uri $uri
+  ATTR integer job-id $job_id
+  ATTR name requesting-user-name $user
+  ATTR keyword requested-attributes job-state,job-name
+  STATUS successful-ok
   DISPLAY job-state
   DISPLAY job-name
 }
 IPP
 
-TAVREL_CUPS_QUEUE=$queue TAVREL_CUPS_SPOOL=$work/spool TAVREL_CUPS_JOBS_TEST=$work/jobs.test \
+export TAVREL_CUPS_JOBS_TEST=$work/jobs.test TAVREL_CUPS_JOB_TEST=$work/job.test
+TAVREL_CUPS_QUEUE=$queue TAVREL_CUPS_SPOOL=$work/spool \
   "$program" printsThroughTheSpooler refusedJobIsReported || fail "printing through the spooler"
 echo "PASS"

@@ -19,7 +19,6 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QUrl>
-#include <algorithm>
 #include <dlfcn.h>
 #include <memory>
 
@@ -35,31 +34,61 @@ struct Job
     QString name;
 };
 
-// The spooler's jobs on the queue, finished or not (ipptool's Get-Jobs).
-QList<Job> Jobs(QString *why)
+// Runs one of the spooler's IPP requests on the queue (ipptool with the
+// request file the script names); the rows of its table of displayed values.
+QList<QStringList> IppRows(const QString &request, const QStringList &variables, QString *why)
 {
     const QString socket = qEnvironmentVariable("CUPS_SERVER");
     const QString uri = QStringLiteral("ipp://%1/printers/%2")
                             .arg(QString::fromLatin1(QUrl::toPercentEncoding(socket)),
                                 qEnvironmentVariable("TAVREL_CUPS_QUEUE"));
+    QStringList arguments {"-c"};
+    for (const QString &variable : variables)
+        arguments << "-d" << variable;
+    arguments << uri << request;
     QProcess tool;
-    tool.start("ipptool", {"-c", uri, qEnvironmentVariable("TAVREL_CUPS_JOBS_TEST")});
-    QList<Job> jobs;
+    tool.start("ipptool", arguments);
+    QList<QStringList> rows;
     if (!tool.waitForFinished(10000) || tool.exitCode() != 0) {
         *why = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
-        return jobs;
+        return rows;
     }
-    const QStringList rows = QString::fromUtf8(tool.readAllStandardOutput()).split('\n');
-    for (const QString &row : rows.mid(1)) {
-        const QStringList fields = row.split(',');
-        if (fields.size() >= 3) {
-            QString name = fields.mid(2).join(',');
-            if (name.startsWith('"') && name.endsWith('"'))
-                name = name.mid(1, name.size() - 2);
-            jobs.append({fields[0].toInt(), fields[1], name});
+    const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split('\n');
+    for (const QString &line : lines.mid(1)) {
+        if (line.isEmpty())
+            continue;
+        QStringList fields = line.split(',');
+        for (QString &field : fields) {
+            if (field.size() >= 2 && field.startsWith('"') && field.endsWith('"'))
+                field = field.mid(1, field.size() - 2);
         }
+        rows.append(fields);
     }
-    return jobs;
+    return rows;
+}
+
+// The ids of the queue's jobs, finished or not.
+QList<int> JobIds(QString *why)
+{
+    QList<int> ids;
+    for (const QStringList &row : IppRows(qEnvironmentVariable("TAVREL_CUPS_JOBS_TEST"), {}, why))
+        ids.append(row.front().toInt());
+    return ids;
+}
+
+// One job's state and name, asked of the job itself: a list of jobs leaves
+// out the names of finished jobs the spooler has put aside.
+Job JobAttributes(int id, QString *why)
+{
+    const QList<QStringList> rows = IppRows(
+        qEnvironmentVariable("TAVREL_CUPS_JOB_TEST"), {QStringLiteral("job_id=%1").arg(id)}, why);
+    Job job;
+    job.id = id;
+    if (!rows.isEmpty() && rows.front().size() >= 2) {
+        job.state = rows.front()[0];
+        job.name = rows.front().mid(1).join(',');
+    }
+    return job;
 }
 
 // The set-up dialog answered as a person answers it: shown (which fills its
@@ -147,27 +176,19 @@ private:
     }
 
     // Waits until the one job that is not in before has finished.
-    static bool WaitForTheNewJob(const QList<Job> &before, Job *job, QString *why)
+    static bool WaitForTheNewJob(const QList<int> &before, Job *job, QString *why)
     {
         const auto finished = [&] {
-            QList<Job> jobs = Jobs(why);
-            jobs.erase(std::remove_if(jobs.begin(), jobs.end(),
-                           [&](const Job &j) {
-                               return std::any_of(before.begin(), before.end(),
-                                   [&](const Job &b) { return b.id == j.id; });
-                           }),
-                jobs.end());
-            if (jobs.size() != 1) {
-                *why = QStringLiteral("%1 new jobs").arg(jobs.size());
-                return jobs.size() > 1;
+            QList<int> ids = JobIds(why);
+            ids.removeIf([&](int id) { return before.contains(id); });
+            if (ids.size() != 1) {
+                *why = QStringLiteral("%1 new jobs").arg(ids.size());
+                return ids.size() > 1;
             }
-            *job = jobs.front();
-            *why = QStringLiteral("job %1 is %2, named «%3»")
-                       .arg(job->id)
-                       .arg(job->state, job->name);
-            // The name may be listed a moment after the state.
+            *job = JobAttributes(ids.front(), why);
+            *why = QStringLiteral("job %1 is %2").arg(job->id).arg(job->state);
             return job->state != "pending" && job->state != "processing"
-                && job->state != "pending-held" && !job->name.isEmpty();
+                && job->state != "pending-held";
         };
         return QTest::qWaitFor(finished, 20000) && job->id > 0;
     }
@@ -256,7 +277,7 @@ private slots:
         if (qEnvironmentVariableIsEmpty("TAVREL_CUPS_SPOOL"))
             QSKIP("needs the spooler that e2e_print_spooler.sh starts");
         QString why;
-        const QList<Job> before = Jobs(&why);
+        const QList<int> before = JobIds(&why);
         QVERIFY2(why.isEmpty(), qPrintable(why));
 
         bool seen = false;
@@ -285,7 +306,7 @@ private slots:
         if (qEnvironmentVariableIsEmpty("TAVREL_CUPS_SPOOL"))
             QSKIP("needs the spooler that e2e_print_spooler.sh starts");
         QString why;
-        const QList<Job> before = Jobs(&why);
+        const QList<int> before = JobIds(&why);
         QVERIFY2(why.isEmpty(), qPrintable(why));
         QVERIFY(QueueCommand("cupsreject"));
         bool seen = false;
@@ -299,7 +320,7 @@ private slots:
                   .arg(qEnvironmentVariable("TAVREL_CUPS_QUEUE"));
         QVERIFY2(
             m_messages->Texts().front().startsWith(start), qPrintable(m_messages->Texts().front()));
-        QCOMPARE(Jobs(&why).size(), before.size());
+        QCOMPARE(JobIds(&why), before);
 
         QString text;
         PrintFromTheProtocolWindow(SetUpAnswer(false, &seen), &text);
