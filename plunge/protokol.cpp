@@ -1,5 +1,6 @@
 #include "protokol.h"
 
+#include "protocol_printing.h"
 #include "protocol_text.h"
 #include "toolbar_pictures.h"
 
@@ -9,7 +10,6 @@
 #include "desktop/message_box.h"
 #include "desktop/window_placement.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -17,7 +17,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 namespace plunge {
 
@@ -37,26 +36,11 @@ QToolButton *MakeToolButton(
     return button;
 }
 
-// Names where the printout was to go.
-QString PrintFailureText(const QPrinter &printer)
-{
-    if (!printer.outputFileName().isEmpty()) {
-        return QStringLiteral("Не удалось напечатать протокол в файл «%1».")
-            .arg(QDir::toNativeSeparators(printer.outputFileName()));
-    }
-    if (printer.printerName().isEmpty())
-        return QStringLiteral("Не удалось напечатать протокол: принтер не выбран.");
-    return QStringLiteral("Не удалось напечатать протокол на принтере «%1».")
-        .arg(printer.printerName());
-}
-
 } // namespace
 
 TForm3::TForm3(QWidget *parent)
     : QDialog(parent)
     , SaveDialog1([this] { return CreateSaveDialog(); })
-    // The printer, kept from one printing to the next.
-    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Протокол"));
@@ -146,19 +130,25 @@ void TForm3::SaveClick()
     });
 }
 
+QPrinter &TForm3::Printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
 void TForm3::PrintClick()
 {
     desktop::Guarded(this, [&] {
+        QPrinter &printer = Printer();
         {
-            QPrintDialog setup(m_printer.get(), this);
+            QPrintDialog setup(&printer, this);
             setup.setObjectName(QStringLiteral("PrinterSetupDialog1"));
             // Printing follows whatever the answer is.
             desktop::ExecDialog(setup);
         }
-        m_printer->setDocName(QStringLiteral("Печать протокола расчета"));
-        Memo1->print(m_printer.get());
-        if (m_printer->printerState() == QPrinter::Error)
-            throw std::runtime_error(PrintFailureText(*m_printer).toStdString());
+        printer.setDocName(QStringLiteral("Печать протокола расчета"));
+        PrintProtocol(Memo1->toPlainText(), Memo1->font(), printer);
     });
 }
 

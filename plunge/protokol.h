@@ -40,8 +40,9 @@ public:
     QPlainTextEdit *Memo1 = nullptr;
     // Made when a copy is first saved; it keeps its folder and file type after.
     desktop::FirstUse<QFileDialog> SaveDialog1;
-    // The printer chosen in the set-up dialog, kept from one printing to the next.
-    QPrinter &Printer() { return *m_printer; }
+    // The printer chosen in the set-up dialog, kept from one printing to the
+    // next; made on first use, as it loads the system's printing libraries.
+    QPrinter &Printer();
     // 0 a printer, 1 a red cross, 2 a diskette.
     QList<QIcon> ImageList1;
 

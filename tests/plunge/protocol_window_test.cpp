@@ -1,6 +1,7 @@
 // The protocol window: its controls, saving a copy (suffix, failures that must
 // not destroy a file, text the code page cannot hold) and printing.
 #include "plunge_test_support.h"
+#include "printed_pdf.h"
 
 #include "desktop/application.h"
 #include "desktop/dialogs.h"
@@ -414,18 +415,60 @@ private slots:
             QString::fromUtf8(info.readAllStandardOutput()).contains("Печать протокола расчета"));
     }
 
+    // A failed print names the file and the reason, and the next one works.
     void printerThatCannotPrintIsReported()
     {
+        const QString missing = m_dir->Path("missing/protocol.pdf");
+        const QString pdf = m_dir->Path("protocol.pdf");
+        for (const QString &target : {missing, pdf}) {
+            desktop::QueueDialogAnswer([target](QDialog &dialog) {
+                qobject_cast<QPrintDialog *>(&dialog)->printer()->setOutputFileName(target);
+                return int(QDialog::Accepted);
+            });
+            PLUNGE_CLICK(Form(), "ToolButton2");
+        }
+        const QString start
+            = QStringLiteral("Не удалось напечатать протокол в файл «%1»: ").arg(missing);
+        QCOMPARE(m_messages->Texts().size(), 1);
+        const QString report = m_messages->Texts().front();
+        QVERIFY2(report.startsWith(start) && report.size() > start.size() + 2, qPrintable(report));
+        QVERIFY(Form().isVisible());
+        QVERIFY(!FileBytes(pdf).isEmpty());
+    }
+
+    // The memo's font at its point size on every page, long lines kept within
+    // the page, as many pages as the text needs.
+    void printoutIsLegibleOnEveryPage()
+    {
+        QStringList lines;
+        for (int i = 1; i <= 150; ++i)
+            lines.append(
+                QStringLiteral("Строка %1: величина врезания dvr = %2 мм").arg(i).arg(i * 0.125));
+        lines.insert(20,
+            QStringLiteral("Длинная строка ") + QString(30, QLatin1Char('x')) + " "
+                + QString(200, QLatin1Char('y')));
+        const QString text = lines.join('\n');
+        Form().LoadText(text);
+        const QString pdf = m_dir->Path("protocol.pdf");
         desktop::QueueDialogAnswer([&](QDialog &dialog) {
-            qobject_cast<QPrintDialog *>(&dialog)->printer()->setOutputFileName(
-                m_dir->Path("missing/protocol.pdf"));
+            qobject_cast<QPrintDialog *>(&dialog)->printer()->setOutputFileName(pdf);
             return int(QDialog::Accepted);
         });
         PLUNGE_CLICK(Form(), "ToolButton2");
-        QCOMPARE(m_messages->Texts(),
-            QStringList {QStringLiteral("Не удалось напечатать протокол в файл «%1».")
-                             .arg(m_dir->Path("missing/protocol.pdf"))});
-        QVERIFY(Form().isVisible());
+        QCOMPARE(m_messages->Texts(), QStringList());
+
+        QString why;
+        QVERIFY2(plunge_test::IsLegiblePrintout(pdf, text, &why), qPrintable(why));
+        // About 60 lines of 10 pt on an A4 page.
+        const int pages = plunge_test::PdfPages(pdf);
+        QVERIFY2(pages >= 3 && pages <= 4, qPrintable(QString::number(pages)));
+        const QList<plunge_test::PdfWord> words = plunge_test::PdfWords(pdf);
+        QCOMPARE(words.back().page, pages);
+        for (const plunge_test::PdfWord &word : words) {
+            const double mm = word.box.height() * 25.4 / 72;
+            QVERIFY2(
+                mm > 3 && mm < 5, qPrintable(QStringLiteral("«%1» %2 mm").arg(word.text).arg(mm)));
+        }
     }
 
     void closeEndsTheModalShowing()

@@ -1,0 +1,210 @@
+#include "protocol_printing.h"
+
+#include "calc/system_reason.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QList>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QString>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
+#include <cerrno>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace plunge {
+
+namespace {
+
+// Paper keeps at least this much white around the text, even where the
+// printer reports no margins (printing to a PDF file).
+constexpr double kMinimumMarginMm = 15.0;
+
+// Names where the printout was to go.
+QString Destination(const QPrinter &printer)
+{
+    if (!printer.outputFileName().isEmpty()) {
+        return QStringLiteral("в файл «%1»")
+            .arg(QDir::toNativeSeparators(printer.outputFileName()));
+    }
+    return QStringLiteral("на принтере «%1»").arg(printer.printerName());
+}
+
+[[noreturn]] void Fail(const QPrinter &printer, const QString &cause)
+{
+    QString text = QStringLiteral("Не удалось напечатать протокол %1").arg(Destination(printer));
+    text += cause.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1.").arg(cause);
+    throw std::runtime_error(text.toStdString());
+}
+
+// Why the output file could not be opened: the engine does not say, so ask
+// the system the same question without truncating anything.
+QString OutputFileReason(const QString &path)
+{
+    const bool existed = QFile::exists(path);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+    if (fd < 0)
+        return QString::fromStdString(calc::SystemReason(errno));
+    ::close(fd);
+    if (!existed)
+        QFile::remove(path);
+    return QString();
+}
+
+// What the spooler answered to the job just sent, when it refused it; empty
+// otherwise. Qt hands the job to libcups and drops the answer, which libcups
+// keeps as the thread's last error. Qt's printing plugin has loaded libcups
+// by then; nothing is loaded here.
+QString SpoolerRefusal()
+{
+    void *cups = ::dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!cups)
+        return QString();
+    using LastError = int (*)();
+    using LastErrorText = const char *(*)();
+    const auto lastError = reinterpret_cast<LastError>(::dlsym(cups, "cupsLastError"));
+    const auto lastErrorText
+        = reinterpret_cast<LastErrorText>(::dlsym(cups, "cupsLastErrorString"));
+    QString refusal;
+    // IPP status codes up to 0x00ff are successes.
+    if (lastError && lastErrorText && lastError() > 0x00ff) {
+        const char *text = lastErrorText();
+        QString reason = QString::fromUtf8(text && *text ? text : "без объяснения");
+        if (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
+        refusal = QStringLiteral("служба печати не приняла задание (%1)").arg(reason);
+    }
+    ::dlclose(cups);
+    return refusal;
+}
+
+// The part of the page the text goes in, in device pixels relative to the
+// printable area: that area, shrunk to keep the minimum margin on every side.
+QRectF TextArea(const QPrinter &printer)
+{
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+    const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
+    const double margin = kMinimumMarginMm / 25.4 * printer.resolution();
+    const QRectF inner = paper.adjusted(margin, margin, -margin, -margin);
+    const QRectF area = printable.intersected(inner);
+    return area.translated(-printable.topLeft());
+}
+
+// Lays the text out on pages of the printer and paints them; the cause of a
+// failure, or an empty text.
+QString PaintPages(const QString &text, const QFont &font, QPrinter &printer, QPainter &painter)
+{
+    const QRectF area = TextArea(printer);
+    if (area.width() < 1 || area.height() < 1)
+        return QStringLiteral("на странице не остаётся места для текста");
+
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(&printer);
+    document.setDefaultFont(font);
+    QTextOption option = document.defaultTextOption();
+    // Protocol lines have few spaces: a line too long for the page breaks at
+    // a space where it can, anywhere where it must.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+    document.setDocumentMargin(0);
+    document.setPlainText(text);
+    document.setTextWidth(area.width());
+
+    // Each line goes whole on a page: a line that would cross the bottom of
+    // the page starts the next one.
+    struct PlacedLine
+    {
+        QTextLine line;
+        QPointF blockCorner;
+        qsizetype page;
+    };
+    QList<PlacedLine> placed;
+    double pageTop = 0.0;
+    qsizetype page = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QPointF corner = document.documentLayout()->blockBoundingRect(block).topLeft();
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const double top = corner.y() + line.y();
+            if (top + line.height() - pageTop > area.height() && top > pageTop) {
+                pageTop = top;
+                ++page;
+            }
+            placed.append({line, corner - QPointF(0, pageTop), page});
+        }
+    }
+
+    qsizetype painted = 0;
+    for (const PlacedLine &entry : placed) {
+        if (entry.page != painted) {
+            if (!printer.newPage())
+                return QStringLiteral("принтер не начал страницу %1").arg(entry.page + 1);
+            painted = entry.page;
+        }
+        entry.line.draw(&painter, area.topLeft() + entry.blockCorner);
+    }
+    return QString();
+}
+
+} // namespace
+
+QFont PrintFont(const QFont &screenFont)
+{
+    QFont font = screenFont;
+    if (screenFont.pixelSize() > 0)
+        font.setPointSizeF(screenFont.pixelSize() * 72.0 / 96.0);
+    return font;
+}
+
+void PrintProtocol(const QString &text, const QFont &screenFont, QPrinter &printer)
+{
+    // With no printer and no file there is nowhere to print. Qt's PDF engine
+    // would fail to start and then stay active, refusing every later setting,
+    // so no print would work until restart: never start it like this.
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
+        throw std::runtime_error(QPrinterInfo::availablePrinterNames().isEmpty()
+                ? "Не удалось напечатать протокол: в системе нет ни одного принтера, "
+                  "а печать в файл не выбрана."
+                : "Не удалось напечатать протокол: принтер не выбран.");
+    }
+
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        Fail(printer,
+            printer.outputFileName().isEmpty() ? QString()
+                                               : OutputFileReason(printer.outputFileName()));
+    }
+    QString cause;
+    try {
+        cause = PaintPages(text, PrintFont(screenFont), printer, painter);
+    } catch (...) {
+        painter.end();
+        throw;
+    }
+    if (!cause.isEmpty()) {
+        painter.end();
+        Fail(printer, cause);
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error
+        || printer.printerState() == QPrinter::Aborted)
+        Fail(printer, QString());
+    // A job for a printer (not a file) went to the spooler just now.
+    if (printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty()) {
+        const QString refusal = SpoolerRefusal();
+        if (!refusal.isEmpty())
+            Fail(printer, refusal);
+    }
+}
+
+} // namespace plunge

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Printing the protocol through a real print spooler: a CUPS daemon of this
+# test's own (configuration, spool, logs and socket in a temporary folder),
+# whose default queue uses the CUPS-PDF driver and writes into that folder,
+# and before it a machine where no spooler answers at all.
+# Usage: e2e_print_spooler.sh path/to/plunge_print_spooler_test
+set -euo pipefail
+
+program=$(realpath "$1")
+work=$(mktemp -d)
+cupsd_pid=
+cleanup() {
+  if [[ -n $cupsd_pid ]]; then
+    kill "$cupsd_pid" 2>/dev/null || true
+    wait "$cupsd_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# The daemon's filters run as lp and must reach the spool below this folder.
+chmod 755 "$work"
+
+fail() {
+  echo "FAIL: $*" >&2
+  cat "$work"/log/error_log >&2 2>/dev/null || true
+  exit 1
+}
+
+export QT_QPA_PLATFORM=offscreen
+# Nobody's printer settings (~/.cups/lpoptions) or Qt settings get in.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
+export TMPDIR=$work/tmp
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# A machine without a printer: the spooler's socket leads nowhere.
+CUPS_SERVER=$work/no-spooler.sock "$program" noSystemPrinter
+
+socket=$work/run/cups.sock
+mkdir -p "$work"/{spool/tmp,cache,state,log,run,ppd,out}
+cat >"$work/cupsd.conf" <<CONF
+Listen $socket
+LogLevel warn
+Browsing No
+WebInterface No
+DefaultAuthType None
+PreserveJobFiles Yes
+PreserveJobHistory Yes
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  JobPrivateAccess all
+  JobPrivateValues none
+  SubscriptionPrivateAccess all
+  SubscriptionPrivateValues none
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+{
+  echo "ServerRoot $work"
+  echo "RequestRoot $work/spool"
+  echo "TempDir $work/spool/tmp"
+  echo "CacheDir $work/cache"
+  echo "StateDir $work/state"
+  echo "ErrorLog $work/log/error_log"
+  echo "AccessLog $work/log/access_log"
+  echo "PageLog $work/log/page_log"
+  # The queue writes its output into this folder, not into anyone's home.
+  echo "FileDevice Yes"
+  if [[ $(id -u) -eq 0 ]]; then
+    echo "User lp"
+    echo "Group lp"
+    echo "SystemGroup root"
+  else
+    echo "SystemGroup $(id -gn)"
+  fi
+} >"$work/cups-files.conf"
+
+/usr/sbin/cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" &
+cupsd_pid=$!
+export CUPS_SERVER=$socket
+for _ in $(seq 100); do
+  lpstat -r >/dev/null 2>&1 && break
+  kill -0 "$cupsd_pid" 2>/dev/null || fail "cupsd did not start"
+  sleep 0.1
+done
+lpstat -r >/dev/null 2>&1 || fail "cupsd does not answer on $socket"
+
+queue=pdf
+ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+[[ -f $ppd ]] || fail "no CUPS-PDF driver $ppd (printer-driver-cups-pdf)"
+lpadmin -p "$queue" -E -v "file://$work/out/$queue.ps" -P "$ppd" 2>/dev/null \
+  || fail "lpadmin could not add the queue"
+lpadmin -d "$queue" || fail "lpadmin could not make the queue the default"
+
+cat >"$work/jobs.test" <<'IPP'
+{
+  NAME "Jobs of the queue"
+  OPERATION Get-Jobs
+  GROUP operation-attributes-tag
+  ATTR charset attributes-charset utf-8
+  ATTR naturalLanguage attributes-natural-language en
+  ATTR uri printer-uri $uri
+  ATTR name requesting-user-name $user
+  ATTR keyword which-jobs all
+  ATTR keyword requested-attributes job-id
+  STATUS successful-ok
+  DISPLAY job-id
+}
+IPP
+
+cat >"$work/job.test" <<'IPP'
+{
+  NAME "One job"
+  OPERATION Get-Job-Attributes
+  GROUP operation-attributes-tag
+  ATTR charset attributes-charset utf-8
+  ATTR naturalLanguage attributes-natural-language en
+  ATTR uri printer-uri $uri
+  ATTR integer job-id $job_id
+  ATTR name requesting-user-name $user
+  ATTR keyword requested-attributes job-state,job-name
+  STATUS successful-ok
+  DISPLAY job-state
+  DISPLAY job-name
+}
+IPP
+
+export TAVREL_CUPS_JOBS_TEST=$work/jobs.test TAVREL_CUPS_JOB_TEST=$work/job.test
+TAVREL_CUPS_QUEUE=$queue TAVREL_CUPS_SPOOL=$work/spool \
+  "$program" printsThroughTheSpooler refusedJobIsReported || fail "printing through the spooler"
+echo "PASS"
