@@ -88,24 +88,14 @@ remove_tree() {
 }
 
 mkdir -p "$cache/roots"
-# One run at a time; a run that was killed leaves its roots behind, which the
-# next run clears first (its mounts included).
-exec 9>"$cache/lock"
-flock -w 3600 9 || { echo "fresh-machine-check: another run holds $cache/lock" >&2; exit 1; }
-for old in "$cache"/roots/*; do
-  [ -e "$old" ] || continue
-  say "clearing the leftover $old"
-  remove_tree "$old" || echo "fresh-machine-check: leaving $old in place" >&2
-done
-
-run_dir=$(mktemp -d "$cache/roots/run.XXXXXX")
+run_dir=
 logs=$(mktemp -d "${TMPDIR:-/tmp}/fresh-machine-logs.XXXXXX")
 xvfb_pids=()
 cleanup() {
   local rc=$?
   trap - EXIT INT TERM HUP
   for p in "${xvfb_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  remove_tree "$run_dir" || rc=1
+  [ -z "$run_dir" ] || remove_tree "$run_dir" || rc=1
   if [ $rc -ne 0 ]; then
     echo "fresh-machine-check: FAILED; logs in $logs" >&2
   else
@@ -115,6 +105,18 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
+
+# One run at a time (nothing started in a root inherits the lock); a run that
+# was killed leaves its root behind, which the next run clears first, with the
+# processes still running in it and its mounts.
+exec 9>"$cache/lock"
+flock -w 3600 9 || { echo "fresh-machine-check: another run holds $cache/lock" >&2; exit 1; }
+for old in "$cache"/roots/*; do
+  [ -e "$old" ] || continue
+  say "clearing the leftover $old"
+  remove_tree "$old" || echo "fresh-machine-check: leaving $old in place" >&2
+done
+run_dir=$(mktemp -d "$cache/roots/run.XXXXXX")
 
 # --- the machine's own apt sources ------------------------------------------
 
@@ -154,7 +156,7 @@ if [ ! -s "$tarball" ] || [ "$(cat "$tarball.mirror" 2>/dev/null)" != "$mirror" 
   say "downloading Debian's base packages from $mirror"
   work=$run_dir/tarball
   debootstrap --variant=minbase --make-tarball="$run_dir/base.tgz" "$suite" "$work" "$mirror" \
-    >"$logs/make-tarball.log" 2>&1 || { tail -20 "$logs/make-tarball.log" >&2; exit 1; }
+    >"$logs/make-tarball.log" 2>&1 9>&- || { tail -20 "$logs/make-tarball.log" >&2; exit 1; }
   mv -f "$run_dir/base.tgz" "$tarball"
   echo "$mirror" >"$tarball.mirror"
   remove_tree "$work"
@@ -165,7 +167,7 @@ fi
 make_root() {
   local root=$1 log=$2
   debootstrap --variant=minbase --unpack-tarball="$tarball" "$suite" "$root" "$mirror" \
-    >"$log" 2>&1 || { tail -20 "$log" >&2; return 1; }
+    >"$log" 2>&1 9>&- || { tail -20 "$log" >&2; return 1; }
   {
     echo "deb $mirror $suite main"
     [ -n "$updates" ] && echo "deb ${updates%/} $suite-updates main"
@@ -187,7 +189,7 @@ in_root() {
   local root=$1
   shift
   chroot "$root" /usr/bin/env -i PATH="$chroot_path" HOME=/root LANG=ru_RU.UTF-8 TERM=dumb \
-    DEBIAN_FRONTEND=noninteractive "$@"
+    DEBIAN_FRONTEND=noninteractive "$@" 9>&-
 }
 
 # The user's set-up: git and the Russian locale (and further packages named).
@@ -205,7 +207,7 @@ start_xvfb() {
   rm -f "$fifo"
   mkfifo "$fifo"
   chroot "$root" /usr/bin/env -i PATH="$chroot_path" \
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fifo" >"$log" 2>&1 &
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fifo" >"$log" 2>&1 9>&- &
   xvfb_pids+=($!)
   display=
   read -r -t 30 display <"$fifo" || true
@@ -235,7 +237,7 @@ make_root "$root" "$logs/debootstrap-1.log"
 user_setup "$root" >"$logs/setup-1.log" 2>&1 || { tail -30 "$logs/setup-1.log" >&2; exit 1; }
 
 git -C "$repo" bundle create "$root/tmp/commit.bundle" HEAD >/dev/null 2>&1
-in_root "$root" git clone -q /tmp/commit.bundle /root/tavrel
+in_root "$root" git -c advice.detachedHead=false clone -q /tmp/commit.bundle /root/tavrel
 say "cloned $(in_root "$root" git -C /root/tavrel log -1 --format='%h %s')"
 
 say "./test.sh under LANG=ru_RU.UTF-8"
@@ -289,7 +291,7 @@ for program in tavrel2 tavrel; do
   say "menu start as a user: ${exec_line[*]}"
   chroot --userspec=ingener:ingener "$target" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin \
     HOME=/home/ingener LANG=ru_RU.UTF-8 DISPLAY=":$display" sh -c 'cd && exec "$@"' sh \
-    "${exec_line[@]}" >"$logs/menu-$program.log" 2>&1 &
+    "${exec_line[@]}" >"$logs/menu-$program.log" 2>&1 9>&- &
   pid=$!
   if ! window_maps "$target" "$display" "$pid" 60; then
     cat "$logs/menu-$program.log" >&2
@@ -303,8 +305,8 @@ for program in tavrel2 tavrel; do
     cmp -s "$target/usr/share/tavrel/$picture" "$folder/$picture" \
       || { echo "fresh-machine-check: $folder/$picture is not the installed picture" >&2; exit 1; }
   done
-  owner=$(stat -c %U "$folder")
-  [ "$owner" = ingener ] || { echo "fresh-machine-check: $folder belongs to $owner" >&2; exit 1; }
+  [ "$(stat -c %u "$folder")" = "$(in_root "$target" id -u ingener)" ] \
+    || { echo "fresh-machine-check: $folder does not belong to the user" >&2; exit 1; }
   say "  window mapped; ~/.local/share/tavrel holds the three pictures"
 done
 
