@@ -145,7 +145,9 @@ sources=$(apt_sources)
 mirror=$(awk -v s="$suite" '$2 == s { print $1; exit }' <<<"$sources")
 security=$(awk -v s="$suite-security" '$2 == s { print $1; exit }' <<<"$sources")
 updates=$(awk -v s="$suite-updates" '$2 == s { print $1; exit }' <<<"$sources")
-[ -n "$mirror" ] || { echo "fresh-machine-check: no '$suite' source in /etc/apt" >&2; exit 1; }
+# A machine of another release: its own Debian mirror, for this suite.
+[ -n "$mirror" ] || mirror=$(awk '$1 ~ /\/debian\/?$/ { print $1; exit }' <<<"$sources")
+[ -n "$mirror" ] || { echo "fresh-machine-check: no Debian mirror in /etc/apt" >&2; exit 1; }
 mirror=${mirror%/}
 
 # --- Debian's base, downloaded once -----------------------------------------
