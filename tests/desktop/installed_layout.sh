@@ -3,9 +3,10 @@
 # AppStream data, and starts each installed program exactly as its menu entry's
 # Exec line says: it must stay up and fill the per-user working folder with the
 # three scheme pictures from the installed data folder.
-# Usage: installed_layout.sh BUILD_DIR
+# Usage: installed_layout.sh BUILD_DIR [CMAKE]
 set -euo pipefail
 build=$1
+cmake=${2:-cmake}
 tmp=$(mktemp -d)
 pid=
 cleanup() {
@@ -16,7 +17,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 prefix=$tmp/prefix
-cmake --install "$build" --prefix "$prefix" >/dev/null
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 share=$prefix/share
 pictures=(Прямозубые.jpg Косозубые.jpg Варианты.jpg)
