@@ -289,7 +289,8 @@ in_root "$target" useradd --create-home --shell /bin/bash ingener
 start_xvfb "$target" "$logs/xvfb-2.log"
 for program in tavrel2 tavrel; do
   entry=/usr/share/applications/ru.tavrel.$program.desktop
-  read -r -a exec_line < <(sed -n 's/^Exec=//p' "$target$entry")
+  # The Exec line's words, less the field codes (%f, %U, ...) a menu fills in.
+  read -r -a exec_line < <(sed -n 's/^Exec=//p' "$target$entry" | sed -E 's/(^| )%[a-zA-Z]//g')
   say "menu start as a user: ${exec_line[*]}"
   chroot --userspec=ingener:ingener "$target" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin \
     HOME=/home/ingener LANG=ru_RU.UTF-8 DISPLAY=":$display" sh -c 'cd && exec "$@"' sh \

@@ -39,7 +39,7 @@ for program in tavrel tavrel2; do
     || { appstreamcli validate --no-net "$share/metainfo/ru.tavrel.$program.metainfo.xml"; fail "appstreamcli validate"; }
 
   # The Exec line, run from the installed bin folder (the menu finds it on PATH).
-  read -r -a exec_line < <(sed -n 's/^Exec=//p' "$entry")
+  read -r -a exec_line < <(sed -n 's/^Exec=//p' "$entry" | sed -E 's/(^| )%[a-zA-Z]//g')
   [ "${exec_line[0]}" = "$program" ] || fail "Exec line of $entry: ${exec_line[*]}"
   home=$tmp/home-$program
   mkdir -p "$home/cwd"
