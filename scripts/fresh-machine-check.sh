@@ -301,16 +301,18 @@ for program in tavrel2 tavrel; do
     echo "fresh-machine-check: the installed $program mapped no window '$title'" >&2
     exit 1
   fi
+  folder=$target/home/ingener/.local/share/tavrel
+  [ "$(readlink "/proc/$pid/cwd")" = "$folder" ] \
+    || { echo "fresh-machine-check: $program works in $(readlink "/proc/$pid/cwd")" >&2; exit 1; }
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  folder=$target/home/ingener/.local/share/tavrel
   for picture in Прямозубые.jpg Косозубые.jpg Варианты.jpg; do
     cmp -s "$target/usr/share/tavrel/$picture" "$folder/$picture" \
       || { echo "fresh-machine-check: $folder/$picture is not the installed picture" >&2; exit 1; }
   done
   [ "$(stat -c %u "$folder")" = "$(in_root "$target" id -u ingener)" ] \
     || { echo "fresh-machine-check: $folder does not belong to the user" >&2; exit 1; }
-  say "  window mapped; ~/.local/share/tavrel holds the three pictures"
+  say "  window mapped; it works in ~/.local/share/tavrel, which holds the three pictures"
 done
 
 say "apt-get purge tavrel"
