@@ -2,10 +2,12 @@
 #include "plunge/startup.h"
 
 #include "desktop/application.h"
+#include "desktop/working_folder.h"
 
 int main(int argc, char **argv)
 {
     desktop::Application app(argc, argv);
+    desktop::EnterWorkingFolder(app.arguments());
     const auto windows = plunge::StartUp();
     return app.exec();
 }

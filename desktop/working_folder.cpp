@@ -1,0 +1,181 @@
+#include "working_folder.h"
+
+#include "calc/system_reason.h"
+#include "message_box.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#ifndef TAVREL_DATA_FROM_BIN
+#define TAVREL_DATA_FROM_BIN "../share/tavrel"
+#endif
+
+namespace desktop {
+
+namespace {
+
+QString Reason(int error)
+{
+    return QString::fromStdString(calc::SystemReason(error));
+}
+
+// Closes the descriptor on every way out.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    { }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+    // Closes now, for the error of the last write-back.
+    int close()
+    {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result;
+    }
+
+private:
+    int m_fd;
+};
+
+enum class CopyResult { Copied, AlreadyThere, Failed };
+
+// Copies `from` to `to` unless `to` exists: O_EXCL makes "never over the
+// user's file" hold even against a file made meanwhile. A partly written copy
+// is removed, so a later start tries again. On failure `error` is the errno and
+// `failedPath` the file it concerns.
+CopyResult CopyNew(const QByteArray &from, const QByteArray &to, int &error, QByteArray &failedPath)
+{
+    Descriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) {
+        error = errno;
+        failedPath = from;
+        return CopyResult::Failed;
+    }
+    Descriptor out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (out.get() < 0) {
+        if (errno == EEXIST)
+            return CopyResult::AlreadyThere;
+        error = errno;
+        failedPath = to;
+        return CopyResult::Failed;
+    }
+    auto fail = [&](int code, const QByteArray &path) {
+        error = code;
+        failedPath = path;
+        ::unlink(to.constData());
+        return CopyResult::Failed;
+    };
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno, from);
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out.get(), buffer + done, static_cast<size_t>(got - done));
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                return fail(errno, to);
+            }
+            done += put;
+        }
+    }
+    if (out.close() != 0)
+        return fail(errno, to);
+    return CopyResult::Copied;
+}
+
+} // namespace
+
+QString MenuOption()
+{
+    return QStringLiteral("--menu");
+}
+
+QString MenuWorkingFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/tavrel");
+}
+
+QString InstalledDataFolder()
+{
+    return QDir::cleanPath(
+        QCoreApplication::applicationDirPath() + u'/' + QStringLiteral(TAVREL_DATA_FROM_BIN));
+}
+
+QStringList SchemePictureNames()
+{
+    return {QStringLiteral("Прямозубые.jpg"), QStringLiteral("Косозубые.jpg"),
+        QStringLiteral("Варианты.jpg")};
+}
+
+QString PrepareWorkingFolder(const QString &folder, const QString &dataFolder)
+{
+    std::error_code made;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
+    if (made) {
+        return QStringLiteral("Не удалось создать рабочую папку «%1»: %2.")
+            .arg(folder, Reason(made.value()));
+    }
+    struct stat info
+    { };
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return QStringLiteral("Не удалось создать рабочую папку «%1»: %2.")
+            .arg(folder, Reason(errno == 0 ? ENOTDIR : errno));
+    }
+    for (const QString &name : SchemePictureNames()) {
+        int error = 0;
+        QByteArray failedPath;
+        const CopyResult result = CopyNew(QFile::encodeName(dataFolder + u'/' + name),
+            QFile::encodeName(folder + u'/' + name), error, failedPath);
+        if (result == CopyResult::Failed) {
+            return QStringLiteral(
+                "Не удалось скопировать схему «%1» в рабочую папку «%2»: %3 (%4).")
+                .arg(name, folder, Reason(error), QFile::decodeName(failedPath));
+        }
+    }
+    return {};
+}
+
+void EnterWorkingFolder(const QStringList &arguments)
+{
+    if (!arguments.mid(1).contains(MenuOption()))
+        return;
+    const QString folder = MenuWorkingFolder();
+    const QString problem = PrepareWorkingFolder(folder, InstalledDataFolder());
+    if (::chdir(QFile::encodeName(folder).constData()) != 0) {
+        const QString reason = Reason(errno);
+        ShowMessage((problem.isEmpty() ? QString() : problem + u'\r')
+            + QStringLiteral("Не удалось перейти в рабочую папку «%1»: %2. Файлы программы будут "
+                             "в текущей папке «%3».")
+                  .arg(folder, reason, QDir::currentPath()));
+        return;
+    }
+    if (!problem.isEmpty())
+        ShowMessage(problem);
+}
+
+} // namespace desktop

@@ -1,0 +1,35 @@
+// The working folder of a program started from its menu entry. Started from a
+// terminal, a program works in the current folder; its menu entry passes
+// MenuOption(), and the program then works in a folder of the user's own under
+// the XDG data home, which gets copies of the scheme pictures.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace desktop {
+
+// "--menu", the option of both programs' menu entries.
+QString MenuOption();
+
+// $XDG_DATA_HOME/tavrel (~/.local/share/tavrel when the variable is unset).
+QString MenuWorkingFolder();
+
+// The installed data folder: share/tavrel beside the program's bin folder.
+QString InstalledDataFolder();
+
+// The scheme pictures' file names, as the programs open them.
+QStringList SchemePictureNames();
+
+// Makes `folder` (with its parents) and copies into it each scheme picture
+// of `dataFolder` that the folder does not hold yet; a file already there is
+// the user's and is never replaced. Returns an empty string on success, else
+// the Russian message naming the folder or file and the system's reason.
+QString PrepareWorkingFolder(const QString &folder, const QString &dataFolder);
+
+// With MenuOption() among the arguments: prepares MenuWorkingFolder() and
+// changes into it. A failure is shown as a message and the program goes on
+// (in the current folder when the folder could not be entered).
+void EnterWorkingFolder(const QStringList &arguments);
+
+} // namespace desktop

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, validates the menu entries and the
+# AppStream data, and starts each installed program exactly as its menu entry's
+# Exec line says: it must stay up and fill the per-user working folder with the
+# three scheme pictures from the installed data folder.
+# Usage: installed_layout.sh BUILD_DIR [CMAKE]
+set -euo pipefail
+build=$1
+cmake=${2:-cmake}
+tmp=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+prefix=$tmp/prefix
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+
+share=$prefix/share
+pictures=(Прямозубые.jpg Косозубые.jpg Варианты.jpg)
+for f in bin/tavrel bin/tavrel2 share/doc/tavrel/copyright \
+         share/icons/hicolor/scalable/apps/tavrel.svg share/icons/hicolor/scalable/apps/tavrel2.svg; do
+  [ -s "$prefix/$f" ] || fail "not installed: $f"
+done
+for p in "${pictures[@]}"; do
+  [ -s "$share/tavrel/$p" ] || fail "picture not installed: $p"
+done
+
+for program in tavrel tavrel2; do
+  entry=$share/applications/ru.tavrel.$program.desktop
+  desktop-file-validate "$entry" || fail "desktop-file-validate $entry"
+  grep -qx 'Categories=Education;Engineering;' "$entry" || fail "categories of $entry"
+  LC_ALL=C.UTF-8 grep -qP '^Name=.*\p{Cyrillic}' "$entry" || fail "no Russian name in $entry"
+  LC_ALL=C.UTF-8 grep -qP '^Comment=.*\p{Cyrillic}' "$entry" || fail "no Russian comment in $entry"
+  appstreamcli validate --no-net "$share/metainfo/ru.tavrel.$program.metainfo.xml" >/dev/null \
+    || { appstreamcli validate --no-net "$share/metainfo/ru.tavrel.$program.metainfo.xml"; fail "appstreamcli validate"; }
+
+  # The Exec line, run from the installed bin folder (the menu finds it on PATH).
+  read -r -a exec_line < <(sed -n 's/^Exec=//p' "$entry" | sed -E 's/(^| )%[a-zA-Z]//g')
+  [ "${exec_line[0]}" = "$program" ] || fail "Exec line of $entry: ${exec_line[*]}"
+  home=$tmp/home-$program
+  mkdir -p "$home/cwd"
+  (cd "$home/cwd" && exec env PATH="$prefix/bin:$PATH" HOME="$home" XDG_DATA_HOME="$home/data" \
+      QT_QPA_PLATFORM=offscreen "${exec_line[@]}") >"$home/log" 2>&1 &
+  pid=$!
+  folder=$home/data/tavrel
+  for _ in $(seq 100); do
+    n=0
+    for p in "${pictures[@]}"; do [ -s "$folder/$p" ] && n=$((n + 1)); done
+    [ $n -eq 3 ] && break
+    kill -0 "$pid" 2>/dev/null || { cat "$home/log"; fail "$program ended at start"; }
+    sleep 0.2
+  done
+  for p in "${pictures[@]}"; do
+    cmp -s "$share/tavrel/$p" "$folder/$p" || { cat "$home/log"; fail "$program: $folder/$p"; }
+  done
+  sleep 1
+  kill -0 "$pid" 2>/dev/null || { cat "$home/log"; fail "$program ended"; }
+  kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
+  # The program worked in that folder, not in the folder it was started from.
+  [ -z "$(ls -A "$home/cwd")" ] || fail "$program wrote into the start folder: $(ls -A "$home/cwd")"
+  echo "$program: menu start works in $folder"
+done
