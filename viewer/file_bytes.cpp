@@ -2,33 +2,20 @@
 
 #include "viewer/decode_failure.h"
 
+#include "calc/system_reason.h"
+
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace viewer {
 
+// The same words for a failure as everywhere else in both programs.
 QString OsReason(int error)
 {
-    switch (error) {
-    case ENOENT:
-        return QStringLiteral("файл не найден");
-    case ENOTDIR:
-        return QStringLiteral("путь к файлу не существует");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("нет прав на чтение файла");
-    case EISDIR:
-        return QStringLiteral("это папка, а не файл");
-    case ENAMETOOLONG:
-        return QStringLiteral("слишком длинное имя файла");
-    default:
-        return QStringLiteral("ошибка чтения файла (%1)")
-            .arg(QString::fromLocal8Bit(std::strerror(error)));
-    }
+    return QString::fromStdString(calc::SystemReason(error));
 }
 
 PictureFile::PictureFile(const QString &path)

@@ -222,13 +222,13 @@ void TestPictureLoader::failureNamesOsReason_data()
     QDir().mkpath(QStringLiteral("folder.jpg"));
     WriteFile(QStringLiteral("file"), "x");
     QTest::newRow("missing file") << "missing.jpg"
-                                  << "файл не найден";
+                                  << "нет такого файла или папки";
     QTest::newRow("folder named .jpg") << "folder.jpg"
                                        << "это папка";
     QTest::newRow("path under a file") << "file/a.bmp"
-                                       << "путь к файлу не существует";
+                                       << "часть пути не является папкой";
     QTest::newRow("not a regular file") << "/dev/null.jpg"
-                                        << "файл не найден";
+                                        << "нет такого файла или папки";
 }
 
 void TestPictureLoader::failureNamesOsReason()
