@@ -60,6 +60,13 @@ const QImage &PictureArea::scaledTo(const QSize &size)
 {
     if (m_scaled.size() == size)
         return m_scaled;
+    // The first fitting scales straight from the picture: one pass over it.
+    // Only when the size changes again (the user drags the window's edge) is a
+    // copy reduced to the screen's bound kept, so later fittings stay quick.
+    if (m_scaled.isNull()) {
+        m_scaled = m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return m_scaled;
+    }
     if (m_reduced.isNull()) {
         const QSize bound = ReducedBound();
         m_reduced = m_picture.width() > bound.width() || m_picture.height() > bound.height()
