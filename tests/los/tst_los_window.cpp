@@ -1,10 +1,13 @@
 // The Los calculator's main window driven as a user drives it: layout and
 // start state, wheel kind switching, the calculation, the scheme picture.
-#include "los_ui_test.h"
-
 #include "desktop/dialogs.h"
 #include "desktop/error_report.h"
 #include "los/Unit1.h"
+#include "start_program.h"
+#include "support/file_bytes.h"
+#include "support/test_main.h"
+#include "support/user_actions.h"
+#include "support/window_test_fixture.h"
 #include "viewer/view.h"
 
 #include <QAccessible>
@@ -16,7 +19,6 @@
 #include <QPushButton>
 
 using los::TForm1;
-using los_test::Fixture;
 
 namespace {
 
@@ -36,11 +38,13 @@ void SelectVariant(TForm1 &form, int wheelKind, const QString &variant)
     QCOMPARE(list->currentText(), variant);
 }
 
-// Z, B, m, S typed into their fields.
-bool TypeWheel(TForm1 &form, const QString &z, const QString &b, const QString &m, const QString &s)
+// Z, B, m, S typed into their fields; false with the reason when one fails.
+bool TypeWheel(TForm1 &form, const QString &z, const QString &b, const QString &m, const QString &s,
+    QString *why)
 {
-    return los_test::TypeInto(form, "edt2", z) && los_test::TypeInto(form, "edt3", b)
-        && los_test::TypeInto(form, "edt4", m) && los_test::TypeInto(form, "edt6", s);
+    using test_support::TypeInto;
+    return TypeInto(form, "edt2", z, why) && TypeInto(form, "edt3", b, why)
+        && TypeInto(form, "edt4", m, why) && TypeInto(form, "edt6", s, why);
 }
 
 } // namespace
@@ -50,8 +54,17 @@ class TestLosWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { m_fixture = std::make_unique<Fixture>(); }
-    void cleanup() { m_fixture.reset(); }
+    void init()
+    {
+        m_fixture = std::make_unique<test_support::WindowTestFixture>(QStringLiteral("los-test"));
+        QVERIFY(m_fixture->IsValid());
+    }
+    void cleanup()
+    {
+        const QStringList leftovers = m_fixture->Leftovers();
+        m_fixture.reset();
+        QCOMPARE(leftovers, QStringList());
+    }
 
     void startsAsDesigned();
     void labelsFitBesideTheirControls();
@@ -73,7 +86,7 @@ private slots:
     void enterPressesTheFocusedButton();
 
 private:
-    std::unique_ptr<Fixture> m_fixture;
+    std::unique_ptr<test_support::WindowTestFixture> m_fixture;
 };
 
 void TestLosWindow::startsAsDesigned()
@@ -218,10 +231,11 @@ void TestLosWindow::calculationShowsLos()
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
     SelectVariant(form, wheelKind, variant);
-    QVERIFY(TypeWheel(form, "40", "20", "4", feed));
-    LOS_CLICK(form, "btn1");
+    QString why;
+    QVERIFY2(TypeWheel(form, "40", "20", "4", feed, &why), qPrintable(why));
+    TAVREL_CLICK(form, "btn1");
     QCOMPARE(form.lbl9->text(), test_locale::Local(shown));
-    QCOMPARE(m_fixture->messages, QStringList());
+    QCOMPARE(m_fixture->Messages(), QStringList());
     QVERIFY2(form.lbl9->width() >= form.lbl9->sizeHint().width(), "the result is clipped");
 }
 
@@ -237,7 +251,8 @@ void TestLosWindow::enterInAnyFieldCalculates()
     QFETCH(QString, field);
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
-    QVERIFY(TypeWheel(form, "40", "20", "4", "2"));
+    QString why;
+    QVERIFY2(TypeWheel(form, "40", "20", "4", "2", &why), qPrintable(why));
     QTest::keyClick(form.findChild<QLineEdit *>(field), Qt::Key_Return);
     QCOMPARE(form.lbl9->text(), test_locale::Local("23,424 мм"));
 }
@@ -267,13 +282,14 @@ void TestLosWindow::badInputKeepsTheResult()
     QFETCH(QString, feed);
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
-    QVERIFY(TypeWheel(form, "40", "20", "4", "2"));
-    LOS_CLICK(form, "btn1");
+    QString why;
+    QVERIFY2(TypeWheel(form, "40", "20", "4", "2", &why), qPrintable(why));
+    TAVREL_CLICK(form, "btn1");
     QCOMPARE(form.lbl9->text(), test_locale::Local("23,424 мм"));
 
-    QVERIFY(TypeWheel(form, z, angle, "4", feed));
-    LOS_CLICK(form, "btn1");
-    QCOMPARE(m_fixture->messages, QStringList {kBadInput});
+    QVERIFY2(TypeWheel(form, z, angle, "4", feed, &why), qPrintable(why));
+    TAVREL_CLICK(form, "btn1");
+    QCOMPARE(m_fixture->Messages(), QStringList {kBadInput});
     QCOMPARE(form.lbl9->text(), test_locale::Local("23,424 мм"));
 }
 
@@ -294,15 +310,16 @@ void TestLosWindow::divisionByZeroIsReported()
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
     SelectVariant(form, wheelKind, variant);
-    QVERIFY(TypeWheel(form, "0", "20", "4", "2"));
-    LOS_CLICK(form, "btn1");
-    QCOMPARE(m_fixture->messages, QStringList {kDivisionByZero});
+    QString why;
+    QVERIFY2(TypeWheel(form, "0", "20", "4", "2", &why), qPrintable(why));
+    TAVREL_CLICK(form, "btn1");
+    QCOMPARE(m_fixture->Messages(), QStringList {kDivisionByZero});
     QCOMPARE(form.lbl9->text(), QStringLiteral("---"));
 
     // The program goes on: the next calculation is not disturbed.
-    LOS_TYPE(form, "edt2", "40");
-    LOS_CLICK(form, "btn1");
-    QCOMPARE(m_fixture->messages.size(), 1);
+    TAVREL_TYPE(form, "edt2", "40");
+    TAVREL_CLICK(form, "btn1");
+    QCOMPARE(m_fixture->Messages().size(), 1);
     QVERIFY(form.lbl9->text().endsWith(QStringLiteral(" мм")));
 }
 
@@ -320,8 +337,8 @@ void TestLosWindow::missingSchemePictureIsReported()
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
     form.ComboBox1->setCurrentIndex(wheelKind);
-    LOS_CLICK(form, "btn2");
-    QCOMPARE(m_fixture->messages, QStringList {kNoScheme});
+    TAVREL_CLICK(form, "btn2");
+    QCOMPARE(m_fixture->Messages(), QStringList {kNoScheme});
     QVERIFY(!program.Form2->isVisible());
 }
 
@@ -350,14 +367,15 @@ void TestLosWindow::schemePictureIsShownModally()
 
     QWidget *shown = nullptr;
     QString shownCaption;
-    los_test::CloseNextModal([&](QWidget *modal) {
-        shown = modal;
-        shownCaption = modal->windowTitle();
+    m_fixture->Modals().Expect([&](QWidget &modal) {
+        shown = &modal;
+        shownCaption = modal.windowTitle();
+        modal.close();
     });
-    LOS_CLICK(form, "btn2");
+    TAVREL_CLICK(form, "btn2");
     QCOMPARE(shown, static_cast<QWidget *>(program.Form2.get()));
     QCOMPARE(shownCaption, caption);
-    QCOMPARE(m_fixture->messages, QStringList());
+    QCOMPARE(m_fixture->Messages(), QStringList());
 }
 
 void TestLosWindow::enterPressesTheFocusedButton_data()
@@ -396,11 +414,11 @@ void TestLosWindow::enterPressesTheFocusedButton()
     form.findChild<QWidget *>(button)->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget()->objectName(), button);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(m_fixture->messages, messages);
+    QCOMPARE(m_fixture->Messages(), messages);
     QCOMPARE(QFile::exists("shemes"), writesShemes);
     QCOMPARE(desktop::QueuedDialogAnswers(), 0);
     QVERIFY(!program.Form2->isVisible());
 }
 
-LOS_TEST_MAIN(TestLosWindow)
+TAVREL_TEST_MAIN(TestLosWindow)
 #include "tst_los_window.moc"

@@ -4,7 +4,8 @@
 
 namespace test_support {
 
-WindowTestFixture::WindowTestFixture()
+WindowTestFixture::WindowTestFixture(const QString &folderPrefix)
+    : m_folder(folderPrefix)
 {
     desktop::ClearDialogAnswers();
 }

@@ -16,7 +16,8 @@ namespace test_support {
 class WindowTestFixture
 {
 public:
-    WindowTestFixture();
+    // The working folder's name prefix, as for WorkingFolder.
+    explicit WindowTestFixture(const QString &folderPrefix = QString());
     ~WindowTestFixture();
     WindowTestFixture(const WindowTestFixture &) = delete;
     WindowTestFixture &operator=(const WindowTestFixture &) = delete;

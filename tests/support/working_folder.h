@@ -1,5 +1,8 @@
 // A test fixture: a fresh temporary folder made the current one for the life
 // of the object; the previous folder is entered again before it is removed.
+// Without a prefix the folder is named after the application ("Расчет-…"), so
+// the tests meet a Cyrillic path as users do; a test whose expected bytes
+// spell out the path gives a Latin prefix.
 #pragma once
 
 #include <QString>
@@ -10,7 +13,7 @@ namespace test_support {
 class WorkingFolder
 {
 public:
-    WorkingFolder();
+    explicit WorkingFolder(const QString &prefix = QString());
     ~WorkingFolder();
     WorkingFolder(const WorkingFolder &) = delete;
     WorkingFolder &operator=(const WorkingFolder &) = delete;
