@@ -1,18 +1,21 @@
 // Loading pictures by extension: every format gives the right pixels, and
 // every hostile file gives a PictureError naming the file, never a crash.
 #include "picture_fixtures.h"
+#include "support/file_bytes.h"
+#include "support/test_main.h"
+#include "support/working_folder.h"
 #include "viewer/decode_failure.h"
 #include "viewer/isolated_conversion.h"
 #include "viewer/picture_loader.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <clocale>
 #include <csignal>
 #include <unistd.h>
 
 using namespace fixtures;
+using test_support::WriteFileBytes;
 
 class TestPictureLoader : public QObject
 {
@@ -35,13 +38,12 @@ private slots:
     void jpegDecodesAtCoveringScale();
 
 private:
-    QTemporaryDir m_dir;
+    test_support::WorkingFolder m_folder;
 };
 
 void TestPictureLoader::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir::setCurrent(m_dir.path()));
+    QVERIFY(m_folder.IsValid());
 }
 
 // Every row catches what it does not expect, so a failing row fails alone
@@ -119,7 +121,7 @@ void TestPictureLoader::formatsLoad()
     QFETCH(QColor, right);
     QImage image;
     try {
-        WriteFile(name, bytes);
+        QVERIFY(WriteFileBytes(name, bytes));
         image = viewer::LoadPicture(name);
     } catch (const std::exception &error) {
         QFAIL(Unexpected(error).constData());
@@ -202,7 +204,7 @@ void TestPictureLoader::hostileFilesFail()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
     try {
-        WriteFile(name, bytes);
+        QVERIFY(WriteFileBytes(name, bytes));
         viewer::LoadPicture(name);
         QFAIL("loaded");
     } catch (const viewer::PictureError &error) {
@@ -220,7 +222,7 @@ void TestPictureLoader::failureNamesOsReason_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("reason");
     QDir().mkpath(QStringLiteral("folder.jpg"));
-    WriteFile(QStringLiteral("file"), "x");
+    QVERIFY(WriteFileBytes(QStringLiteral("file"), "x"));
     QTest::newRow("missing file") << "missing.jpg"
                                   << "файл не найден";
     QTest::newRow("folder named .jpg") << "folder.jpg"
@@ -318,7 +320,7 @@ void TestPictureLoader::metafilesIgnoreNumericLocale()
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
     QImage comma, point;
     try {
-        WriteFile(name, bytes);
+        QVERIFY(WriteFileBytes(name, bytes));
         if (std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") == nullptr)
             QFAIL("the ru_RU.UTF-8 locale is not generated on this machine");
         comma = viewer::LoadPicture(name);
@@ -343,7 +345,7 @@ void TestPictureLoader::nameWithNulIsRefused()
 {
     const QString path = QStringLiteral("x") + QChar(u'\0') + QStringLiteral("y.jpg");
     try {
-        WriteFile(QStringLiteral("x"), EncodeJpeg(TwoColourPicture(64, 32)));
+        QVERIFY(WriteFileBytes(QStringLiteral("x"), EncodeJpeg(TwoColourPicture(64, 32))));
         viewer::LoadPicture(path);
         QFAIL("loaded");
     } catch (const viewer::PictureError &error) {
@@ -385,9 +387,9 @@ void TestPictureLoader::jpegDecodesAtCoveringScale()
     QFETCH(bool, progressive);
     viewer::FittedPicture fitted;
     try {
-        WriteFile(QStringLiteral("scaled.jpg"),
-            EncodeJpeg(
-                TwoColourPicture(picture.width(), picture.height()), {.progressive = progressive}));
+        QVERIFY(WriteFileBytes(QStringLiteral("scaled.jpg"),
+            EncodeJpeg(TwoColourPicture(picture.width(), picture.height()),
+                {.progressive = progressive})));
         fitted = viewer::LoadPictureCovering(QStringLiteral("scaled.jpg"), bound);
     } catch (const std::exception &error) {
         QFAIL(Unexpected(error).constData());
@@ -399,5 +401,5 @@ void TestPictureLoader::jpegDecodesAtCoveringScale()
     QVERIFY(Near(fitted.image.pixelColor(image.width() * 3 / 4, image.height() / 2), Qt::blue));
 }
 
-QTEST_GUILESS_MAIN(TestPictureLoader)
+TAVREL_GUILESS_TEST_MAIN(TestPictureLoader)
 #include "test_picture_loader.moc"

@@ -1,6 +1,9 @@
 // The viewer window as a user meets it: layout, fit toggling, scroll ranges
 // on a picture larger than the window, state across showings, modal showing.
 #include "picture_fixtures.h"
+#include "support/file_bytes.h"
+#include "support/test_main.h"
+#include "support/working_folder.h"
 #include "viewer/picture_area.h"
 #include "viewer/picture_loader.h"
 #include "viewer/view.h"
@@ -10,10 +13,10 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace fixtures;
+using test_support::WriteFileBytes;
 using viewer::TForm2;
 
 class TestView : public QObject
@@ -33,18 +36,17 @@ private slots:
 private:
     static void ClickFit(TForm2 &form);
     static void CheckReachesWholePicture(TForm2 &form, QSize picture);
-    QTemporaryDir m_dir;
+    test_support::WorkingFolder m_folder;
     const QSize m_large {1600, 1200};
     const QSize m_photo {4000, 3000}; // larger than twice the screen
 };
 
 void TestView::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir::setCurrent(m_dir.path()));
-    WriteFile(QStringLiteral("large.bmp"),
-        Encode(TwoColourPicture(m_large.width(), m_large.height()), "bmp"));
-    WriteFile(QStringLiteral("wide.jpg"), EncodeJpeg(TwoColourPicture(2400, 300)));
+    QVERIFY(m_folder.IsValid());
+    QVERIFY(WriteFileBytes(QStringLiteral("large.bmp"),
+        Encode(TwoColourPicture(m_large.width(), m_large.height()), "bmp")));
+    QVERIFY(WriteFileBytes(QStringLiteral("wide.jpg"), EncodeJpeg(TwoColourPicture(2400, 300))));
     // Fine detail in the top quarter, where fitting must keep it as smooth
     // scaling of the full picture does.
     QImage photo = TwoColourPicture(m_photo.width(), m_photo.height());
@@ -53,7 +55,7 @@ void TestView::initTestCase()
     for (int x = 0; x < m_photo.width(); x += 11)
         painter.drawLine(x, 0, x + 400, m_photo.height() / 4);
     painter.end();
-    WriteFile(QStringLiteral("photo.jpg"), EncodeJpeg(photo));
+    QVERIFY(WriteFileBytes(QStringLiteral("photo.jpg"), EncodeJpeg(photo)));
 }
 
 void TestView::ClickFit(TForm2 &form)
@@ -265,5 +267,5 @@ void TestView::showModalReturnsWhenClosed()
     QVERIFY(!form.isVisible());
 }
 
-QTEST_MAIN(TestView)
+TAVREL_TEST_MAIN(TestView)
 #include "test_view.moc"
