@@ -50,7 +50,7 @@ void SavePicture(const QString &path)
 
 } // namespace
 
-class TestLosShemes : public QObject
+class LosShemesTest : public QObject
 {
     Q_OBJECT
 
@@ -93,7 +93,7 @@ private:
     std::unique_ptr<test_support::WindowTestFixture> m_fixture;
 };
 
-void TestLosShemes::firstStartUsesDefaultsAndCreatesNothing()
+void LosShemesTest::firstStartUsesDefaultsAndCreatesNothing()
 {
     los::LosProgram program = los_test::StartProgram();
     QCOMPARE(program.Form1->SchemePictures(), los::DefaultSchemePictures());
@@ -103,7 +103,7 @@ void TestLosShemes::firstStartUsesDefaultsAndCreatesNothing()
     QCOMPARE(m_fixture->Messages(), QStringList());
 }
 
-void TestLosShemes::readsRememberedPictures_data()
+void LosShemesTest::readsRememberedPictures_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<SchemePictureList>("expected");
@@ -124,7 +124,7 @@ void TestLosShemes::readsRememberedPictures_data()
         << SchemePictureList {"/home/Иван/Схема 1.jpg", "b"};
 }
 
-void TestLosShemes::readsRememberedPictures()
+void LosShemesTest::readsRememberedPictures()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(SchemePictureList, expected);
@@ -134,7 +134,7 @@ void TestLosShemes::readsRememberedPictures()
     QCOMPARE(m_fixture->Messages(), QStringList());
 }
 
-void TestLosShemes::hugeShemesIsReadOnlyAsFarAsNeeded()
+void LosShemesTest::hugeShemesIsReadOnlyAsFarAsNeeded()
 {
     // A sparse 3 GiB file: more than one read could ever hold in memory.
     QVERIFY(WriteFileBytes("shemes", "a.jpg\r\nb.bmp\r\n"));
@@ -145,7 +145,7 @@ void TestLosShemes::hugeShemesIsReadOnlyAsFarAsNeeded()
     QCOMPARE(m_fixture->Messages(), QStringList());
 }
 
-void TestLosShemes::oneLineLeavesNoHelicalPicture()
+void LosShemesTest::oneLineLeavesNoHelicalPicture()
 {
     SavePicture("spur.bmp");
     SavePicture("Косозубые.jpg");
@@ -157,7 +157,7 @@ void TestLosShemes::oneLineLeavesNoHelicalPicture()
     QCOMPARE(m_fixture->Messages(), QStringList {kNoScheme});
 }
 
-void TestLosShemes::unreadableShemesIsReportedAndDefaultsKept_data()
+void LosShemesTest::unreadableShemesIsReportedAndDefaultsKept_data()
 {
     QTest::addColumn<bool>("fifo");
     QTest::addColumn<QString>("reason");
@@ -167,7 +167,7 @@ void TestLosShemes::unreadableShemesIsReportedAndDefaultsKept_data()
 
 // The window still comes up, with the default pictures, and nothing is
 // written into or over what stands under the name.
-void TestLosShemes::unreadableShemesIsReportedAndDefaultsKept()
+void LosShemesTest::unreadableShemesIsReportedAndDefaultsKept()
 {
     QFETCH(bool, fifo);
     QFETCH(QString, reason);
@@ -191,7 +191,7 @@ void TestLosShemes::unreadableShemesIsReportedAndDefaultsKept()
     QVERIFY(fifo ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode));
 }
 
-void TestLosShemes::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten_data()
+void LosShemesTest::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("line");
@@ -200,7 +200,7 @@ void TestLosShemes::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten_dat
     QTest::newRow("second line") << "a.jpg\r\n" + longPath + "\r\n" << 2;
 }
 
-void TestLosShemes::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten()
+void LosShemesTest::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
@@ -235,7 +235,7 @@ void TestLosShemes::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten()
         FileBytes("shemes"), spur.toUtf8() + "\r\n\xca\xee\xf1\xee\xe7\xf3\xe1\xfb\xe5.jpg\r\n");
 }
 
-void TestLosShemes::dialogAsksForEachWheelWithPictureTypes()
+void LosShemesTest::dialogAsksForEachWheelWithPictureTypes()
 {
     QStringList titles;
     QStringList shownTypes;
@@ -270,7 +270,7 @@ void TestLosShemes::dialogAsksForEachWheelWithPictureTypes()
     QCOMPARE(patterns, (QStringList {"*.jpg", "*.jpeg", "*.bmp", "*.ico", "*.emf", "*.wmf"}));
 }
 
-void TestLosShemes::cancellingBothDialogsStillWritesTheFile()
+void LosShemesTest::cancellingBothDialogsStillWritesTheFile()
 {
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
@@ -288,7 +288,7 @@ void TestLosShemes::cancellingBothDialogsStillWritesTheFile()
     QCOMPARE(FileBytes("shemes"), QByteArray("a.jpg\r\n\r\n"));
 }
 
-void TestLosShemes::cyrillicPathsAreFoundAfterRestart()
+void LosShemesTest::cyrillicPathsAreFoundAfterRestart()
 {
     QVERIFY(QDir().mkdir("Схемы"));
     const QString spur = QDir::current().absoluteFilePath("Схемы/Прямозубое колесо.bmp");
@@ -328,7 +328,7 @@ void TestLosShemes::cyrillicPathsAreFoundAfterRestart()
     QCOMPARE(m_fixture->Messages(), QStringList());
 }
 
-void TestLosShemes::unrepresentablePathIsNotStored_data()
+void LosShemesTest::unrepresentablePathIsNotStored_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("why");
@@ -343,7 +343,7 @@ void TestLosShemes::unrepresentablePathIsNotStored_data()
         << "в нём есть перевод строки LF (U+000A), а в этом файле он разделяет строки";
 }
 
-void TestLosShemes::unrepresentablePathIsNotStored()
+void LosShemesTest::unrepresentablePathIsNotStored()
 {
     QFETCH(QString, name);
     QFETCH(QString, why);
@@ -366,7 +366,7 @@ void TestLosShemes::unrepresentablePathIsNotStored()
 
 // A file with CR-only line ends reads as one line holding a CR; saving it
 // back names the CR, not the code page.
-void TestLosShemes::carriageReturnInsideALineIsNamed()
+void LosShemesTest::carriageReturnInsideALineIsNamed()
 {
     const QByteArray remembered("a.jpg\rb.jpg\r");
     QVERIFY(WriteFileBytes("shemes", remembered));
@@ -382,7 +382,7 @@ void TestLosShemes::carriageReturnInsideALineIsNamed()
     QCOMPARE(FileBytes("shemes"), remembered);
 }
 
-void TestLosShemes::deletedWorkingFolderIsNamed()
+void LosShemesTest::deletedWorkingFolderIsNamed()
 {
     los::LosProgram program = los_test::StartProgram();
     const QString folder = QDir::currentPath();
@@ -398,7 +398,7 @@ void TestLosShemes::deletedWorkingFolderIsNamed()
 // The working folder takes no new file, but "shemes" in it may be written:
 // it is overwritten in place, and a path the code page cannot hold still
 // leaves it untouched.
-void TestLosShemes::writableShemesInAReadOnlyFolderIsSaved()
+void LosShemesTest::writableShemesInAReadOnlyFolderIsSaved()
 {
     QVERIFY(WriteFileBytes("shemes", "old spur.jpg\r\nold helical.jpg\r\n"));
     SavePicture("spur.bmp");
@@ -428,14 +428,14 @@ void TestLosShemes::writableShemesInAReadOnlyFolderIsSaved()
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).filter("shemes"), QStringList {"shemes"});
 }
 
-void TestLosShemes::failedWriteIsReportedAndOldFileKept_data()
+void LosShemesTest::failedWriteIsReportedAndOldFileKept_data()
 {
     QTest::addColumn<bool>("shemesIsDirectory");
     QTest::newRow("shemes is a directory") << true;
     QTest::newRow("file size limit reached") << false;
 }
 
-void TestLosShemes::failedWriteIsReportedAndOldFileKept()
+void LosShemesTest::failedWriteIsReportedAndOldFileKept()
 {
     QFETCH(bool, shemesIsDirectory);
     const QByteArray remembered("old spur.jpg\r\nold helical.jpg\r\n");
@@ -469,7 +469,7 @@ void TestLosShemes::failedWriteIsReportedAndOldFileKept()
         shemesIsDirectory ? 0 : 1);
 }
 
-void TestLosShemes::previewShowsPicturesOnly()
+void LosShemesTest::previewShowsPicturesOnly()
 {
     QImage large(800, 400, QImage::Format_RGB32);
     large.fill(Qt::blue);
@@ -496,5 +496,5 @@ void TestLosShemes::previewShowsPicturesOnly()
     QCOMPARE(m_fixture->Messages(), QStringList());
 }
 
-TAVREL_TEST_MAIN(TestLosShemes)
-#include "tst_los_shemes.moc"
+TAVREL_TEST_MAIN(LosShemesTest)
+#include "los_shemes_test.moc"

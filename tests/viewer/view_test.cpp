@@ -19,7 +19,7 @@ using namespace fixtures;
 using test_support::WriteFileBytes;
 using viewer::TForm2;
 
-class TestView : public QObject
+class ViewTest : public QObject
 {
     Q_OBJECT
 
@@ -41,7 +41,7 @@ private:
     const QSize m_photo {4000, 3000}; // larger than twice the screen
 };
 
-void TestView::initTestCase()
+void ViewTest::initTestCase()
 {
     QVERIFY(m_folder.IsValid());
     QVERIFY(WriteFileBytes(QStringLiteral("large.bmp"),
@@ -58,14 +58,14 @@ void TestView::initTestCase()
     QVERIFY(WriteFileBytes(QStringLiteral("photo.jpg"), EncodeJpeg(photo)));
 }
 
-void TestView::ClickFit(TForm2 &form)
+void ViewTest::ClickFit(TForm2 &form)
 {
     QVERIFY(form.CheckBox1->isVisible() && form.CheckBox1->isEnabled());
     QTest::mouseClick(form.CheckBox1, Qt::LeftButton, {}, QPoint(8, form.CheckBox1->height() / 2));
 }
 
 // Scroll bar maximum plus the visible part is how far the user can see.
-void TestView::CheckReachesWholePicture(TForm2 &form, QSize picture)
+void ViewTest::CheckReachesWholePicture(TForm2 &form, QSize picture)
 {
     QScrollArea *area = form.ScrollBox;
     QCOMPARE(form.scrollRanges(), picture);
@@ -77,7 +77,7 @@ void TestView::CheckReachesWholePicture(TForm2 &form, QSize picture)
     QCOMPARE(form.Image1->pictureRect(), QRect(QPoint(0, 0), picture));
 }
 
-void TestView::designLayout()
+void ViewTest::designLayout()
 {
     TForm2 form(nullptr);
     form.setWindowTitle(QStringLiteral("Варианты"));
@@ -98,7 +98,7 @@ void TestView::designLayout()
     QCOMPARE(form.size(), QSize(300, 200));
 }
 
-void TestView::scrollBarsReachWholePicture()
+void ViewTest::scrollBarsReachWholePicture()
 {
     TForm2 form(nullptr);
     form.LoadPicture(QStringLiteral("large.bmp"));
@@ -118,7 +118,7 @@ void TestView::scrollBarsReachWholePicture()
     QCOMPARE(form.scrollRanges(), QSize(2400, 300));
 }
 
-void TestView::fitKeepsProportionsAndFollowsWindow()
+void ViewTest::fitKeepsProportionsAndFollowsWindow()
 {
     TForm2 form(nullptr);
     form.LoadPicture(QStringLiteral("large.bmp"));
@@ -153,7 +153,7 @@ void TestView::fitKeepsProportionsAndFollowsWindow()
     CheckReachesWholePicture(form, m_large);
 }
 
-void TestView::stateCarriesOverShowings()
+void ViewTest::stateCarriesOverShowings()
 {
     TForm2 form(nullptr);
     form.LoadPicture(QStringLiteral("wide.jpg"));
@@ -184,7 +184,7 @@ static bool Near(QColor actual, QColor expected)
 // In fit mode a large JPEG is decoded only as large as fitting can ever
 // draw it; turning fit off brings its full size, as if loaded so, even when
 // the file has gone meanwhile.
-void TestView::fitDecodesReducedUntilTurnedOff()
+void ViewTest::fitDecodesReducedUntilTurnedOff()
 {
     TForm2 form(nullptr);
     form.show();
@@ -240,7 +240,7 @@ void TestView::fitDecodesReducedUntilTurnedOff()
     QVERIFY(Near(enlarged.pixelColor(m_photo.width() * 3 / 4, m_photo.height() / 2), Qt::blue));
 }
 
-void TestView::failedLoadKeepsPicture()
+void ViewTest::failedLoadKeepsPicture()
 {
     TForm2 form(nullptr);
     form.LoadPicture(QStringLiteral("wide.jpg"));
@@ -248,7 +248,7 @@ void TestView::failedLoadKeepsPicture()
     QCOMPARE(form.Image1->picture().size(), QSize(2400, 300));
 }
 
-void TestView::showModalReturnsWhenClosed()
+void ViewTest::showModalReturnsWhenClosed()
 {
     TForm2 form(nullptr);
     form.setWindowTitle(QStringLiteral("Прямозубые"));
@@ -267,5 +267,5 @@ void TestView::showModalReturnsWhenClosed()
     QVERIFY(!form.isVisible());
 }
 
-TAVREL_TEST_MAIN(TestView)
-#include "test_view.moc"
+TAVREL_TEST_MAIN(ViewTest)
+#include "view_test.moc"

@@ -17,7 +17,7 @@
 using namespace fixtures;
 using test_support::WriteFileBytes;
 
-class TestPictureLoader : public QObject
+class PictureLoaderTest : public QObject
 {
     Q_OBJECT
 
@@ -41,7 +41,7 @@ private:
     test_support::WorkingFolder m_folder;
 };
 
-void TestPictureLoader::initTestCase()
+void PictureLoaderTest::initTestCase()
 {
     QVERIFY(m_folder.IsValid());
 }
@@ -61,7 +61,7 @@ static bool Near(QColor actual, QColor expected)
         && qAbs(actual.blue() - expected.blue()) < 40;
 }
 
-void TestPictureLoader::formatsLoad_data()
+void PictureLoaderTest::formatsLoad_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
@@ -112,7 +112,7 @@ void TestPictureLoader::formatsLoad_data()
         << flat.size() << greySky << greySky;
 }
 
-void TestPictureLoader::formatsLoad()
+void PictureLoaderTest::formatsLoad()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
@@ -133,7 +133,7 @@ void TestPictureLoader::formatsLoad()
     QVERIFY2(Near(rightPixel, right), qPrintable(rightPixel.name()));
 }
 
-void TestPictureLoader::hostileFilesFail_data()
+void PictureLoaderTest::hostileFilesFail_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
@@ -198,7 +198,7 @@ void TestPictureLoader::hostileFilesFail_data()
     QTest::newRow("no extension") << "picture" << jpeg << "нет расширения";
 }
 
-void TestPictureLoader::hostileFilesFail()
+void PictureLoaderTest::hostileFilesFail()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
@@ -217,7 +217,7 @@ void TestPictureLoader::hostileFilesFail()
     }
 }
 
-void TestPictureLoader::failureNamesOsReason_data()
+void PictureLoaderTest::failureNamesOsReason_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("reason");
@@ -233,7 +233,7 @@ void TestPictureLoader::failureNamesOsReason_data()
                                         << "файл не найден";
 }
 
-void TestPictureLoader::failureNamesOsReason()
+void PictureLoaderTest::failureNamesOsReason()
 {
     QFETCH(QString, path);
     QFETCH(QString, reason);
@@ -273,7 +273,7 @@ static QByteArray Fail(const QByteArray &)
     return {};
 }
 
-void TestPictureLoader::convertersRunIsolated_data()
+void PictureLoaderTest::convertersRunIsolated_data()
 {
     QTest::addColumn<void *>("converter");
     QTest::addColumn<QString>("reason");
@@ -285,7 +285,7 @@ void TestPictureLoader::convertersRunIsolated_data()
     QTest::newRow("failure") << reinterpret_cast<void *>(&Fail) << "данные EMF повреждены";
 }
 
-void TestPictureLoader::convertersRunIsolated()
+void PictureLoaderTest::convertersRunIsolated()
 {
     QFETCH(void *, converter);
     QFETCH(QString, reason);
@@ -304,7 +304,7 @@ void TestPictureLoader::convertersRunIsolated()
 
 // The converters write their drawing as SVG text; a decimal comma in its
 // numbers (the Russian locale) would misplace or drop every shape.
-void TestPictureLoader::metafilesIgnoreNumericLocale_data()
+void PictureLoaderTest::metafilesIgnoreNumericLocale_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
@@ -313,7 +313,7 @@ void TestPictureLoader::metafilesIgnoreNumericLocale_data()
     QTest::newRow("WMF scaled by 96/77") << "s.wmf" << MakeWmf(77);
 }
 
-void TestPictureLoader::metafilesIgnoreNumericLocale()
+void PictureLoaderTest::metafilesIgnoreNumericLocale()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
@@ -341,7 +341,7 @@ void TestPictureLoader::metafilesIgnoreNumericLocale()
 }
 
 // "x\0y.jpg" would open "x": the loader refuses the name itself.
-void TestPictureLoader::nameWithNulIsRefused()
+void PictureLoaderTest::nameWithNulIsRefused()
 {
     const QString path = QStringLiteral("x") + QChar(u'\0') + QStringLiteral("y.jpg");
     try {
@@ -359,7 +359,7 @@ void TestPictureLoader::nameWithNulIsRefused()
 
 // Fitted into a window, a large JPEG is decoded at the least n/8 scale that
 // still covers the picture fitted into the bound; a small one at full size.
-void TestPictureLoader::jpegDecodesAtCoveringScale_data()
+void PictureLoaderTest::jpegDecodesAtCoveringScale_data()
 {
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<QSize>("bound");
@@ -379,7 +379,7 @@ void TestPictureLoader::jpegDecodesAtCoveringScale_data()
         << QSize(1200, 900) << QSize(1600, 1200) << QSize(1200, 900) << false;
 }
 
-void TestPictureLoader::jpegDecodesAtCoveringScale()
+void PictureLoaderTest::jpegDecodesAtCoveringScale()
 {
     QFETCH(QSize, picture);
     QFETCH(QSize, bound);
@@ -401,5 +401,5 @@ void TestPictureLoader::jpegDecodesAtCoveringScale()
     QVERIFY(Near(fitted.image.pixelColor(image.width() * 3 / 4, image.height() / 2), Qt::blue));
 }
 
-TAVREL_GUILESS_TEST_MAIN(TestPictureLoader)
-#include "test_picture_loader.moc"
+TAVREL_GUILESS_TEST_MAIN(PictureLoaderTest)
+#include "picture_loader_test.moc"

@@ -49,7 +49,7 @@ bool TypeWheel(TForm1 &form, const QString &z, const QString &b, const QString &
 
 } // namespace
 
-class TestLosWindow : public QObject
+class LosWindowTest : public QObject
 {
     Q_OBJECT
 
@@ -89,7 +89,7 @@ private:
     std::unique_ptr<test_support::WindowTestFixture> m_fixture;
 };
 
-void TestLosWindow::startsAsDesigned()
+void LosWindowTest::startsAsDesigned()
 {
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
@@ -126,7 +126,7 @@ void TestLosWindow::startsAsDesigned()
     }
 }
 
-void TestLosWindow::labelsFitBesideTheirControls()
+void LosWindowTest::labelsFitBesideTheirControls()
 {
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
@@ -146,7 +146,7 @@ void TestLosWindow::labelsFitBesideTheirControls()
     }
 }
 
-void TestLosWindow::controlsAreNamedForScreenReaders()
+void LosWindowTest::controlsAreNamedForScreenReaders()
 {
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
@@ -166,7 +166,7 @@ void TestLosWindow::controlsAreNamedForScreenReaders()
     QVERIFY(form.lbl9->textInteractionFlags() & Qt::TextSelectableByKeyboard);
 }
 
-void TestLosWindow::wheelKindSwitchesTheVariantList()
+void LosWindowTest::wheelKindSwitchesTheVariantList()
 {
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
@@ -184,7 +184,7 @@ void TestLosWindow::wheelKindSwitchesTheVariantList()
     QVERIFY(form.cbKZ->isVisible());
 }
 
-void TestLosWindow::calculationShowsLos_data()
+void LosWindowTest::calculationShowsLos_data()
 {
     QTest::addColumn<int>("wheelKind");
     QTest::addColumn<QString>("variant");
@@ -222,7 +222,7 @@ void TestLosWindow::calculationShowsLos_data()
                                 << "5,70004013584421 мм";
 }
 
-void TestLosWindow::calculationShowsLos()
+void LosWindowTest::calculationShowsLos()
 {
     QFETCH(int, wheelKind);
     QFETCH(QString, variant);
@@ -239,14 +239,14 @@ void TestLosWindow::calculationShowsLos()
     QVERIFY2(form.lbl9->width() >= form.lbl9->sizeHint().width(), "the result is clipped");
 }
 
-void TestLosWindow::enterInAnyFieldCalculates_data()
+void LosWindowTest::enterInAnyFieldCalculates_data()
 {
     QTest::addColumn<QString>("field");
     for (const char *field : {"edt2", "edt3", "edt4", "edt6"})
         QTest::newRow(field) << QString::fromLatin1(field);
 }
 
-void TestLosWindow::enterInAnyFieldCalculates()
+void LosWindowTest::enterInAnyFieldCalculates()
 {
     QFETCH(QString, field);
     los::LosProgram program = los_test::StartProgram();
@@ -257,7 +257,7 @@ void TestLosWindow::enterInAnyFieldCalculates()
     QCOMPARE(form.lbl9->text(), test_locale::Local("23,424 мм"));
 }
 
-void TestLosWindow::badInputKeepsTheResult_data()
+void LosWindowTest::badInputKeepsTheResult_data()
 {
     QTest::addColumn<QString>("z");
     QTest::addColumn<QString>("angle");
@@ -275,7 +275,7 @@ void TestLosWindow::badInputKeepsTheResult_data()
                                         << "2";
 }
 
-void TestLosWindow::badInputKeepsTheResult()
+void LosWindowTest::badInputKeepsTheResult()
 {
     QFETCH(QString, z);
     QFETCH(QString, angle);
@@ -293,7 +293,7 @@ void TestLosWindow::badInputKeepsTheResult()
     QCOMPARE(form.lbl9->text(), test_locale::Local("23,424 мм"));
 }
 
-void TestLosWindow::divisionByZeroIsReported_data()
+void LosWindowTest::divisionByZeroIsReported_data()
 {
     QTest::addColumn<int>("wheelKind");
     QTest::addColumn<QString>("variant");
@@ -303,7 +303,7 @@ void TestLosWindow::divisionByZeroIsReported_data()
     QTest::newRow("helical 88") << 1 << "88";
 }
 
-void TestLosWindow::divisionByZeroIsReported()
+void LosWindowTest::divisionByZeroIsReported()
 {
     QFETCH(int, wheelKind);
     QFETCH(QString, variant);
@@ -323,7 +323,7 @@ void TestLosWindow::divisionByZeroIsReported()
     QVERIFY(form.lbl9->text().endsWith(QStringLiteral(" мм")));
 }
 
-void TestLosWindow::missingSchemePictureIsReported_data()
+void LosWindowTest::missingSchemePictureIsReported_data()
 {
     QTest::addColumn<int>("wheelKind");
     QTest::newRow("default spur picture absent") << 0;
@@ -331,7 +331,7 @@ void TestLosWindow::missingSchemePictureIsReported_data()
     QTest::newRow("selection outside the list") << -1;
 }
 
-void TestLosWindow::missingSchemePictureIsReported()
+void LosWindowTest::missingSchemePictureIsReported()
 {
     QFETCH(int, wheelKind);
     los::LosProgram program = los_test::StartProgram();
@@ -342,7 +342,7 @@ void TestLosWindow::missingSchemePictureIsReported()
     QVERIFY(!program.Form2->isVisible());
 }
 
-void TestLosWindow::schemePictureIsShownModally_data()
+void LosWindowTest::schemePictureIsShownModally_data()
 {
     QTest::addColumn<int>("wheelKind");
     QTest::addColumn<QString>("picture");
@@ -353,7 +353,7 @@ void TestLosWindow::schemePictureIsShownModally_data()
                              << "Косозубое колесо";
 }
 
-void TestLosWindow::schemePictureIsShownModally()
+void LosWindowTest::schemePictureIsShownModally()
 {
     QFETCH(int, wheelKind);
     QFETCH(QString, picture);
@@ -378,7 +378,7 @@ void TestLosWindow::schemePictureIsShownModally()
     QCOMPARE(m_fixture->Messages(), QStringList());
 }
 
-void TestLosWindow::enterPressesTheFocusedButton_data()
+void LosWindowTest::enterPressesTheFocusedButton_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("key");
@@ -396,7 +396,7 @@ void TestLosWindow::enterPressesTheFocusedButton_data()
 }
 
 // Return and keypad Enter press the focused button, as Space does.
-void TestLosWindow::enterPressesTheFocusedButton()
+void LosWindowTest::enterPressesTheFocusedButton()
 {
     QFETCH(QString, button);
     QFETCH(int, key);
@@ -420,5 +420,5 @@ void TestLosWindow::enterPressesTheFocusedButton()
     QVERIFY(!program.Form2->isVisible());
 }
 
-TAVREL_TEST_MAIN(TestLosWindow)
-#include "tst_los_window.moc"
+TAVREL_TEST_MAIN(LosWindowTest)
+#include "los_window_test.moc"
