@@ -57,7 +57,8 @@ class LosShemesTest : public QObject
 private slots:
     void init()
     {
-        // The expected "shemes" bytes spell the folder out in UTF-8.
+        // The expected "shemes" bytes take the folder name as it is, which only a
+        // Latin name keeps in Windows-1251.
         m_fixture = std::make_unique<test_support::WindowTestFixture>(QStringLiteral("los-test"));
         QVERIFY(m_fixture->IsValid());
     }
