@@ -6,13 +6,16 @@
 #include "calc/protocol_file.h"
 #include "desktop/error_report.h"
 #include "desktop/message_box.h"
+#include "support/message_log.h"
+#include "support/test_main.h"
+#include "support/working_folder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -34,26 +37,21 @@ class ErrorReportTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_messages.clear();
-        desktop::SetMessageRecorder([this](const QString &text) { m_messages << text; });
-    }
-    void cleanup() { desktop::SetMessageRecorder({}); }
+    void init() { m_messages.emplace(); }
+    void cleanup() { m_messages.reset(); }
 
     void eachKindOfErrorIsReportedInItsOwnWords();
     void aThrowingHandlerEndsInOneMessage();
     void aHandlerThatSucceedsReportsNothing();
 
 private:
-    QStringList m_messages;
+    std::optional<test_support::MessageLog> m_messages;
 };
 
 void ErrorReportTest::eachKindOfErrorIsReportedInItsOwnWords()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(QDir::setCurrent(dir.path()));
+    test_support::WorkingFolder folder;
+    QVERIFY(folder.IsValid());
     QVERIFY(QDir().mkdir(QStringLiteral("папка")));
     QVERIFY(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("полный.txt")));
 
@@ -118,9 +116,9 @@ void ErrorReportTest::eachKindOfErrorIsReportedInItsOwnWords()
         const std::exception_ptr error = Thrown(row.thrower);
         QVERIFY2(error != nullptr, row.name);
         QCOMPARE(desktop::ErrorReportText(error), row.text);
-        m_messages.clear();
+        m_messages->Clear();
         desktop::ReportError(error);
-        QCOMPARE(m_messages, QStringList {row.text});
+        QCOMPARE(m_messages->Texts(), QStringList {row.text});
     }
 }
 
@@ -133,7 +131,7 @@ void ErrorReportTest::aThrowingHandlerEndsInOneMessage()
         after = true;
     });
     QVERIFY(!after);
-    QCOMPARE(m_messages,
+    QCOMPARE(m_messages->Texts(),
         QStringList {QStringLiteral(
             "Ошибка вычислений с плавающей точкой при расчёте Los: деление на ноль.")});
 }
@@ -143,8 +141,8 @@ void ErrorReportTest::aHandlerThatSucceedsReportsNothing()
     int runs = 0;
     desktop::Guarded(nullptr, [&] { ++runs; });
     QCOMPARE(runs, 1);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_messages->Texts().isEmpty());
 }
 
-QTEST_MAIN(ErrorReportTest)
+TAVREL_TEST_MAIN(ErrorReportTest)
 #include "error_report_test.moc"

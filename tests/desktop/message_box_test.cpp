@@ -1,6 +1,8 @@
 // The message box as a user meets it: titled "Расчет", one OK button, the
 // text as plain text with every CR starting a new line.
 #include "desktop/message_box.h"
+#include "support/message_log.h"
+#include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,8 +52,6 @@ class MessageBoxTest : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { desktop::SetMessageRecorder({}); }
-
     void aCrStartsANewLine_data();
     void aCrStartsANewLine();
     void theBoxIsTitledWithOneOkButton();
@@ -96,13 +96,12 @@ void MessageBoxTest::theBoxIsTitledWithOneOkButton()
 
 void MessageBoxTest::theRecorderGetsTheTextAsTheProgramSaidIt()
 {
-    QStringList recorded;
-    desktop::SetMessageRecorder([&recorded](const QString &text) { recorded << text; });
+    test_support::MessageLog recorded;
     desktop::ShowMessage(QStringLiteral("Нет файла с вариантами!\rВоспользуйтесь кнопкой"));
-    QCOMPARE(
-        recorded, QStringList {QStringLiteral("Нет файла с вариантами!\rВоспользуйтесь кнопкой")});
+    QCOMPARE(recorded.Texts(),
+        QStringList {QStringLiteral("Нет файла с вариантами!\rВоспользуйтесь кнопкой")});
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
-QTEST_MAIN(MessageBoxTest)
+TAVREL_TEST_MAIN(MessageBoxTest)
 #include "message_box_test.moc"

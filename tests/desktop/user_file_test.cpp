@@ -4,6 +4,8 @@
 #include "calc/errors.h"
 #include "calc/system_reason.h"
 #include "desktop/user_file.h"
+#include "support/file_bytes.h"
+#include "support/test_main.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,12 +27,6 @@ QString FailureText(const std::function<void()> &operation)
     return QStringLiteral("no FileError");
 }
 
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 class UserFileTest : public QObject
@@ -41,7 +37,7 @@ private slots:
     void init()
     {
         QVERIFY(m_dir.emplace().isValid());
-        QVERIFY(WriteFile(m_dir->filePath("plain"), "keep"));
+        QVERIFY(test_support::WriteFileBytes(m_dir->filePath("plain"), "keep"));
         QVERIFY(QDir(m_dir->path()).mkdir("folder"));
     }
     void cleanup() { m_dir.reset(); }
@@ -73,7 +69,7 @@ private slots:
     void readsStopAtTheBound()
     {
         const QString path = m_dir->filePath("ten");
-        QVERIFY(WriteFile(path, "0123456789"));
+        QVERIFY(test_support::WriteFileBytes(path, "0123456789"));
         const desktop::FileHead exact = desktop::ReadFileHead(path, 10);
         QCOMPARE(exact.bytes, QByteArray("0123456789"));
         QVERIFY(exact.complete);
@@ -118,5 +114,5 @@ private:
     std::optional<QTemporaryDir> m_dir;
 };
 
-QTEST_GUILESS_MAIN(UserFileTest)
+TAVREL_GUILESS_TEST_MAIN(UserFileTest)
 #include "user_file_test.moc"

@@ -1,14 +1,16 @@
 // The plunge calculator's main window, driven as a user drives it: start-up,
 // wheel-type switching, the calculation with its messages and its protocol,
 // the picture buttons and the protocol button.
-#include "plunge_test_support.h"
-
 #include "calc/cp1251.h"
 #include "desktop/application.h"
 #include "desktop/message_box.h"
 #include "plunge/main.h"
 #include "plunge/protokol.h"
 #include "plunge/startup.h"
+#include "support/file_bytes.h"
+#include "support/test_main.h"
+#include "support/user_actions.h"
+#include "support/window_test_fixture.h"
 #include "viewer/view.h"
 
 #include <QComboBox>
@@ -24,7 +26,7 @@
 #include <memory>
 #include <sys/stat.h>
 
-using plunge_test::FileBytes;
+using test_support::FileBytes;
 
 namespace {
 
@@ -85,20 +87,18 @@ private:
         ChooseItem("ComboBox1", "Косозубое колесо");
         ChooseItem("cbKZ", "2");
         for (const auto &[name, text] : kWorkedExample)
-            PLUNGE_TYPE(Form(), name.toLatin1().constData(), test_locale::Local(text));
+            TAVREL_TYPE(Form(), name.toLatin1().constData(), test_locale::Local(text));
     }
 
     void RunWorkedExample()
     {
         EnterWorkedExample();
-        PLUNGE_CLICK(Form(), "BitBtn2");
-        QCOMPARE(m_messages->Texts(), QStringList());
+        TAVREL_CLICK(Form(), "BitBtn2");
+        QCOMPARE(m_fixture->Messages(), QStringList());
         QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
     }
 
-    std::unique_ptr<plunge_test::WorkingDirectory> m_dir;
-    std::unique_ptr<plunge_test::MessageLog> m_messages;
-    std::unique_ptr<plunge_test::ModalDriver> m_modals;
+    std::unique_ptr<test_support::WindowTestFixture> m_fixture;
     std::unique_ptr<plunge::PlungeWindows> m_windows;
 
 private slots:
@@ -110,24 +110,18 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<plunge_test::WorkingDirectory>();
-        QVERIFY(m_dir->IsValid());
-        m_messages = std::make_unique<plunge_test::MessageLog>();
-        m_modals = std::make_unique<plunge_test::ModalDriver>();
+        m_fixture = std::make_unique<test_support::WindowTestFixture>();
+        QVERIFY(m_fixture->IsValid());
         m_windows = plunge::StartUp();
         QVERIFY(QTest::qWaitForWindowExposed(&Form()));
     }
 
     void cleanup()
     {
-        const QStringList unexpected = m_modals->Unexpected();
-        const int pending = m_modals->Pending();
+        const QStringList leftovers = m_fixture->Leftovers();
         m_windows.reset();
-        m_modals.reset();
-        m_messages.reset();
-        m_dir.reset();
-        QCOMPARE(unexpected, QStringList());
-        QCOMPARE(pending, 0);
+        m_fixture.reset();
+        QCOMPARE(leftovers, QStringList());
     }
 
     void startUpShowsAnEmptySpurForm()
@@ -213,7 +207,7 @@ private slots:
         QVERIFY(angle->isEnabled());
         QCOMPARE(angle->palette().color(QPalette::Base), QColor(Qt::white));
         QCOMPARE(angle->text(), QStringLiteral("0"));
-        PLUNGE_TYPE(Form(), "edt3", "20");
+        TAVREL_TYPE(Form(), "edt3", "20");
         ChooseItem("cbKZ", "7");
 
         ChooseItem("ComboBox1", "Прямозубое колесо");
@@ -242,15 +236,15 @@ private slots:
         if (byEnter)
             QTest::keyClick(Control<QLineEdit>("Edit3"), Qt::Key_Return);
         else
-            PLUNGE_CLICK(Form(), "BitBtn2");
+            TAVREL_CLICK(Form(), "BitBtn2");
 
-        QCOMPARE(m_messages->Texts(), QStringList());
+        QCOMPARE(m_fixture->Messages(), QStringList());
         QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
         QVERIFY(Control<QPushButton>("BitBtn3")->isEnabled());
 
         QList<QByteArray> lines;
         QString why;
-        QVERIFY2(plunge_test::CrLfLines(FileBytes("protokol.txt"), &lines, &why), qPrintable(why));
+        QVERIFY2(test_support::CrLfLines(FileBytes("protokol.txt"), &lines, &why), qPrintable(why));
         QCOMPARE(lines.size(), 31);
         QCOMPARE(Utf8(lines[3]), QStringLiteral("Вид обрабатываемого колеса: Косозубое колесо"));
         QCOMPARE(Utf8(lines[4]), QStringLiteral("Номер варианта: 2"));
@@ -304,11 +298,11 @@ private slots:
             if (text.isEmpty())
                 Control<QLineEdit>(name.toLatin1())->clear();
             else
-                PLUNGE_TYPE(Form(), name.toLatin1().constData(), text);
+                TAVREL_TYPE(Form(), name.toLatin1().constData(), text);
         }
-        PLUNGE_CLICK(Form(), "BitBtn2");
+        TAVREL_CLICK(Form(), "BitBtn2");
 
-        QCOMPARE(m_messages->Texts(), messages);
+        QCOMPARE(m_fixture->Messages(), messages);
         QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
         QVERIFY(!Control<QPushButton>("BitBtn3")->isEnabled());
         if (protocolLines < 0) {
@@ -317,7 +311,7 @@ private slots:
             QList<QByteArray> lines;
             QString why;
             QVERIFY2(
-                plunge_test::CrLfLines(FileBytes("protokol.txt"), &lines, &why), qPrintable(why));
+                test_support::CrLfLines(FileBytes("protokol.txt"), &lines, &why), qPrintable(why));
             QCOMPARE(lines.size(), protocolLines);
         }
     }
@@ -327,16 +321,16 @@ private slots:
     void anErrorOfTheRunIsReportedAndTheWindowGoesOn()
     {
         RunWorkedExample();
-        PLUNGE_TYPE(Form(), "Edit7", "-100");
-        PLUNGE_CLICK(Form(), "BitBtn2");
-        QCOMPARE(m_messages->Texts().size(), 1);
-        QVERIFY(!m_messages->Texts().front().isEmpty());
+        TAVREL_TYPE(Form(), "Edit7", "-100");
+        TAVREL_CLICK(Form(), "BitBtn2");
+        QCOMPARE(m_fixture->Messages().size(), 1);
+        QVERIFY(!m_fixture->Messages().front().isEmpty());
         QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
         QVERIFY(!Control<QPushButton>("BitBtn3")->isEnabled());
 
-        PLUNGE_TYPE(Form(), "Edit7", "1");
-        PLUNGE_CLICK(Form(), "BitBtn2");
-        QCOMPARE(m_messages->Texts().size(), 1);
+        TAVREL_TYPE(Form(), "Edit7", "1");
+        TAVREL_CLICK(Form(), "BitBtn2");
+        QCOMPARE(m_fixture->Messages().size(), 1);
         QVERIFY(Control<QPushButton>("BitBtn3")->isEnabled());
     }
 
@@ -367,8 +361,8 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, message);
         ChooseItem("ComboBox1", wheelType);
-        PLUNGE_CLICK(Form(), button.toLatin1().constData());
-        QCOMPARE(m_messages->Texts(), QStringList {message});
+        TAVREL_CLICK(Form(), button.toLatin1().constData());
+        QCOMPARE(m_fixture->Messages(), QStringList {message});
         QCOMPARE(m_windows->viewer->windowTitle(), caption);
         QVERIFY(!m_windows->viewer->isVisible());
     }
@@ -404,7 +398,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), button);
         QTest::keyClick(
             QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(m_messages->Texts(), message.isEmpty() ? QStringList() : QStringList {message});
+        QCOMPARE(m_fixture->Messages(), message.isEmpty() ? QStringList() : QStringList {message});
         QVERIFY(!m_windows->viewer->isVisible());
     }
 
@@ -441,13 +435,13 @@ private slots:
 
         QString shownCaption;
         QWidget *shown = nullptr;
-        m_modals->Expect([&](QWidget &modal) {
+        m_fixture->Modals().Expect([&](QWidget &modal) {
             shown = &modal;
             shownCaption = modal.windowTitle();
             modal.close();
         });
-        PLUNGE_CLICK(Form(), button.toLatin1().constData());
-        QCOMPARE(m_messages->Texts(), QStringList());
+        TAVREL_CLICK(Form(), button.toLatin1().constData());
+        QCOMPARE(m_fixture->Messages(), QStringList());
         QCOMPARE(shown, static_cast<QWidget *>(m_windows->viewer.get()));
         QCOMPARE(shownCaption, caption);
     }
@@ -456,29 +450,29 @@ private slots:
     {
         RunWorkedExample();
         QStringList shownLines;
-        m_modals->Expect([&](QWidget &modal) {
+        m_fixture->Modals().Expect([&](QWidget &modal) {
             auto *memo = modal.findChild<QPlainTextEdit *>("Memo1");
             shownLines = memo ? memo->toPlainText().split('\n') : QStringList();
             QString why;
-            if (!plunge_test::ClickButton(modal, "ToolButton3", &why)) {
+            if (!test_support::ClickButton(modal, "ToolButton3", &why)) {
                 qWarning("%s", qPrintable(why));
                 modal.close();
             }
         });
-        PLUNGE_CLICK(Form(), "BitBtn3");
-        QCOMPARE(m_messages->Texts(), QStringList());
+        TAVREL_CLICK(Form(), "BitBtn3");
+        QCOMPARE(m_fixture->Messages(), QStringList());
         QVERIFY(!m_windows->protocolWindow->isVisible());
         QCOMPARE(shownLines.size(), 31);
         QCOMPARE(shownLines[29], QStringLiteral("Величина врезания dvr: 5.146 мм"));
 
         // The next protocol replaces the whole text.
-        PLUNGE_TYPE(Form(), "Edit3", "0");
-        PLUNGE_CLICK(Form(), "BitBtn2");
-        m_modals->Expect([&](QWidget &modal) {
+        TAVREL_TYPE(Form(), "Edit3", "0");
+        TAVREL_CLICK(Form(), "BitBtn2");
+        m_fixture->Modals().Expect([&](QWidget &modal) {
             shownLines = modal.findChild<QPlainTextEdit *>("Memo1")->toPlainText().split('\n');
             modal.close();
         });
-        PLUNGE_CLICK(Form(), "BitBtn3");
+        TAVREL_CLICK(Form(), "BitBtn3");
         QCOMPARE(shownLines.size(), 31);
         QCOMPARE(shownLines[24], QStringLiteral("K': 0.0 мм"));
     }
@@ -506,8 +500,8 @@ private slots:
             QVERIFY(QDir().mkdir("protokol.txt"));
         if (replacement == "FIFO")
             QCOMPARE(::mkfifo("protokol.txt", 0644), 0);
-        PLUNGE_CLICK(Form(), "BitBtn3");
-        QCOMPARE(m_messages->Texts(),
+        TAVREL_CLICK(Form(), "BitBtn3");
+        QCOMPARE(m_fixture->Messages(),
             QStringList {
                 QStringLiteral("Не удалось прочитать файл «protokol.txt»: %1.").arg(reason)});
         QVERIFY(!m_windows->protocolWindow->isVisible());
@@ -515,5 +509,5 @@ private slots:
     }
 };
 
-PLUNGE_TEST_MAIN(MainWindowTest)
+TAVREL_TEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"

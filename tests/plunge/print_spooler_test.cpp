@@ -2,7 +2,6 @@
 // calculation run in the main window, its protocol shown, «Печать» clicked and
 // the set-up dialog answered. Run by e2e_print_spooler.sh, which starts the
 // spooler (or none) and names it in the environment.
-#include "plunge_test_support.h"
 #include "printed_pdf.h"
 
 #include "desktop/application.h"
@@ -10,6 +9,10 @@
 #include "plunge/main.h"
 #include "plunge/protokol.h"
 #include "plunge/startup.h"
+#include "support/file_bytes.h"
+#include "support/test_main.h"
+#include "support/user_actions.h"
+#include "support/window_test_fixture.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -152,9 +155,9 @@ private:
                 {"Edit2", "12"}, {"Edit3", "10"}, {"Edit7", "1"}, {"Edit4", "0" + point + "2"},
                 {"Edit5", "1"}, {"Edit6", "0" + point + "25"}};
         for (const auto &[name, text] : fields)
-            PLUNGE_TYPE(Main(), name, text);
-        PLUNGE_CLICK(Main(), "BitBtn2");
-        QCOMPARE(m_messages->Texts(), QStringList());
+            TAVREL_TYPE(Main(), name, text);
+        TAVREL_CLICK(Main(), "BitBtn2");
+        QCOMPARE(m_fixture->Messages(), QStringList());
         QCOMPARE(Main().findChild<QLabel *>("Label13")->text(), "5" + point + "146");
     }
 
@@ -162,17 +165,17 @@ private:
     // the set-up answer queued; printed gets the text area's text.
     void PrintFromTheProtocolWindow(desktop::DialogAnswer answer, QString *printed = nullptr)
     {
-        m_modals->Expect([=](QWidget &modal) {
+        m_fixture->Modals().Expect([=](QWidget &modal) {
             if (printed)
                 *printed = modal.findChild<QPlainTextEdit *>("Memo1")->toPlainText();
             desktop::QueueDialogAnswer(answer);
             QString why;
-            if (!plunge_test::ClickButton(modal, "ToolButton2", &why))
+            if (!test_support::ClickButton(modal, "ToolButton2", &why))
                 qWarning("%s", qPrintable(why));
             modal.close();
         });
-        PLUNGE_CLICK(Main(), "BitBtn3");
-        QCOMPARE(m_modals->Pending(), 0);
+        TAVREL_CLICK(Main(), "BitBtn3");
+        QCOMPARE(m_fixture->Modals().Pending(), 0);
     }
 
     // Waits until the one job that is not in before has finished.
@@ -202,18 +205,14 @@ private:
             && tool.exitCode() == 0;
     }
 
-    std::unique_ptr<plunge_test::WorkingDirectory> m_dir;
-    std::unique_ptr<plunge_test::MessageLog> m_messages;
-    std::unique_ptr<plunge_test::ModalDriver> m_modals;
+    std::unique_ptr<test_support::WindowTestFixture> m_fixture;
     std::unique_ptr<plunge::PlungeWindows> m_windows;
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<plunge_test::WorkingDirectory>();
-        QVERIFY(m_dir->IsValid());
-        m_messages = std::make_unique<plunge_test::MessageLog>();
-        m_modals = std::make_unique<plunge_test::ModalDriver>();
+        m_fixture = std::make_unique<test_support::WindowTestFixture>();
+        QVERIFY(m_fixture->IsValid());
         m_windows = plunge::StartUp();
         QVERIFY(QTest::qWaitForWindowExposed(&Main()));
         RunTheCalculation();
@@ -221,17 +220,10 @@ private slots:
 
     void cleanup()
     {
-        const QStringList unexpected = m_modals->Unexpected();
-        const int pending = m_modals->Pending();
-        const int queued = desktop::QueuedDialogAnswers();
-        desktop::ClearDialogAnswers();
+        const QStringList leftovers = m_fixture->Leftovers();
         m_windows.reset();
-        m_modals.reset();
-        m_messages.reset();
-        m_dir.reset();
-        QCOMPARE(unexpected, QStringList());
-        QCOMPARE(pending, 0);
-        QCOMPARE(queued, 0);
+        m_fixture.reset();
+        QCOMPARE(leftovers, QStringList());
     }
 
     // A machine with no printer: the first print is reported, and a print to
@@ -244,21 +236,21 @@ private slots:
         bool seen = false;
         PrintFromTheProtocolWindow(SetUpAnswer(false, &seen));
         QVERIFY(seen);
-        QCOMPARE(m_messages->Texts(),
+        QCOMPARE(m_fixture->Messages(),
             QStringList {"Не удалось напечатать протокол: в системе нет ни одного принтера, а "
                          "печать в файл не выбрана."});
 
-        const QString pdf = m_dir->Path("protocol.pdf");
+        const QString pdf = m_fixture->Path("protocol.pdf");
         QString text;
         PrintFromTheProtocolWindow(SetUpAnswer(true, &seen, pdf), &text);
-        QVERIFY2(m_messages->Texts().size() == 1, qPrintable(m_messages->Texts().join('\n')));
+        QVERIFY2(m_fixture->Messages().size() == 1, qPrintable(m_fixture->Messages().join('\n')));
         QString why;
         QVERIFY2(plunge_test::IsLegiblePrintout(pdf, text, &why), qPrintable(why));
 
         // The choice is kept for the next print, cancelled or not.
         QVERIFY(QFile::remove(pdf));
         PrintFromTheProtocolWindow(SetUpAnswer(false, &seen));
-        QCOMPARE(m_messages->Texts().size(), 1);
+        QCOMPARE(m_fixture->Messages().size(), 1);
         QVERIFY2(plunge_test::IsLegiblePrintout(pdf, text, &why), qPrintable(why));
     }
 
@@ -284,7 +276,7 @@ private slots:
         QString text;
         PrintFromTheProtocolWindow(SetUpAnswer(confirm, &seen), &text);
         QVERIFY(seen);
-        QCOMPARE(m_messages->Texts(), QStringList());
+        QCOMPARE(m_fixture->Messages(), QStringList());
         QCOMPARE(text.split('\n').size(), 31);
 
         Job job;
@@ -313,23 +305,23 @@ private slots:
         PrintFromTheProtocolWindow(SetUpAnswer(true, &seen));
         const bool accepted = QueueCommand("cupsaccept");
         QVERIFY(accepted);
-        QCOMPARE(m_messages->Texts().size(), 1);
+        QCOMPARE(m_fixture->Messages().size(), 1);
         const QString start
             = QStringLiteral("Не удалось напечатать протокол на принтере «%1»: служба печати не "
                              "приняла задание (")
                   .arg(qEnvironmentVariable("TAVREL_CUPS_QUEUE"));
-        QVERIFY2(
-            m_messages->Texts().front().startsWith(start), qPrintable(m_messages->Texts().front()));
+        QVERIFY2(m_fixture->Messages().front().startsWith(start),
+            qPrintable(m_fixture->Messages().front()));
         QCOMPARE(JobIds(&why), before);
 
         QString text;
         PrintFromTheProtocolWindow(SetUpAnswer(false, &seen), &text);
-        QCOMPARE(m_messages->Texts().size(), 1);
+        QCOMPARE(m_fixture->Messages().size(), 1);
         Job job;
         QVERIFY2(WaitForTheNewJob(before, &job, &why), qPrintable(why));
         QCOMPARE(job.state, QStringLiteral("completed"));
     }
 };
 
-PLUNGE_TEST_MAIN(PrintSpoolerTest)
+TAVREL_TEST_MAIN(PrintSpoolerTest)
 #include "print_spooler_test.moc"

@@ -1,15 +1,18 @@
 // The protocol window: its controls, saving a copy (suffix, failures that must
 // not destroy a file, text the code page cannot hold) and printing.
-#include "plunge_test_support.h"
 #include "printed_pdf.h"
 
 #include "desktop/application.h"
 #include "desktop/dialogs.h"
 #include "plunge/protokol.h"
 #include "plunge/startup.h"
+#include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/permission_bits.h"
 #include "support/small_disk.h"
+#include "support/test_main.h"
+#include "support/user_actions.h"
+#include "support/window_test_fixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,18 +29,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using plunge_test::FileBytes;
+using test_support::FileBytes;
+using test_support::WriteFileBytes;
 
 namespace {
 
 // "строка 1" / "строка 2" in Windows-1251, written independently of the converter.
 const QByteArray kTwoLinesCp1251 = "\xF1\xF2\xF0\xEE\xEA\xE0 1\r\n\xF1\xF2\xF0\xEE\xEA\xE0 2!\r\n";
-
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 
@@ -56,18 +54,14 @@ private:
         QTest::keyClicks(Form().Memo1, QStringLiteral("!"));
     }
 
-    std::unique_ptr<plunge_test::WorkingDirectory> m_dir;
-    std::unique_ptr<plunge_test::MessageLog> m_messages;
-    std::unique_ptr<plunge_test::ModalDriver> m_modals;
+    std::unique_ptr<test_support::WindowTestFixture> m_fixture;
     std::unique_ptr<plunge::PlungeWindows> m_windows;
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<plunge_test::WorkingDirectory>();
-        QVERIFY(m_dir->IsValid());
-        m_messages = std::make_unique<plunge_test::MessageLog>();
-        m_modals = std::make_unique<plunge_test::ModalDriver>();
+        m_fixture = std::make_unique<test_support::WindowTestFixture>();
+        QVERIFY(m_fixture->IsValid());
         m_windows = plunge::StartUp();
         Form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&Form()));
@@ -75,15 +69,10 @@ private slots:
 
     void cleanup()
     {
-        const QStringList unexpected = m_modals->Unexpected();
-        const int queued = desktop::QueuedDialogAnswers();
-        desktop::ClearDialogAnswers();
+        const QStringList leftovers = m_fixture->Leftovers();
         m_windows.reset();
-        m_modals.reset();
-        m_messages.reset();
-        m_dir.reset();
-        QCOMPARE(unexpected, QStringList());
-        QCOMPARE(queued, 0);
+        m_fixture.reset();
+        QCOMPARE(leftovers, QStringList());
     }
 
     void controlsAsCreated()
@@ -148,11 +137,11 @@ private slots:
         desktop::QueueDialogAnswer([&](QDialog &dialog) {
             auto &files = dynamic_cast<QFileDialog &>(dialog);
             files.selectNameFilter(files.nameFilters().back());
-            files.selectFile(m_dir->Path("sub/one.txt"));
+            files.selectFile(m_fixture->Path("sub/one.txt"));
             return int(QDialog::Accepted);
         });
-        PLUNGE_CLICK(Form(), "ToolButton1");
-        QCOMPARE(m_messages->Texts(), QStringList {"Запись произведена."});
+        TAVREL_CLICK(Form(), "ToolButton1");
+        QCOMPARE(m_fixture->Messages(), QStringList {"Запись произведена."});
         QFileDialog *first = &*Form().SaveDialog1;
         QString folder;
         QString type;
@@ -162,9 +151,9 @@ private slots:
             type = files.findChild<QComboBox *>("fileTypeCombo")->currentText();
             return int(QDialog::Rejected);
         });
-        PLUNGE_CLICK(Form(), "ToolButton1");
+        TAVREL_CLICK(Form(), "ToolButton1");
         QCOMPARE(&*Form().SaveDialog1, first);
-        QCOMPARE(folder, QDir(m_dir->Path("sub")).absolutePath());
+        QCOMPARE(folder, QDir(m_fixture->Path("sub")).absolutePath());
         QCOMPARE(type, QStringLiteral("Все"));
     }
 
@@ -186,11 +175,11 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, written);
-        QVERIFY(WriteFile("old.txt", QByteArray(5000, 'x')));
+        QVERIFY(WriteFileBytes("old.txt", QByteArray(5000, 'x')));
         LoadTwoLinesAndEdit();
-        desktop::QueueDialogAnswer(desktop::ChooseFile(m_dir->Path(typed)));
-        PLUNGE_CLICK(Form(), "ToolButton1");
-        QCOMPARE(m_messages->Texts(), QStringList {"Запись произведена."});
+        desktop::QueueDialogAnswer(desktop::ChooseFile(m_fixture->Path(typed)));
+        TAVREL_CLICK(Form(), "ToolButton1");
+        QCOMPARE(m_fixture->Messages(), QStringList {"Запись произведена."});
         QCOMPARE(FileBytes(written), kTwoLinesCp1251);
         QVERIFY(Form().isVisible());
     }
@@ -198,8 +187,8 @@ private slots:
     void cancelledSaveWritesNothing()
     {
         desktop::QueueDialogAnswer(desktop::Cancel());
-        PLUNGE_CLICK(Form(), "ToolButton1");
-        QCOMPARE(m_messages->Texts(), QStringList());
+        TAVREL_CLICK(Form(), "ToolButton1");
+        QCOMPARE(m_fixture->Messages(), QStringList());
         QCOMPARE(QDir().entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
     }
 
@@ -214,14 +203,14 @@ private slots:
     void saveFailureNamesTheFileAndTheReason()
     {
         QFETCH(QString, target);
-        QVERIFY(WriteFile("plain", "keep"));
+        QVERIFY(WriteFileBytes("plain", "keep"));
         QVERIFY(QDir().mkdir("folder.txt"));
         QCOMPARE(::mkfifo("pipe.txt", 0644), 0);
-        const QString path = m_dir->Path(target);
+        const QString path = m_fixture->Path(target);
         desktop::QueueDialogAnswer(desktop::ChooseFile(path));
-        PLUNGE_CLICK(Form(), "ToolButton1");
-        QCOMPARE(m_messages->Texts().size(), 1);
-        const QString report = m_messages->Texts().front();
+        TAVREL_CLICK(Form(), "ToolButton1");
+        QCOMPARE(m_fixture->Messages().size(), 1);
+        const QString report = m_fixture->Messages().front();
         const QString start = QStringLiteral("Не удалось записать файл «%1»: ").arg(path);
         QVERIFY2(report.startsWith(start) && report.size() > start.size(), qPrintable(report));
         QCOMPARE(FileBytes("plain"), QByteArray("keep"));
@@ -246,16 +235,16 @@ private slots:
         QFETCH(int, textSize);
         QFETCH(int, limit);
         const QByteArray old = "old copy\r\n";
-        QVERIFY(WriteFile("copy.txt", old));
+        QVERIFY(WriteFileBytes("copy.txt", old));
         Form().LoadText(QString(textSize, QLatin1Char('y')));
-        desktop::QueueDialogAnswer(desktop::ChooseFile(m_dir->Path("copy.txt")));
+        desktop::QueueDialogAnswer(desktop::ChooseFile(m_fixture->Path("copy.txt")));
         {
             FileSizeLimit sizeLimit {rlim_t(limit)};
-            PLUNGE_CLICK(Form(), "ToolButton1");
+            TAVREL_CLICK(Form(), "ToolButton1");
         }
-        QCOMPARE(m_messages->Texts(),
+        QCOMPARE(m_fixture->Messages(),
             QStringList {QStringLiteral("Не удалось записать файл «%1»: файл слишком велик.")
-                             .arg(m_dir->Path("copy.txt"))});
+                             .arg(m_fixture->Path("copy.txt"))});
         QCOMPARE(FileBytes("copy.txt"), old);
         QCOMPARE(QDir().entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList {"copy.txt"});
     }
@@ -270,21 +259,21 @@ private slots:
     void saveOntoAFullDiskKeepsTheOldCopy()
     {
         QFETCH(int, freeBytes);
-        SmallDisk disk(m_dir->Path("disk").toStdString(), 64 * 1024);
+        SmallDisk disk(m_fixture->Path("disk").toStdString(), 64 * 1024);
         if (!disk.Mounted())
             QSKIP("mounting a small disk needs root (the right to mount)");
         const QByteArray old(20000, 'o');
-        const QString copy = m_dir->Path("disk/copy.txt");
-        QVERIFY(WriteFile(copy, old));
+        const QString copy = m_fixture->Path("disk/copy.txt");
+        QVERIFY(WriteFileBytes(copy, old));
         QVERIFY(disk.Fill(freeBytes));
         Form().LoadText(QString(7000, QLatin1Char('y')));
         desktop::QueueDialogAnswer(desktop::ChooseFile(copy));
-        PLUNGE_CLICK(Form(), "ToolButton1");
-        QCOMPARE(m_messages->Texts(),
+        TAVREL_CLICK(Form(), "ToolButton1");
+        QCOMPARE(m_fixture->Messages(),
             QStringList {
                 QStringLiteral("Не удалось записать файл «%1»: на диске нет места.").arg(copy)});
         QCOMPARE(FileBytes(copy), old);
-        QCOMPARE(QDir(m_dir->Path("disk")).entryList(QDir::Files | QDir::Hidden),
+        QCOMPARE(QDir(m_fixture->Path("disk")).entryList(QDir::Files | QDir::Hidden),
             (QStringList {"copy.txt", "filler"}));
     }
 
@@ -293,8 +282,8 @@ private slots:
     void saveIntoAReadOnlyFolder()
     {
         QVERIFY(QDir().mkdir("locked"));
-        const QString copy = m_dir->Path("locked/copy.txt");
-        QVERIFY(WriteFile(copy, "old copy\r\n"));
+        const QString copy = m_fixture->Path("locked/copy.txt");
+        QVERIFY(WriteFileBytes(copy, "old copy\r\n"));
         QCOMPARE(::chmod("locked", 0555), 0);
         QStringList expected;
         {
@@ -305,14 +294,14 @@ private slots:
             }
             LoadTwoLinesAndEdit();
             desktop::QueueDialogAnswer(desktop::ChooseFile(copy));
-            PLUNGE_CLICK(Form(), "ToolButton1");
+            TAVREL_CLICK(Form(), "ToolButton1");
             expected << "Запись произведена.";
             QCOMPARE(FileBytes(copy), kTwoLinesCp1251);
 
             // Text the code page cannot hold is refused before the file is touched.
             Form().LoadText(QStringLiteral("Сумма ∑"));
             desktop::QueueDialogAnswer(desktop::ChooseFile(copy));
-            PLUNGE_CLICK(Form(), "ToolButton1");
+            TAVREL_CLICK(Form(), "ToolButton1");
             expected << QStringLiteral("Файл «%1» не записан: символ «∑» (U+2211) нельзя "
                                        "записать в кодировке Windows-1251.")
                             .arg(copy);
@@ -320,25 +309,25 @@ private slots:
 
             // A new file cannot be made there.
             Form().LoadText(QStringLiteral("строка"));
-            desktop::QueueDialogAnswer(desktop::ChooseFile(m_dir->Path("locked/new.txt")));
-            PLUNGE_CLICK(Form(), "ToolButton1");
+            desktop::QueueDialogAnswer(desktop::ChooseFile(m_fixture->Path("locked/new.txt")));
+            TAVREL_CLICK(Form(), "ToolButton1");
             expected << QStringLiteral("Не удалось записать файл «%1»: нет прав доступа.")
-                            .arg(m_dir->Path("locked/new.txt"));
+                            .arg(m_fixture->Path("locked/new.txt"));
         }
         QCOMPARE(::chmod("locked", 0755), 0);
-        QCOMPARE(m_messages->Texts(), expected);
+        QCOMPARE(m_fixture->Messages(), expected);
         QCOMPARE(QDir("locked").entryList(QDir::Files | QDir::Hidden), QStringList {"copy.txt"});
     }
 
     // A name of 60 000 characters is shown by its two ends only.
     void aVeryLongNameIsShortenedInTheMessage()
     {
-        const QString folder = m_dir->Path(QString());
+        const QString folder = m_fixture->Path(QString());
         const QString path = folder + QString(60000 - folder.size() - 4, u'д') + ".txt";
         Form().LoadText(QStringLiteral("строка"));
         desktop::QueueDialogAnswer(desktop::ChooseFile(path));
-        PLUNGE_CLICK(Form(), "ToolButton1");
-        QCOMPARE(m_messages->Texts(),
+        TAVREL_CLICK(Form(), "ToolButton1");
+        QCOMPARE(m_fixture->Messages(),
             QStringList {
                 QStringLiteral("Не удалось записать файл «%1…%2»: слишком длинное имя файла.")
                     .arg(path.left(60), path.right(60))});
@@ -361,17 +350,17 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, named);
         const QByteArray old = "old copy\r\n";
-        QVERIFY(WriteFile("copy.txt", old));
+        QVERIFY(WriteFileBytes("copy.txt", old));
         Form().LoadText(text);
         for (const QString &target : {QStringLiteral("copy.txt"), QStringLiteral("new.txt")}) {
-            desktop::QueueDialogAnswer(desktop::ChooseFile(m_dir->Path(target)));
-            PLUNGE_CLICK(Form(), "ToolButton1");
+            desktop::QueueDialogAnswer(desktop::ChooseFile(m_fixture->Path(target)));
+            TAVREL_CLICK(Form(), "ToolButton1");
         }
-        QCOMPARE(m_messages->Texts().size(), 2);
-        for (const QString &report : m_messages->Texts())
+        QCOMPARE(m_fixture->Messages().size(), 2);
+        for (const QString &report : m_fixture->Messages())
             QVERIFY2(report.contains(named) && report.contains("Windows-1251"), qPrintable(report));
-        QVERIFY(m_messages->Texts()[0].contains("copy.txt"));
-        QVERIFY(m_messages->Texts()[1].contains("new.txt"));
+        QVERIFY(m_fixture->Messages()[0].contains("copy.txt"));
+        QVERIFY(m_fixture->Messages()[1].contains("new.txt"));
         QCOMPARE(FileBytes("copy.txt"), old);
         QVERIFY(!QFile::exists("new.txt"));
     }
@@ -386,7 +375,7 @@ private slots:
     void printPrintsTheEditedText()
     {
         QFETCH(int, setUpAnswer);
-        const QString pdf = m_dir->Path("protocol.pdf");
+        const QString pdf = m_fixture->Path("protocol.pdf");
         bool sawPrintDialog = false;
         desktop::QueueDialogAnswer([&](QDialog &dialog) {
             auto *setup = qobject_cast<QPrintDialog *>(&dialog);
@@ -396,9 +385,9 @@ private slots:
             return setUpAnswer;
         });
         LoadTwoLinesAndEdit();
-        PLUNGE_CLICK(Form(), "ToolButton2");
+        TAVREL_CLICK(Form(), "ToolButton2");
         QVERIFY(sawPrintDialog);
-        QCOMPARE(m_messages->Texts(), QStringList());
+        QCOMPARE(m_fixture->Messages(), QStringList());
         QVERIFY(QFile::exists(pdf));
 
         QProcess text;
@@ -418,19 +407,19 @@ private slots:
     // A failed print names the file and the reason, and the next one works.
     void printerThatCannotPrintIsReported()
     {
-        const QString missing = m_dir->Path("missing/protocol.pdf");
-        const QString pdf = m_dir->Path("protocol.pdf");
+        const QString missing = m_fixture->Path("missing/protocol.pdf");
+        const QString pdf = m_fixture->Path("protocol.pdf");
         for (const QString &target : {missing, pdf}) {
             desktop::QueueDialogAnswer([target](QDialog &dialog) {
                 qobject_cast<QPrintDialog *>(&dialog)->printer()->setOutputFileName(target);
                 return int(QDialog::Accepted);
             });
-            PLUNGE_CLICK(Form(), "ToolButton2");
+            TAVREL_CLICK(Form(), "ToolButton2");
         }
         const QString start
             = QStringLiteral("Не удалось напечатать протокол в файл «%1»: ").arg(missing);
-        QCOMPARE(m_messages->Texts().size(), 1);
-        const QString report = m_messages->Texts().front();
+        QCOMPARE(m_fixture->Messages().size(), 1);
+        const QString report = m_fixture->Messages().front();
         QVERIFY2(report.startsWith(start) && report.size() > start.size() + 2, qPrintable(report));
         QVERIFY(Form().isVisible());
         QVERIFY(!FileBytes(pdf).isEmpty());
@@ -449,13 +438,13 @@ private slots:
                 + QString(200, QLatin1Char('y')));
         const QString text = lines.join('\n');
         Form().LoadText(text);
-        const QString pdf = m_dir->Path("protocol.pdf");
+        const QString pdf = m_fixture->Path("protocol.pdf");
         desktop::QueueDialogAnswer([&](QDialog &dialog) {
             qobject_cast<QPrintDialog *>(&dialog)->printer()->setOutputFileName(pdf);
             return int(QDialog::Accepted);
         });
-        PLUNGE_CLICK(Form(), "ToolButton2");
-        QCOMPARE(m_messages->Texts(), QStringList());
+        TAVREL_CLICK(Form(), "ToolButton2");
+        QCOMPARE(m_fixture->Messages(), QStringList());
 
         QString why;
         QVERIFY2(plunge_test::IsLegiblePrintout(pdf, text, &why), qPrintable(why));
@@ -474,16 +463,16 @@ private slots:
     void closeEndsTheModalShowing()
     {
         Form().hide();
-        m_modals->Expect([](QWidget &modal) {
+        m_fixture->Modals().Expect([](QWidget &modal) {
             QString why;
-            if (!plunge_test::ClickButton(modal, "ToolButton3", &why))
+            if (!test_support::ClickButton(modal, "ToolButton3", &why))
                 qWarning("%s", qPrintable(why));
         });
         Form().ShowModal();
         QVERIFY(!Form().isVisible());
-        QCOMPARE(m_modals->Pending(), 0);
+        QCOMPARE(m_fixture->Modals().Pending(), 0);
     }
 };
 
-PLUNGE_TEST_MAIN(ProtocolWindowTest)
+TAVREL_TEST_MAIN(ProtocolWindowTest)
 #include "protocol_window_test.moc"

@@ -1,7 +1,6 @@
 #include "picture_fixtures.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QPainter>
 #include <cstdio>
 #include <cstdlib>
@@ -232,13 +231,6 @@ QImage TwoColourPicture(int width, int height)
     image.fill(Qt::blue);
     QPainter(&image).fillRect(0, 0, width / 2, height, Qt::red);
     return image;
-}
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        throw std::runtime_error("cannot write the fixture");
 }
 
 } // namespace fixtures

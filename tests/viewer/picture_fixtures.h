@@ -51,6 +51,4 @@ QByteArray Encode(const QImage &image, const char *format);
 // Left half red, right half blue.
 QImage TwoColourPicture(int width, int height);
 
-void WriteFile(const QString &path, const QByteArray &bytes);
-
 } // namespace fixtures

@@ -1,6 +1,9 @@
 // The viewer window as a user meets it: layout, fit toggling, scroll ranges
 // on a picture larger than the window, state across showings, modal showing.
 #include "picture_fixtures.h"
+#include "support/file_bytes.h"
+#include "support/test_main.h"
+#include "support/working_folder.h"
 #include "viewer/picture_area.h"
 #include "viewer/picture_loader.h"
 #include "viewer/view.h"
@@ -10,13 +13,13 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace fixtures;
+using test_support::WriteFileBytes;
 using viewer::TForm2;
 
-class TestView : public QObject
+class ViewTest : public QObject
 {
     Q_OBJECT
 
@@ -33,18 +36,17 @@ private slots:
 private:
     static void ClickFit(TForm2 &form);
     static void CheckReachesWholePicture(TForm2 &form, QSize picture);
-    QTemporaryDir m_dir;
+    test_support::WorkingFolder m_folder;
     const QSize m_large {1600, 1200};
     const QSize m_photo {4000, 3000}; // larger than twice the screen
 };
 
-void TestView::initTestCase()
+void ViewTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir::setCurrent(m_dir.path()));
-    WriteFile(QStringLiteral("large.bmp"),
-        Encode(TwoColourPicture(m_large.width(), m_large.height()), "bmp"));
-    WriteFile(QStringLiteral("wide.jpg"), EncodeJpeg(TwoColourPicture(2400, 300)));
+    QVERIFY(m_folder.IsValid());
+    QVERIFY(WriteFileBytes(QStringLiteral("large.bmp"),
+        Encode(TwoColourPicture(m_large.width(), m_large.height()), "bmp")));
+    QVERIFY(WriteFileBytes(QStringLiteral("wide.jpg"), EncodeJpeg(TwoColourPicture(2400, 300))));
     // Fine detail in the top quarter, where fitting must keep it as smooth
     // scaling of the full picture does.
     QImage photo = TwoColourPicture(m_photo.width(), m_photo.height());
@@ -53,17 +55,17 @@ void TestView::initTestCase()
     for (int x = 0; x < m_photo.width(); x += 11)
         painter.drawLine(x, 0, x + 400, m_photo.height() / 4);
     painter.end();
-    WriteFile(QStringLiteral("photo.jpg"), EncodeJpeg(photo));
+    QVERIFY(WriteFileBytes(QStringLiteral("photo.jpg"), EncodeJpeg(photo)));
 }
 
-void TestView::ClickFit(TForm2 &form)
+void ViewTest::ClickFit(TForm2 &form)
 {
     QVERIFY(form.CheckBox1->isVisible() && form.CheckBox1->isEnabled());
     QTest::mouseClick(form.CheckBox1, Qt::LeftButton, {}, QPoint(8, form.CheckBox1->height() / 2));
 }
 
 // Scroll bar maximum plus the visible part is how far the user can see.
-void TestView::CheckReachesWholePicture(TForm2 &form, QSize picture)
+void ViewTest::CheckReachesWholePicture(TForm2 &form, QSize picture)
 {
     QScrollArea *area = form.ScrollBox;
     QCOMPARE(form.scrollRanges(), picture);
@@ -75,7 +77,7 @@ void TestView::CheckReachesWholePicture(TForm2 &form, QSize picture)
     QCOMPARE(form.Image1->pictureRect(), QRect(QPoint(0, 0), picture));
 }
 
-void TestView::designLayout()
+void ViewTest::designLayout()
 {
     TForm2 form(nullptr);
     form.setWindowTitle(QStringLiteral("Варианты"));
@@ -96,7 +98,7 @@ void TestView::designLayout()
     QCOMPARE(form.size(), QSize(300, 200));
 }
 
-void TestView::scrollBarsReachWholePicture()
+void ViewTest::scrollBarsReachWholePicture()
 {
     TForm2 form(nullptr);
     form.LoadPicture(QStringLiteral("large.bmp"));
@@ -116,7 +118,7 @@ void TestView::scrollBarsReachWholePicture()
     QCOMPARE(form.scrollRanges(), QSize(2400, 300));
 }
 
-void TestView::fitKeepsProportionsAndFollowsWindow()
+void ViewTest::fitKeepsProportionsAndFollowsWindow()
 {
     TForm2 form(nullptr);
     form.LoadPicture(QStringLiteral("large.bmp"));
@@ -151,7 +153,7 @@ void TestView::fitKeepsProportionsAndFollowsWindow()
     CheckReachesWholePicture(form, m_large);
 }
 
-void TestView::stateCarriesOverShowings()
+void ViewTest::stateCarriesOverShowings()
 {
     TForm2 form(nullptr);
     form.LoadPicture(QStringLiteral("wide.jpg"));
@@ -182,7 +184,7 @@ static bool Near(QColor actual, QColor expected)
 // In fit mode a large JPEG is decoded only as large as fitting can ever
 // draw it; turning fit off brings its full size, as if loaded so, even when
 // the file has gone meanwhile.
-void TestView::fitDecodesReducedUntilTurnedOff()
+void ViewTest::fitDecodesReducedUntilTurnedOff()
 {
     TForm2 form(nullptr);
     form.show();
@@ -238,7 +240,7 @@ void TestView::fitDecodesReducedUntilTurnedOff()
     QVERIFY(Near(enlarged.pixelColor(m_photo.width() * 3 / 4, m_photo.height() / 2), Qt::blue));
 }
 
-void TestView::failedLoadKeepsPicture()
+void ViewTest::failedLoadKeepsPicture()
 {
     TForm2 form(nullptr);
     form.LoadPicture(QStringLiteral("wide.jpg"));
@@ -246,7 +248,7 @@ void TestView::failedLoadKeepsPicture()
     QCOMPARE(form.Image1->picture().size(), QSize(2400, 300));
 }
 
-void TestView::showModalReturnsWhenClosed()
+void ViewTest::showModalReturnsWhenClosed()
 {
     TForm2 form(nullptr);
     form.setWindowTitle(QStringLiteral("Прямозубые"));
@@ -265,5 +267,5 @@ void TestView::showModalReturnsWhenClosed()
     QVERIFY(!form.isVisible());
 }
 
-QTEST_MAIN(TestView)
-#include "test_view.moc"
+TAVREL_TEST_MAIN(ViewTest)
+#include "view_test.moc"

@@ -3,6 +3,7 @@
 // over a file the user already has there; failures come back as messages.
 #include "desktop/message_box.h"
 #include "desktop/working_folder.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,7 @@ void Write(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class TestWorkingFolder : public QObject
+class WorkingFolderTest : public QObject
 {
     Q_OBJECT
 
@@ -56,7 +57,7 @@ private:
     QStringList m_messages;
 };
 
-void TestWorkingFolder::init()
+void WorkingFolderTest::init()
 {
     m_home = QTemporaryDir();
     m_data = QTemporaryDir();
@@ -69,7 +70,7 @@ void TestWorkingFolder::init()
     desktop::SetMessageRecorder([this](const QString &text) { m_messages << text; });
 }
 
-void TestWorkingFolder::cleanup()
+void WorkingFolderTest::cleanup()
 {
     desktop::SetMessageRecorder(nullptr);
     QDir::setCurrent(m_previousDir);
@@ -77,12 +78,12 @@ void TestWorkingFolder::cleanup()
     QFile::setPermissions(m_home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-void TestWorkingFolder::folderIsUnderTheDataHome()
+void WorkingFolderTest::folderIsUnderTheDataHome()
 {
     QCOMPARE(desktop::MenuWorkingFolder(), m_home.path() + QStringLiteral("/tavrel"));
 }
 
-void TestWorkingFolder::firstStartMakesTheFolderAndCopiesThePictures()
+void WorkingFolderTest::firstStartMakesTheFolderAndCopiesThePictures()
 {
     const QString folder = m_home.path() + QStringLiteral("/a/b/tavrel");
     QCOMPARE(PrepareWorkingFolder(folder, m_data.path()), QString());
@@ -92,7 +93,7 @@ void TestWorkingFolder::firstStartMakesTheFolderAndCopiesThePictures()
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
-void TestWorkingFolder::neverOverTheUsersOwnFiles()
+void WorkingFolderTest::neverOverTheUsersOwnFiles()
 {
     const QString folder = m_home.path() + QStringLiteral("/tavrel");
     QVERIFY(QDir().mkpath(folder));
@@ -117,7 +118,7 @@ void TestWorkingFolder::neverOverTheUsersOwnFiles()
     QCOMPARE(Read(folder + u'/' + names[2]), QByteArray("a newer installed picture"));
 }
 
-void TestWorkingFolder::onlyTheOptionChangesTheFolder()
+void WorkingFolderTest::onlyTheOptionChangesTheFolder()
 {
     desktop::EnterWorkingFolder({QStringLiteral("tavrel2")});
     QCOMPARE(QDir::currentPath(), m_previousDir);
@@ -131,7 +132,7 @@ void TestWorkingFolder::onlyTheOptionChangesTheFolder()
     QCOMPARE(QDir::currentPath(), QDir(desktop::MenuWorkingFolder()).canonicalPath());
 }
 
-void TestWorkingFolder::failuresNameTheFolderAndTheReason_data()
+void WorkingFolderTest::failuresNameTheFolderAndTheReason_data()
 {
     QTest::addColumn<QString>("setUp");
     QTest::addColumn<QString>("expected");
@@ -147,7 +148,7 @@ void TestWorkingFolder::failuresNameTheFolderAndTheReason_data()
            "или папки (%2/Прямозубые.jpg).";
 }
 
-void TestWorkingFolder::failuresNameTheFolderAndTheReason()
+void WorkingFolderTest::failuresNameTheFolderAndTheReason()
 {
     QFETCH(QString, setUp);
     QFETCH(QString, expected);
@@ -164,7 +165,7 @@ void TestWorkingFolder::failuresNameTheFolderAndTheReason()
     QCOMPARE(PrepareWorkingFolder(folder, dataFolder), expected.arg(folder, dataFolder));
 }
 
-void TestWorkingFolder::failureIsShownAndTheProgramGoesOn()
+void WorkingFolderTest::failureIsShownAndTheProgramGoesOn()
 {
     // The test program has no installed data beside it, so the copy fails.
     desktop::EnterWorkingFolder({QStringLiteral("tavrel2"), desktop::MenuOption()});
@@ -188,5 +189,5 @@ void TestWorkingFolder::failureIsShownAndTheProgramGoesOn()
     QCOMPARE(QDir::currentPath(), m_previousDir);
 }
 
-QTEST_MAIN(TestWorkingFolder)
-#include "test_working_folder.moc"
+TAVREL_TEST_MAIN(WorkingFolderTest)
+#include "working_folder_test.moc"

@@ -1,13 +1,16 @@
 // The remembered scheme picture list "shemes": read at start, chosen through
 // the picture dialog, written whole or not at all.
-#include "los_ui_test.h"
-
 #include "desktop/dialogs.h"
 #include "los/Unit1.h"
 #include "los/picture_dialog.h"
 #include "los/shemes_file.h"
+#include "start_program.h"
+#include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/permission_bits.h"
+#include "support/test_main.h"
+#include "support/user_actions.h"
+#include "support/window_test_fixture.h"
 #include "viewer/view.h"
 
 #include <QComboBox>
@@ -24,9 +27,8 @@
 
 using los::SchemePictureList;
 using los::TForm1;
-using los_test::FileBytes;
-using los_test::Fixture;
-using los_test::WriteFileBytes;
+using test_support::FileBytes;
+using test_support::WriteFileBytes;
 
 Q_DECLARE_METATYPE(SchemePictureList)
 
@@ -48,13 +50,24 @@ void SavePicture(const QString &path)
 
 } // namespace
 
-class TestLosShemes : public QObject
+class LosShemesTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void init() { m_fixture = std::make_unique<Fixture>(); }
-    void cleanup() { m_fixture.reset(); }
+    void init()
+    {
+        // The expected "shemes" bytes take the folder name as it is, which only a
+        // Latin name keeps in Windows-1251.
+        m_fixture = std::make_unique<test_support::WindowTestFixture>(QStringLiteral("los-test"));
+        QVERIFY(m_fixture->IsValid());
+    }
+    void cleanup()
+    {
+        const QStringList leftovers = m_fixture->Leftovers();
+        m_fixture.reset();
+        QCOMPARE(leftovers, QStringList());
+    }
 
     void firstStartUsesDefaultsAndCreatesNothing();
     void readsRememberedPictures_data();
@@ -78,20 +91,20 @@ private slots:
     void previewShowsPicturesOnly();
 
 private:
-    std::unique_ptr<Fixture> m_fixture;
+    std::unique_ptr<test_support::WindowTestFixture> m_fixture;
 };
 
-void TestLosShemes::firstStartUsesDefaultsAndCreatesNothing()
+void LosShemesTest::firstStartUsesDefaultsAndCreatesNothing()
 {
     los::LosProgram program = los_test::StartProgram();
     QCOMPARE(program.Form1->SchemePictures(), los::DefaultSchemePictures());
     QCOMPARE(program.Form1->SchemePictures()[0], QStringLiteral("Прямозубые.jpg"));
     QCOMPARE(program.Form1->SchemePictures()[1], QStringLiteral("Косозубые.jpg"));
     QVERIFY(!QFile::exists(QStringLiteral("shemes")));
-    QCOMPARE(m_fixture->messages, QStringList());
+    QCOMPARE(m_fixture->Messages(), QStringList());
 }
 
-void TestLosShemes::readsRememberedPictures_data()
+void LosShemesTest::readsRememberedPictures_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<SchemePictureList>("expected");
@@ -112,40 +125,40 @@ void TestLosShemes::readsRememberedPictures_data()
         << SchemePictureList {"/home/Иван/Схема 1.jpg", "b"};
 }
 
-void TestLosShemes::readsRememberedPictures()
+void LosShemesTest::readsRememberedPictures()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(SchemePictureList, expected);
-    WriteFileBytes("shemes", bytes);
+    QVERIFY(WriteFileBytes("shemes", bytes));
     los::LosProgram program = los_test::StartProgram();
     QCOMPARE(program.Form1->SchemePictures(), expected);
-    QCOMPARE(m_fixture->messages, QStringList());
+    QCOMPARE(m_fixture->Messages(), QStringList());
 }
 
-void TestLosShemes::hugeShemesIsReadOnlyAsFarAsNeeded()
+void LosShemesTest::hugeShemesIsReadOnlyAsFarAsNeeded()
 {
     // A sparse 3 GiB file: more than one read could ever hold in memory.
-    WriteFileBytes("shemes", "a.jpg\r\nb.bmp\r\n");
+    QVERIFY(WriteFileBytes("shemes", "a.jpg\r\nb.bmp\r\n"));
     QFile file("shemes");
     QVERIFY(file.resize(3LL << 30));
     los::LosProgram program = los_test::StartProgram();
     QCOMPARE(program.Form1->SchemePictures(), (SchemePictureList {"a.jpg", "b.bmp"}));
-    QCOMPARE(m_fixture->messages, QStringList());
+    QCOMPARE(m_fixture->Messages(), QStringList());
 }
 
-void TestLosShemes::oneLineLeavesNoHelicalPicture()
+void LosShemesTest::oneLineLeavesNoHelicalPicture()
 {
     SavePicture("spur.bmp");
     SavePicture("Косозубые.jpg");
-    WriteFileBytes("shemes", "spur.bmp\r\n");
+    QVERIFY(WriteFileBytes("shemes", "spur.bmp\r\n"));
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
     QTest::keyClick(form.ComboBox1, Qt::Key_Down);
-    LOS_CLICK(form, "btn2");
-    QCOMPARE(m_fixture->messages, QStringList {kNoScheme});
+    TAVREL_CLICK(form, "btn2");
+    QCOMPARE(m_fixture->Messages(), QStringList {kNoScheme});
 }
 
-void TestLosShemes::unreadableShemesIsReportedAndDefaultsKept_data()
+void LosShemesTest::unreadableShemesIsReportedAndDefaultsKept_data()
 {
     QTest::addColumn<bool>("fifo");
     QTest::addColumn<QString>("reason");
@@ -155,7 +168,7 @@ void TestLosShemes::unreadableShemesIsReportedAndDefaultsKept_data()
 
 // The window still comes up, with the default pictures, and nothing is
 // written into or over what stands under the name.
-void TestLosShemes::unreadableShemesIsReportedAndDefaultsKept()
+void LosShemesTest::unreadableShemesIsReportedAndDefaultsKept()
 {
     QFETCH(bool, fifo);
     QFETCH(QString, reason);
@@ -165,13 +178,13 @@ void TestLosShemes::unreadableShemesIsReportedAndDefaultsKept()
         QVERIFY(QDir().mkdir("shemes"));
     los::LosProgram program = los_test::StartProgram();
     QCOMPARE(program.Form1->SchemePictures(), los::DefaultSchemePictures());
-    QCOMPARE(m_fixture->messages,
+    QCOMPARE(m_fixture->Messages(),
         QStringList {QStringLiteral("Не удалось прочитать файл «shemes»: %1.").arg(reason)});
 
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
-    LOS_CLICK(*program.Form1, "BitBtn1");
-    QCOMPARE(m_fixture->messages.last(),
+    TAVREL_CLICK(*program.Form1, "BitBtn1");
+    QCOMPARE(m_fixture->Messages().last(),
         QStringLiteral("Не удалось записать файл «shemes»: %1.").arg(reason));
     struct stat info
     { };
@@ -179,7 +192,7 @@ void TestLosShemes::unreadableShemesIsReportedAndDefaultsKept()
     QVERIFY(fifo ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode));
 }
 
-void TestLosShemes::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten_data()
+void LosShemesTest::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("line");
@@ -188,25 +201,25 @@ void TestLosShemes::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten_dat
     QTest::newRow("second line") << "a.jpg\r\n" + longPath + "\r\n" << 2;
 }
 
-void TestLosShemes::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten()
+void LosShemesTest::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
-    WriteFileBytes("shemes", bytes);
+    QVERIFY(WriteFileBytes("shemes", bytes));
     los::LosProgram program = los_test::StartProgram();
     QCOMPARE(program.Form1->SchemePictures(), los::DefaultSchemePictures());
     const QString readFailure
         = QStringLiteral("Не удалось прочитать файл «shemes»: строка %1 длиннее 65536 байт.")
               .arg(line);
-    QCOMPARE(m_fixture->messages, QStringList {readFailure});
+    QCOMPARE(m_fixture->Messages(), QStringList {readFailure});
 
     // A later choice is kept in memory but not written over the file.
     SavePicture("spur.bmp");
     const QString spur = QDir::current().absoluteFilePath("spur.bmp");
     desktop::QueueDialogAnswer(desktop::ChooseFile(spur));
     desktop::QueueDialogAnswer(desktop::Cancel());
-    LOS_CLICK(*program.Form1, "BitBtn1");
-    QCOMPARE(m_fixture->messages,
+    TAVREL_CLICK(*program.Form1, "BitBtn1");
+    QCOMPARE(m_fixture->Messages(),
         (QStringList {readFailure,
             "Не удалось записать файл «shemes»: его не удалось прочитать при запуске программы, "
             "и новая запись стёрла бы его содержимое; файл не изменён."}));
@@ -217,13 +230,13 @@ void TestLosShemes::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten()
     QVERIFY(QFile::rename("shemes", "shemes.long"));
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
-    LOS_CLICK(*program.Form1, "BitBtn1");
-    QCOMPARE(m_fixture->messages.size(), 2);
+    TAVREL_CLICK(*program.Form1, "BitBtn1");
+    QCOMPARE(m_fixture->Messages().size(), 2);
     QCOMPARE(
         FileBytes("shemes"), spur.toUtf8() + "\r\n\xca\xee\xf1\xee\xe7\xf3\xe1\xfb\xe5.jpg\r\n");
 }
 
-void TestLosShemes::dialogAsksForEachWheelWithPictureTypes()
+void LosShemesTest::dialogAsksForEachWheelWithPictureTypes()
 {
     QStringList titles;
     QStringList shownTypes;
@@ -247,7 +260,7 @@ void TestLosShemes::dialogAsksForEachWheelWithPictureTypes()
         });
     }
     los::LosProgram program = los_test::StartProgram();
-    LOS_CLICK(*program.Form1, "BitBtn1");
+    TAVREL_CLICK(*program.Form1, "BitBtn1");
     QCOMPARE(titles,
         (QStringList {"Выбор схемы для прямозубого колеса", "Выбор схемы для косозубого колеса"}));
     QVERIFY(existingOnly);
@@ -258,25 +271,25 @@ void TestLosShemes::dialogAsksForEachWheelWithPictureTypes()
     QCOMPARE(patterns, (QStringList {"*.jpg", "*.jpeg", "*.bmp", "*.ico", "*.emf", "*.wmf"}));
 }
 
-void TestLosShemes::cancellingBothDialogsStillWritesTheFile()
+void LosShemesTest::cancellingBothDialogsStillWritesTheFile()
 {
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
     los::LosProgram program = los_test::StartProgram();
-    LOS_CLICK(*program.Form1, "BitBtn1");
+    TAVREL_CLICK(*program.Form1, "BitBtn1");
     QCOMPARE(FileBytes("shemes"), kDefaultsFile);
-    QCOMPARE(m_fixture->messages, QStringList());
+    QCOMPARE(m_fixture->Messages(), QStringList());
 
     // Once more from a remembered list, which is written back unchanged.
-    WriteFileBytes("shemes", "a.jpg\r\n");
+    QVERIFY(WriteFileBytes("shemes", "a.jpg\r\n"));
     los::LosProgram second = los_test::StartProgram();
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
-    LOS_CLICK(*second.Form1, "BitBtn1");
+    TAVREL_CLICK(*second.Form1, "BitBtn1");
     QCOMPARE(FileBytes("shemes"), QByteArray("a.jpg\r\n\r\n"));
 }
 
-void TestLosShemes::cyrillicPathsAreFoundAfterRestart()
+void LosShemesTest::cyrillicPathsAreFoundAfterRestart()
 {
     QVERIFY(QDir().mkdir("Схемы"));
     const QString spur = QDir::current().absoluteFilePath("Схемы/Прямозубое колесо.bmp");
@@ -288,8 +301,8 @@ void TestLosShemes::cyrillicPathsAreFoundAfterRestart()
         // A name relative to the dialog's folder, which is still the folder
         // of the first choice, is remembered as a full path.
         desktop::QueueDialogAnswer(desktop::ChooseFile("косозубое.bmp"));
-        LOS_CLICK(*program.Form1, "BitBtn1");
-        QCOMPARE(m_fixture->messages, QStringList());
+        TAVREL_CLICK(*program.Form1, "BitBtn1");
+        QCOMPARE(m_fixture->Messages(), QStringList());
     }
     const QString helical = QDir::current().absoluteFilePath("Схемы/косозубое.bmp");
     // Windows-1251: "Схемы/Прямозубое колесо.bmp", "Схемы/косозубое.bmp".
@@ -306,14 +319,17 @@ void TestLosShemes::cyrillicPathsAreFoundAfterRestart()
     for (int wheelKind : {0, 1}) {
         form.ComboBox1->setCurrentIndex(wheelKind);
         QWidget *shown = nullptr;
-        los_test::CloseNextModal([&](QWidget *modal) { shown = modal; });
-        LOS_CLICK(form, "btn2");
+        m_fixture->Modals().Expect([&](QWidget &modal) {
+            shown = &modal;
+            modal.close();
+        });
+        TAVREL_CLICK(form, "btn2");
         QCOMPARE(shown, static_cast<QWidget *>(restarted.Form2.get()));
     }
-    QCOMPARE(m_fixture->messages, QStringList());
+    QCOMPARE(m_fixture->Messages(), QStringList());
 }
 
-void TestLosShemes::unrepresentablePathIsNotStored_data()
+void LosShemesTest::unrepresentablePathIsNotStored_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("why");
@@ -328,20 +344,20 @@ void TestLosShemes::unrepresentablePathIsNotStored_data()
         << "в нём есть перевод строки LF (U+000A), а в этом файле он разделяет строки";
 }
 
-void TestLosShemes::unrepresentablePathIsNotStored()
+void LosShemesTest::unrepresentablePathIsNotStored()
 {
     QFETCH(QString, name);
     QFETCH(QString, why);
     const QByteArray remembered("old spur.jpg\r\nold helical.jpg\r\n");
-    WriteFileBytes("shemes", remembered);
+    QVERIFY(WriteFileBytes("shemes", remembered));
     SavePicture(name);
     const QString chosen = QDir::current().absoluteFilePath(name);
     los::LosProgram program = los_test::StartProgram();
     desktop::QueueDialogAnswer(desktop::ChooseFile(chosen));
     desktop::QueueDialogAnswer(desktop::Cancel());
-    LOS_CLICK(*program.Form1, "BitBtn1");
+    TAVREL_CLICK(*program.Form1, "BitBtn1");
 
-    QCOMPARE(m_fixture->messages,
+    QCOMPARE(m_fixture->Messages(),
         QStringList {
             QStringLiteral("Путь «%1» нельзя сохранить в файле «shemes»: %2. Файл не изменён.")
                 .arg(chosen, why)});
@@ -351,31 +367,31 @@ void TestLosShemes::unrepresentablePathIsNotStored()
 
 // A file with CR-only line ends reads as one line holding a CR; saving it
 // back names the CR, not the code page.
-void TestLosShemes::carriageReturnInsideALineIsNamed()
+void LosShemesTest::carriageReturnInsideALineIsNamed()
 {
     const QByteArray remembered("a.jpg\rb.jpg\r");
-    WriteFileBytes("shemes", remembered);
+    QVERIFY(WriteFileBytes("shemes", remembered));
     los::LosProgram program = los_test::StartProgram();
     QCOMPARE(program.Form1->SchemePictures(), (SchemePictureList {"a.jpg\rb.jpg", ""}));
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
-    LOS_CLICK(*program.Form1, "BitBtn1");
-    QCOMPARE(m_fixture->messages,
+    TAVREL_CLICK(*program.Form1, "BitBtn1");
+    QCOMPARE(m_fixture->Messages(),
         QStringList {"Путь «a.jpg\rb.jpg» нельзя сохранить в файле «shemes»: в нём есть "
                      "возврат каретки CR (U+000D), а в этом файле он разделяет строки. "
                      "Файл не изменён."});
     QCOMPARE(FileBytes("shemes"), remembered);
 }
 
-void TestLosShemes::deletedWorkingFolderIsNamed()
+void LosShemesTest::deletedWorkingFolderIsNamed()
 {
     los::LosProgram program = los_test::StartProgram();
     const QString folder = QDir::currentPath();
     QVERIFY(QDir(folder).removeRecursively());
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
-    LOS_CLICK(*program.Form1, "BitBtn1");
-    QCOMPARE(m_fixture->messages,
+    TAVREL_CLICK(*program.Form1, "BitBtn1");
+    QCOMPARE(m_fixture->Messages(),
         QStringList {
             QStringLiteral("Не удалось записать файл «shemes»: папка «%1» удалена.").arg(folder)});
 }
@@ -383,9 +399,9 @@ void TestLosShemes::deletedWorkingFolderIsNamed()
 // The working folder takes no new file, but "shemes" in it may be written:
 // it is overwritten in place, and a path the code page cannot hold still
 // leaves it untouched.
-void TestLosShemes::writableShemesInAReadOnlyFolderIsSaved()
+void LosShemesTest::writableShemesInAReadOnlyFolderIsSaved()
 {
-    WriteFileBytes("shemes", "old spur.jpg\r\nold helical.jpg\r\n");
+    QVERIFY(WriteFileBytes("shemes", "old spur.jpg\r\nold helical.jpg\r\n"));
     SavePicture("spur.bmp");
     SavePicture("схема∑.bmp");
     const QString spur = QDir::current().absoluteFilePath("spur.bmp");
@@ -400,39 +416,39 @@ void TestLosShemes::writableShemesInAReadOnlyFolderIsSaved()
         }
         desktop::QueueDialogAnswer(desktop::ChooseFile(spur));
         desktop::QueueDialogAnswer(desktop::Cancel());
-        LOS_CLICK(*program.Form1, "BitBtn1");
+        TAVREL_CLICK(*program.Form1, "BitBtn1");
         desktop::QueueDialogAnswer(desktop::Cancel());
         desktop::QueueDialogAnswer(desktop::ChooseFile(unwritable));
-        LOS_CLICK(*program.Form1, "BitBtn1");
+        TAVREL_CLICK(*program.Form1, "BitBtn1");
     }
     QCOMPARE(::chmod(".", 0755), 0);
-    QCOMPARE(m_fixture->messages.size(), 1);
-    QVERIFY2(m_fixture->messages.front().contains("«∑» (U+2211)"),
-        qPrintable(m_fixture->messages.front()));
+    QCOMPARE(m_fixture->Messages().size(), 1);
+    QVERIFY2(m_fixture->Messages().front().contains("«∑» (U+2211)"),
+        qPrintable(m_fixture->Messages().front()));
     QCOMPARE(FileBytes("shemes"), spur.toUtf8() + "\r\nold helical.jpg\r\n");
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).filter("shemes"), QStringList {"shemes"});
 }
 
-void TestLosShemes::failedWriteIsReportedAndOldFileKept_data()
+void LosShemesTest::failedWriteIsReportedAndOldFileKept_data()
 {
     QTest::addColumn<bool>("shemesIsDirectory");
     QTest::newRow("shemes is a directory") << true;
     QTest::newRow("file size limit reached") << false;
 }
 
-void TestLosShemes::failedWriteIsReportedAndOldFileKept()
+void LosShemesTest::failedWriteIsReportedAndOldFileKept()
 {
     QFETCH(bool, shemesIsDirectory);
     const QByteArray remembered("old spur.jpg\r\nold helical.jpg\r\n");
     if (shemesIsDirectory)
         QVERIFY(QDir().mkdir("shemes"));
     else
-        WriteFileBytes("shemes", remembered);
+        QVERIFY(WriteFileBytes("shemes", remembered));
     SavePicture("a rather long name of the spur wheel scheme.bmp");
     const QString chosen
         = QDir::current().absoluteFilePath("a rather long name of the spur wheel scheme.bmp");
     los::LosProgram program = los_test::StartProgram();
-    m_fixture->messages.clear();
+    m_fixture->ClearMessages();
     desktop::QueueDialogAnswer(desktop::ChooseFile(chosen));
     desktop::QueueDialogAnswer(desktop::Cancel());
     {
@@ -440,9 +456,9 @@ void TestLosShemes::failedWriteIsReportedAndOldFileKept()
         std::optional<FileSizeLimit> limit;
         if (!shemesIsDirectory)
             limit.emplace(rlim_t(remembered.size()));
-        LOS_CLICK(*program.Form1, "BitBtn1");
+        TAVREL_CLICK(*program.Form1, "BitBtn1");
     }
-    QCOMPARE(m_fixture->messages,
+    QCOMPARE(m_fixture->Messages(),
         QStringList {QStringLiteral("Не удалось записать файл «shemes»: %1.")
                          .arg(shemesIsDirectory ? "это папка" : "файл слишком велик")});
     if (shemesIsDirectory)
@@ -454,12 +470,12 @@ void TestLosShemes::failedWriteIsReportedAndOldFileKept()
         shemesIsDirectory ? 0 : 1);
 }
 
-void TestLosShemes::previewShowsPicturesOnly()
+void LosShemesTest::previewShowsPicturesOnly()
 {
     QImage large(800, 400, QImage::Format_RGB32);
     large.fill(Qt::blue);
     QVERIFY(large.save("wide.bmp", "BMP"));
-    WriteFileBytes("broken.jpg", "not a picture at all");
+    QVERIFY(WriteFileBytes("broken.jpg", "not a picture at all"));
     los::LosProgram program = los_test::StartProgram();
     los::PictureDialog &dialog = *program.Form1->OpenPictureDialog1;
     QLabel &preview = *dialog.Preview;
@@ -478,8 +494,8 @@ void TestLosShemes::previewShowsPicturesOnly()
     QVERIFY(name);
     QTest::keyClicks(name, QStringLiteral("wide.bmp"));
     QVERIFY(!preview.pixmap().isNull());
-    QCOMPARE(m_fixture->messages, QStringList());
+    QCOMPARE(m_fixture->Messages(), QStringList());
 }
 
-LOS_TEST_MAIN(TestLosShemes)
-#include "tst_los_shemes.moc"
+TAVREL_TEST_MAIN(LosShemesTest)
+#include "los_shemes_test.moc"

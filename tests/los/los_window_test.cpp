@@ -1,10 +1,13 @@
 // The Los calculator's main window driven as a user drives it: layout and
 // start state, wheel kind switching, the calculation, the scheme picture.
-#include "los_ui_test.h"
-
 #include "desktop/dialogs.h"
 #include "desktop/error_report.h"
 #include "los/Unit1.h"
+#include "start_program.h"
+#include "support/file_bytes.h"
+#include "support/test_main.h"
+#include "support/user_actions.h"
+#include "support/window_test_fixture.h"
 #include "viewer/view.h"
 
 #include <QAccessible>
@@ -16,7 +19,6 @@
 #include <QPushButton>
 
 using los::TForm1;
-using los_test::Fixture;
 
 namespace {
 
@@ -36,22 +38,33 @@ void SelectVariant(TForm1 &form, int wheelKind, const QString &variant)
     QCOMPARE(list->currentText(), variant);
 }
 
-// Z, B, m, S typed into their fields.
-bool TypeWheel(TForm1 &form, const QString &z, const QString &b, const QString &m, const QString &s)
+// Z, B, m, S typed into their fields; false with the reason when one fails.
+bool TypeWheel(TForm1 &form, const QString &z, const QString &b, const QString &m, const QString &s,
+    QString *why)
 {
-    return los_test::TypeInto(form, "edt2", z) && los_test::TypeInto(form, "edt3", b)
-        && los_test::TypeInto(form, "edt4", m) && los_test::TypeInto(form, "edt6", s);
+    using test_support::TypeInto;
+    return TypeInto(form, "edt2", z, why) && TypeInto(form, "edt3", b, why)
+        && TypeInto(form, "edt4", m, why) && TypeInto(form, "edt6", s, why);
 }
 
 } // namespace
 
-class TestLosWindow : public QObject
+class LosWindowTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void init() { m_fixture = std::make_unique<Fixture>(); }
-    void cleanup() { m_fixture.reset(); }
+    void init()
+    {
+        m_fixture = std::make_unique<test_support::WindowTestFixture>(QStringLiteral("los-test"));
+        QVERIFY(m_fixture->IsValid());
+    }
+    void cleanup()
+    {
+        const QStringList leftovers = m_fixture->Leftovers();
+        m_fixture.reset();
+        QCOMPARE(leftovers, QStringList());
+    }
 
     void startsAsDesigned();
     void labelsFitBesideTheirControls();
@@ -73,10 +86,10 @@ private slots:
     void enterPressesTheFocusedButton();
 
 private:
-    std::unique_ptr<Fixture> m_fixture;
+    std::unique_ptr<test_support::WindowTestFixture> m_fixture;
 };
 
-void TestLosWindow::startsAsDesigned()
+void LosWindowTest::startsAsDesigned()
 {
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
@@ -113,7 +126,7 @@ void TestLosWindow::startsAsDesigned()
     }
 }
 
-void TestLosWindow::labelsFitBesideTheirControls()
+void LosWindowTest::labelsFitBesideTheirControls()
 {
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
@@ -133,7 +146,7 @@ void TestLosWindow::labelsFitBesideTheirControls()
     }
 }
 
-void TestLosWindow::controlsAreNamedForScreenReaders()
+void LosWindowTest::controlsAreNamedForScreenReaders()
 {
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
@@ -153,7 +166,7 @@ void TestLosWindow::controlsAreNamedForScreenReaders()
     QVERIFY(form.lbl9->textInteractionFlags() & Qt::TextSelectableByKeyboard);
 }
 
-void TestLosWindow::wheelKindSwitchesTheVariantList()
+void LosWindowTest::wheelKindSwitchesTheVariantList()
 {
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
@@ -171,7 +184,7 @@ void TestLosWindow::wheelKindSwitchesTheVariantList()
     QVERIFY(form.cbKZ->isVisible());
 }
 
-void TestLosWindow::calculationShowsLos_data()
+void LosWindowTest::calculationShowsLos_data()
 {
     QTest::addColumn<int>("wheelKind");
     QTest::addColumn<QString>("variant");
@@ -209,7 +222,7 @@ void TestLosWindow::calculationShowsLos_data()
                                 << "5,70004013584421 мм";
 }
 
-void TestLosWindow::calculationShowsLos()
+void LosWindowTest::calculationShowsLos()
 {
     QFETCH(int, wheelKind);
     QFETCH(QString, variant);
@@ -218,31 +231,33 @@ void TestLosWindow::calculationShowsLos()
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
     SelectVariant(form, wheelKind, variant);
-    QVERIFY(TypeWheel(form, "40", "20", "4", feed));
-    LOS_CLICK(form, "btn1");
+    QString why;
+    QVERIFY2(TypeWheel(form, "40", "20", "4", feed, &why), qPrintable(why));
+    TAVREL_CLICK(form, "btn1");
     QCOMPARE(form.lbl9->text(), test_locale::Local(shown));
-    QCOMPARE(m_fixture->messages, QStringList());
+    QCOMPARE(m_fixture->Messages(), QStringList());
     QVERIFY2(form.lbl9->width() >= form.lbl9->sizeHint().width(), "the result is clipped");
 }
 
-void TestLosWindow::enterInAnyFieldCalculates_data()
+void LosWindowTest::enterInAnyFieldCalculates_data()
 {
     QTest::addColumn<QString>("field");
     for (const char *field : {"edt2", "edt3", "edt4", "edt6"})
         QTest::newRow(field) << QString::fromLatin1(field);
 }
 
-void TestLosWindow::enterInAnyFieldCalculates()
+void LosWindowTest::enterInAnyFieldCalculates()
 {
     QFETCH(QString, field);
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
-    QVERIFY(TypeWheel(form, "40", "20", "4", "2"));
+    QString why;
+    QVERIFY2(TypeWheel(form, "40", "20", "4", "2", &why), qPrintable(why));
     QTest::keyClick(form.findChild<QLineEdit *>(field), Qt::Key_Return);
     QCOMPARE(form.lbl9->text(), test_locale::Local("23,424 мм"));
 }
 
-void TestLosWindow::badInputKeepsTheResult_data()
+void LosWindowTest::badInputKeepsTheResult_data()
 {
     QTest::addColumn<QString>("z");
     QTest::addColumn<QString>("angle");
@@ -260,24 +275,25 @@ void TestLosWindow::badInputKeepsTheResult_data()
                                         << "2";
 }
 
-void TestLosWindow::badInputKeepsTheResult()
+void LosWindowTest::badInputKeepsTheResult()
 {
     QFETCH(QString, z);
     QFETCH(QString, angle);
     QFETCH(QString, feed);
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
-    QVERIFY(TypeWheel(form, "40", "20", "4", "2"));
-    LOS_CLICK(form, "btn1");
+    QString why;
+    QVERIFY2(TypeWheel(form, "40", "20", "4", "2", &why), qPrintable(why));
+    TAVREL_CLICK(form, "btn1");
     QCOMPARE(form.lbl9->text(), test_locale::Local("23,424 мм"));
 
-    QVERIFY(TypeWheel(form, z, angle, "4", feed));
-    LOS_CLICK(form, "btn1");
-    QCOMPARE(m_fixture->messages, QStringList {kBadInput});
+    QVERIFY2(TypeWheel(form, z, angle, "4", feed, &why), qPrintable(why));
+    TAVREL_CLICK(form, "btn1");
+    QCOMPARE(m_fixture->Messages(), QStringList {kBadInput});
     QCOMPARE(form.lbl9->text(), test_locale::Local("23,424 мм"));
 }
 
-void TestLosWindow::divisionByZeroIsReported_data()
+void LosWindowTest::divisionByZeroIsReported_data()
 {
     QTest::addColumn<int>("wheelKind");
     QTest::addColumn<QString>("variant");
@@ -287,26 +303,27 @@ void TestLosWindow::divisionByZeroIsReported_data()
     QTest::newRow("helical 88") << 1 << "88";
 }
 
-void TestLosWindow::divisionByZeroIsReported()
+void LosWindowTest::divisionByZeroIsReported()
 {
     QFETCH(int, wheelKind);
     QFETCH(QString, variant);
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
     SelectVariant(form, wheelKind, variant);
-    QVERIFY(TypeWheel(form, "0", "20", "4", "2"));
-    LOS_CLICK(form, "btn1");
-    QCOMPARE(m_fixture->messages, QStringList {kDivisionByZero});
+    QString why;
+    QVERIFY2(TypeWheel(form, "0", "20", "4", "2", &why), qPrintable(why));
+    TAVREL_CLICK(form, "btn1");
+    QCOMPARE(m_fixture->Messages(), QStringList {kDivisionByZero});
     QCOMPARE(form.lbl9->text(), QStringLiteral("---"));
 
     // The program goes on: the next calculation is not disturbed.
-    LOS_TYPE(form, "edt2", "40");
-    LOS_CLICK(form, "btn1");
-    QCOMPARE(m_fixture->messages.size(), 1);
+    TAVREL_TYPE(form, "edt2", "40");
+    TAVREL_CLICK(form, "btn1");
+    QCOMPARE(m_fixture->Messages().size(), 1);
     QVERIFY(form.lbl9->text().endsWith(QStringLiteral(" мм")));
 }
 
-void TestLosWindow::missingSchemePictureIsReported_data()
+void LosWindowTest::missingSchemePictureIsReported_data()
 {
     QTest::addColumn<int>("wheelKind");
     QTest::newRow("default spur picture absent") << 0;
@@ -314,18 +331,18 @@ void TestLosWindow::missingSchemePictureIsReported_data()
     QTest::newRow("selection outside the list") << -1;
 }
 
-void TestLosWindow::missingSchemePictureIsReported()
+void LosWindowTest::missingSchemePictureIsReported()
 {
     QFETCH(int, wheelKind);
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
     form.ComboBox1->setCurrentIndex(wheelKind);
-    LOS_CLICK(form, "btn2");
-    QCOMPARE(m_fixture->messages, QStringList {kNoScheme});
+    TAVREL_CLICK(form, "btn2");
+    QCOMPARE(m_fixture->Messages(), QStringList {kNoScheme});
     QVERIFY(!program.Form2->isVisible());
 }
 
-void TestLosWindow::schemePictureIsShownModally_data()
+void LosWindowTest::schemePictureIsShownModally_data()
 {
     QTest::addColumn<int>("wheelKind");
     QTest::addColumn<QString>("picture");
@@ -336,7 +353,7 @@ void TestLosWindow::schemePictureIsShownModally_data()
                              << "Косозубое колесо";
 }
 
-void TestLosWindow::schemePictureIsShownModally()
+void LosWindowTest::schemePictureIsShownModally()
 {
     QFETCH(int, wheelKind);
     QFETCH(QString, picture);
@@ -350,17 +367,18 @@ void TestLosWindow::schemePictureIsShownModally()
 
     QWidget *shown = nullptr;
     QString shownCaption;
-    los_test::CloseNextModal([&](QWidget *modal) {
-        shown = modal;
-        shownCaption = modal->windowTitle();
+    m_fixture->Modals().Expect([&](QWidget &modal) {
+        shown = &modal;
+        shownCaption = modal.windowTitle();
+        modal.close();
     });
-    LOS_CLICK(form, "btn2");
+    TAVREL_CLICK(form, "btn2");
     QCOMPARE(shown, static_cast<QWidget *>(program.Form2.get()));
     QCOMPARE(shownCaption, caption);
-    QCOMPARE(m_fixture->messages, QStringList());
+    QCOMPARE(m_fixture->Messages(), QStringList());
 }
 
-void TestLosWindow::enterPressesTheFocusedButton_data()
+void LosWindowTest::enterPressesTheFocusedButton_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("key");
@@ -378,7 +396,7 @@ void TestLosWindow::enterPressesTheFocusedButton_data()
 }
 
 // Return and keypad Enter press the focused button, as Space does.
-void TestLosWindow::enterPressesTheFocusedButton()
+void LosWindowTest::enterPressesTheFocusedButton()
 {
     QFETCH(QString, button);
     QFETCH(int, key);
@@ -396,11 +414,11 @@ void TestLosWindow::enterPressesTheFocusedButton()
     form.findChild<QWidget *>(button)->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget()->objectName(), button);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(m_fixture->messages, messages);
+    QCOMPARE(m_fixture->Messages(), messages);
     QCOMPARE(QFile::exists("shemes"), writesShemes);
     QCOMPARE(desktop::QueuedDialogAnswers(), 0);
     QVERIFY(!program.Form2->isVisible());
 }
 
-LOS_TEST_MAIN(TestLosWindow)
-#include "tst_los_window.moc"
+TAVREL_TEST_MAIN(LosWindowTest)
+#include "los_window_test.moc"

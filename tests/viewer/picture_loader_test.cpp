@@ -1,20 +1,23 @@
 // Loading pictures by extension: every format gives the right pixels, and
 // every hostile file gives a PictureError naming the file, never a crash.
 #include "picture_fixtures.h"
+#include "support/file_bytes.h"
+#include "support/test_main.h"
+#include "support/working_folder.h"
 #include "viewer/decode_failure.h"
 #include "viewer/isolated_conversion.h"
 #include "viewer/picture_loader.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <clocale>
 #include <csignal>
 #include <unistd.h>
 
 using namespace fixtures;
+using test_support::WriteFileBytes;
 
-class TestPictureLoader : public QObject
+class PictureLoaderTest : public QObject
 {
     Q_OBJECT
 
@@ -35,13 +38,12 @@ private slots:
     void jpegDecodesAtCoveringScale();
 
 private:
-    QTemporaryDir m_dir;
+    test_support::WorkingFolder m_folder;
 };
 
-void TestPictureLoader::initTestCase()
+void PictureLoaderTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir::setCurrent(m_dir.path()));
+    QVERIFY(m_folder.IsValid());
 }
 
 // Every row catches what it does not expect, so a failing row fails alone
@@ -59,7 +61,7 @@ static bool Near(QColor actual, QColor expected)
         && qAbs(actual.blue() - expected.blue()) < 40;
 }
 
-void TestPictureLoader::formatsLoad_data()
+void PictureLoaderTest::formatsLoad_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
@@ -110,7 +112,7 @@ void TestPictureLoader::formatsLoad_data()
         << flat.size() << greySky << greySky;
 }
 
-void TestPictureLoader::formatsLoad()
+void PictureLoaderTest::formatsLoad()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
@@ -119,7 +121,7 @@ void TestPictureLoader::formatsLoad()
     QFETCH(QColor, right);
     QImage image;
     try {
-        WriteFile(name, bytes);
+        QVERIFY(WriteFileBytes(name, bytes));
         image = viewer::LoadPicture(name);
     } catch (const std::exception &error) {
         QFAIL(Unexpected(error).constData());
@@ -131,7 +133,7 @@ void TestPictureLoader::formatsLoad()
     QVERIFY2(Near(rightPixel, right), qPrintable(rightPixel.name()));
 }
 
-void TestPictureLoader::hostileFilesFail_data()
+void PictureLoaderTest::hostileFilesFail_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
@@ -196,13 +198,13 @@ void TestPictureLoader::hostileFilesFail_data()
     QTest::newRow("no extension") << "picture" << jpeg << "нет расширения";
 }
 
-void TestPictureLoader::hostileFilesFail()
+void PictureLoaderTest::hostileFilesFail()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
     try {
-        WriteFile(name, bytes);
+        QVERIFY(WriteFileBytes(name, bytes));
         viewer::LoadPicture(name);
         QFAIL("loaded");
     } catch (const viewer::PictureError &error) {
@@ -215,12 +217,12 @@ void TestPictureLoader::hostileFilesFail()
     }
 }
 
-void TestPictureLoader::failureNamesOsReason_data()
+void PictureLoaderTest::failureNamesOsReason_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("reason");
     QDir().mkpath(QStringLiteral("folder.jpg"));
-    WriteFile(QStringLiteral("file"), "x");
+    QVERIFY(WriteFileBytes(QStringLiteral("file"), "x"));
     QTest::newRow("missing file") << "missing.jpg"
                                   << "нет такого файла или папки";
     QTest::newRow("folder named .jpg") << "folder.jpg"
@@ -231,7 +233,7 @@ void TestPictureLoader::failureNamesOsReason_data()
                                         << "нет такого файла или папки";
 }
 
-void TestPictureLoader::failureNamesOsReason()
+void PictureLoaderTest::failureNamesOsReason()
 {
     QFETCH(QString, path);
     QFETCH(QString, reason);
@@ -271,7 +273,7 @@ static QByteArray Fail(const QByteArray &)
     return {};
 }
 
-void TestPictureLoader::convertersRunIsolated_data()
+void PictureLoaderTest::convertersRunIsolated_data()
 {
     QTest::addColumn<void *>("converter");
     QTest::addColumn<QString>("reason");
@@ -283,7 +285,7 @@ void TestPictureLoader::convertersRunIsolated_data()
     QTest::newRow("failure") << reinterpret_cast<void *>(&Fail) << "данные EMF повреждены";
 }
 
-void TestPictureLoader::convertersRunIsolated()
+void PictureLoaderTest::convertersRunIsolated()
 {
     QFETCH(void *, converter);
     QFETCH(QString, reason);
@@ -302,7 +304,7 @@ void TestPictureLoader::convertersRunIsolated()
 
 // The converters write their drawing as SVG text; a decimal comma in its
 // numbers (the Russian locale) would misplace or drop every shape.
-void TestPictureLoader::metafilesIgnoreNumericLocale_data()
+void PictureLoaderTest::metafilesIgnoreNumericLocale_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
@@ -311,14 +313,14 @@ void TestPictureLoader::metafilesIgnoreNumericLocale_data()
     QTest::newRow("WMF scaled by 96/77") << "s.wmf" << MakeWmf(77);
 }
 
-void TestPictureLoader::metafilesIgnoreNumericLocale()
+void PictureLoaderTest::metafilesIgnoreNumericLocale()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
     QImage comma, point;
     try {
-        WriteFile(name, bytes);
+        QVERIFY(WriteFileBytes(name, bytes));
         if (std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") == nullptr)
             QFAIL("the ru_RU.UTF-8 locale is not generated on this machine");
         comma = viewer::LoadPicture(name);
@@ -339,11 +341,11 @@ void TestPictureLoader::metafilesIgnoreNumericLocale()
 }
 
 // "x\0y.jpg" would open "x": the loader refuses the name itself.
-void TestPictureLoader::nameWithNulIsRefused()
+void PictureLoaderTest::nameWithNulIsRefused()
 {
     const QString path = QStringLiteral("x") + QChar(u'\0') + QStringLiteral("y.jpg");
     try {
-        WriteFile(QStringLiteral("x"), EncodeJpeg(TwoColourPicture(64, 32)));
+        QVERIFY(WriteFileBytes(QStringLiteral("x"), EncodeJpeg(TwoColourPicture(64, 32))));
         viewer::LoadPicture(path);
         QFAIL("loaded");
     } catch (const viewer::PictureError &error) {
@@ -357,7 +359,7 @@ void TestPictureLoader::nameWithNulIsRefused()
 
 // Fitted into a window, a large JPEG is decoded at the least n/8 scale that
 // still covers the picture fitted into the bound; a small one at full size.
-void TestPictureLoader::jpegDecodesAtCoveringScale_data()
+void PictureLoaderTest::jpegDecodesAtCoveringScale_data()
 {
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<QSize>("bound");
@@ -377,7 +379,7 @@ void TestPictureLoader::jpegDecodesAtCoveringScale_data()
         << QSize(1200, 900) << QSize(1600, 1200) << QSize(1200, 900) << false;
 }
 
-void TestPictureLoader::jpegDecodesAtCoveringScale()
+void PictureLoaderTest::jpegDecodesAtCoveringScale()
 {
     QFETCH(QSize, picture);
     QFETCH(QSize, bound);
@@ -385,9 +387,9 @@ void TestPictureLoader::jpegDecodesAtCoveringScale()
     QFETCH(bool, progressive);
     viewer::FittedPicture fitted;
     try {
-        WriteFile(QStringLiteral("scaled.jpg"),
-            EncodeJpeg(
-                TwoColourPicture(picture.width(), picture.height()), {.progressive = progressive}));
+        QVERIFY(WriteFileBytes(QStringLiteral("scaled.jpg"),
+            EncodeJpeg(TwoColourPicture(picture.width(), picture.height()),
+                {.progressive = progressive})));
         fitted = viewer::LoadPictureCovering(QStringLiteral("scaled.jpg"), bound);
     } catch (const std::exception &error) {
         QFAIL(Unexpected(error).constData());
@@ -399,5 +401,5 @@ void TestPictureLoader::jpegDecodesAtCoveringScale()
     QVERIFY(Near(fitted.image.pixelColor(image.width() * 3 / 4, image.height() / 2), Qt::blue));
 }
 
-QTEST_GUILESS_MAIN(TestPictureLoader)
-#include "test_picture_loader.moc"
+TAVREL_GUILESS_TEST_MAIN(PictureLoaderTest)
+#include "picture_loader_test.moc"

@@ -1,6 +1,8 @@
 // The three scheme pictures exist under the names the programs open, are
 // baseline JPEG files (what every JPEG reader accepts) and show a drawing.
 
+#include "support/test_main.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -28,7 +30,7 @@ int firstFrameMarker(const QByteArray &data)
 
 } // namespace
 
-class TestSchemePictures : public QObject
+class SchemePicturesTest : public QObject
 {
     Q_OBJECT
 
@@ -69,5 +71,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSchemePictures)
-#include "test_scheme_pictures.moc"
+TAVREL_GUILESS_TEST_MAIN(SchemePicturesTest)
+#include "scheme_pictures_test.moc"

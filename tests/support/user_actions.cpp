@@ -1,0 +1,43 @@
+#include "user_actions.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace test_support {
+
+bool ClickButton(QWidget &root, const char *name, QString *why)
+{
+    auto *button = root.findChild<QAbstractButton *>(QLatin1String(name));
+    if (!button) {
+        *why = QStringLiteral("no button %1").arg(QLatin1String(name));
+        return false;
+    }
+    if (!button->isVisible() || !button->isEnabled()) {
+        *why = QStringLiteral("button %1 is %2")
+                   .arg(QLatin1String(name),
+                       QLatin1String(button->isVisible() ? "disabled" : "hidden"));
+        return false;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+bool TypeInto(QWidget &root, const char *name, const QString &text, QString *why)
+{
+    auto *field = root.findChild<QLineEdit *>(QLatin1String(name));
+    if (!field || !field->isVisible() || !field->isEnabled()) {
+        *why = QStringLiteral("no visible, enabled field %1").arg(QLatin1String(name));
+        return false;
+    }
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+    if (field->text() != text) {
+        *why = QStringLiteral("field %1 holds \"%2\"").arg(QLatin1String(name), field->text());
+        return false;
+    }
+    return true;
+}
+
+} // namespace test_support

@@ -1,0 +1,30 @@
+// Clicks and typing as a user does them, each failing with the reason when the
+// control is missing, hidden or disabled, or does not take the text.
+#pragma once
+
+#include <QString>
+#include <QtTest>
+
+class QWidget;
+
+namespace test_support {
+
+// Clicks the named button under root with the mouse.
+bool ClickButton(QWidget &root, const char *name, QString *why);
+
+// Replaces the named field's text by selecting it all and typing the new one.
+bool TypeInto(QWidget &root, const char *name, const QString &text, QString *why);
+
+} // namespace test_support
+
+#define TAVREL_CLICK(root, name)                                                                   \
+    do {                                                                                           \
+        QString why_;                                                                              \
+        QVERIFY2(test_support::ClickButton((root), (name), &why_), qPrintable(why_));              \
+    } while (false)
+
+#define TAVREL_TYPE(root, name, text)                                                              \
+    do {                                                                                           \
+        QString why_;                                                                              \
+        QVERIFY2(test_support::TypeInto((root), (name), (text), &why_), qPrintable(why_));         \
+    } while (false)
