@@ -1,6 +1,7 @@
 #include "viewer/view.h"
 
 #include "desktop/application.h"
+#include "desktop/message_box.h"
 #include "desktop/window_placement.h"
 #include "viewer/picture_area.h"
 #include "viewer/picture_loader.h"
@@ -9,6 +10,7 @@
 #include <QFrame>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <exception>
 
 namespace viewer {
 
@@ -110,6 +112,26 @@ void TForm2::loadNaturalSize()
 void TForm2::ShowModal()
 {
     exec();
+}
+
+void TForm2::ShowPicture(const QString &caption, const std::optional<QString> &path,
+    const QString &failure, QWidget *messageParent)
+{
+    setWindowTitle(caption);
+    bool loaded = false;
+    if (path) {
+        try {
+            LoadPicture(*path);
+            loaded = true;
+        } catch (const std::exception &) {
+            // The message says what to do about it, whatever the cause.
+        }
+    }
+    if (!loaded) {
+        desktop::ShowMessage(failure, messageParent);
+        return;
+    }
+    ShowModal();
 }
 
 void TForm2::setScrollRanges(int horizontal, int vertical)
