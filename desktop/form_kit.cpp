@@ -66,6 +66,14 @@ QComboBox *MakeList(QWidget &parent, const char *name, const QStringList &items,
     return list;
 }
 
+QStringList NumberItems(std::initializer_list<int> numbers)
+{
+    QStringList items;
+    for (int number : numbers)
+        items << QString::number(number);
+    return items;
+}
+
 QPushButton *MakeButton(QWidget &parent, const char *name, const QString &text, const QRect &place)
 {
     auto *button = new QPushButton(text, &parent);

@@ -33,6 +33,8 @@ QLineEdit *MakeField(QWidget &parent, const char *name, const QString &text, con
 // A drop-down list of items, not editable, its first item chosen.
 QComboBox *MakeList(
     QWidget &parent, const char *name, const QStringList &items, const QRect &place);
+// A list's items that are numbers, in their order.
+QStringList NumberItems(std::initializer_list<int> numbers);
 // A push button that Enter presses only when it has the focus (see enter_key.h);
 // a screen reader reads its text.
 QPushButton *MakeButton(QWidget &parent, const char *name, const QString &text, const QRect &place);

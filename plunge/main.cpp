@@ -25,14 +25,6 @@ namespace {
 const QString kHowToSetPictures
     = QStringLiteral("Воспользуйтесь кнопкой \"Выбор файлов изображений\" для его задания.");
 
-QStringList NumberItems(std::initializer_list<int> numbers)
-{
-    QStringList items;
-    for (int number : numbers)
-        items << QString::number(number);
-    return items;
-}
-
 // The lists' items: the wheel kinds and each kind's machining variants.
 QStringList WheelKinds()
 {
@@ -41,12 +33,12 @@ QStringList WheelKinds()
 
 QStringList SpurVariants()
 {
-    return NumberItems({1, 2, 3, 4, 11, 22, 33, 44});
+    return desktop::NumberItems({1, 2, 3, 4, 11, 22, 33, 44});
 }
 
 QStringList HelicalVariants()
 {
-    return NumberItems({1, 2, 3, 4, 5, 6, 7, 8, 11, 22, 33, 44, 55, 66, 77, 88});
+    return desktop::NumberItems({1, 2, 3, 4, 5, 6, 7, 8, 11, 22, 33, 44, 55, 66, 77, 88});
 }
 
 void SetFieldColour(QLineEdit *field, const QColor &colour)
