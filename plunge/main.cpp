@@ -212,7 +212,7 @@ TForm3 &TForm1::ProtocolWindow() const
 {
     if (!m_protocolWindow)
         throw std::logic_error("Окно протокола не создано.");
-    return m_protocolWindow->get();
+    return m_protocolWindow->Get();
 }
 
 void TForm1::FormCreate()

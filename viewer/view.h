@@ -40,18 +40,18 @@ public:
     PictureArea *Image1 = nullptr;
 
     // The window's scroll ranges: how far the picture area reaches.
-    QSize scrollRanges() const;
+    QSize ScrollRanges() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    void createControls();
-    void createConnections();
-    void setScrollRanges(int horizontal, int vertical);
+    void CreateControls();
+    void CreateConnections();
+    void SetScrollRanges(int horizontal, int vertical);
     // Replaces a picture decoded reduced for fitting by its full size.
-    void loadNaturalSize();
+    void LoadNaturalSize();
     QString m_path; // of the picture shown, for decoding it at full size later
 };
 
