@@ -97,6 +97,7 @@ void TForm1::CreateControls()
     });
     // clang-format on
 
+    // A spur wheel, chosen at first, uses the spur variants.
     cbKZ->hide();
     desktop::MarkResult(*lbl9, *lbl14);
 }

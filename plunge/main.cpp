@@ -138,9 +138,11 @@ void TForm1::CreateControls()
     });
     // clang-format on
 
+    // A spur wheel, chosen at first, has no slant and uses the spur variants.
     edt3->setEnabled(false);
     SetFieldColour(edt3, palette().color(QPalette::Button));
     cbKZ->setVisible(false);
+    // The two-line label is as large as both its lines; the hint on a grey ground.
     lbl23->setWordWrap(true);
     lbl23->resize(QFontMetrics(lbl23->font())
                       .boundingRect(QRect(0, 0, 1000, 100), Qt::AlignLeft, lbl23->text())
