@@ -30,7 +30,7 @@ constexpr int jpegQuality = 92;
 
 bool svgWarningSeen = false;
 
-void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+void MessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     const bool fromSvg = context.category && std::strncmp(context.category, "qt.svg", 6) == 0;
     const bool serious = type != QtDebugMsg && type != QtInfoMsg;
@@ -49,7 +49,7 @@ struct ErrorManager
     char text[JMSG_LENGTH_MAX];
 };
 
-void onJpegError(j_common_ptr cinfo)
+void OnJpegError(j_common_ptr cinfo)
 {
     auto *manager = reinterpret_cast<ErrorManager *>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, manager->text);
@@ -59,13 +59,13 @@ void onJpegError(j_common_ptr cinfo)
 // Compresses RGB888 rows into a malloc'ed buffer; C style on purpose, since the
 // library reports errors by longjmp out of its calls. Returns false and fills
 // errorText on failure.
-bool compressRgb(const unsigned char *pixels, int width, int height, int stride,
+bool CompressRgb(const unsigned char *pixels, int width, int height, int stride,
     unsigned char **outData, unsigned long *outSize, char *errorText, std::size_t errorTextSize)
 {
     jpeg_compress_struct cinfo;
     ErrorManager manager;
     cinfo.err = jpeg_std_error(&manager.base);
-    manager.base.error_exit = onJpegError;
+    manager.base.error_exit = OnJpegError;
     manager.text[0] = '\0';
     *outData = nullptr;
     *outSize = 0;
@@ -105,7 +105,7 @@ bool compressRgb(const unsigned char *pixels, int width, int height, int stride,
     return true;
 }
 
-int fail(const QString &text)
+int Fail(const QString &text)
 {
     std::fprintf(stderr, "render_picture: %s\n", qPrintable(text));
     return EXIT_FAILURE;
@@ -115,22 +115,22 @@ int fail(const QString &text)
 
 int main(int argc, char **argv)
 {
-    qInstallMessageHandler(messageHandler);
+    qInstallMessageHandler(MessageHandler);
     // Text needs the font machinery of a GUI application; the build runs it on
     // the offscreen platform.
     QGuiApplication app(argc, argv);
     const QStringList args = QGuiApplication::arguments();
     if (args.size() != 3)
-        return fail(QStringLiteral("usage: render_picture <in.svg> <out.jpg>"));
+        return Fail(QStringLiteral("usage: render_picture <in.svg> <out.jpg>"));
     const QString source = args.at(1);
     const QString target = args.at(2);
 
     QSvgRenderer renderer(source);
     if (!renderer.isValid())
-        return fail(QStringLiteral("cannot read SVG %1").arg(source));
+        return Fail(QStringLiteral("cannot read SVG %1").arg(source));
     const QSize size = renderer.defaultSize();
     if (size.isEmpty())
-        return fail(QStringLiteral("SVG %1 has no width and height").arg(source));
+        return Fail(QStringLiteral("SVG %1 has no width and height").arg(source));
 
     QImage image(size, QImage::Format_RGB888);
     image.fill(Qt::white);
@@ -142,16 +142,16 @@ int main(int argc, char **argv)
         renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     }
     if (svgWarningSeen)
-        return fail(QStringLiteral("Qt SVG could not draw all of %1").arg(source));
+        return Fail(QStringLiteral("Qt SVG could not draw all of %1").arg(source));
 
     unsigned char *data = nullptr;
     unsigned long dataSize = 0;
     char errorText[JMSG_LENGTH_MAX + 1];
-    if (!compressRgb(image.constBits(), image.width(), image.height(),
+    if (!CompressRgb(image.constBits(), image.width(), image.height(),
             static_cast<int>(image.bytesPerLine()), &data, &dataSize, errorText,
             sizeof errorText)) {
         std::free(data);
-        return fail(
+        return Fail(
             QStringLiteral("JPEG compression failed: %1").arg(QString::fromLocal8Bit(errorText)));
     }
 
@@ -162,6 +162,6 @@ int main(int argc, char **argv)
         && file.commit();
     std::free(data);
     if (!written)
-        return fail(QStringLiteral("cannot write %1: %2").arg(target, file.errorString()));
+        return Fail(QStringLiteral("cannot write %1: %2").arg(target, file.errorString()));
     return EXIT_SUCCESS;
 }

@@ -23,18 +23,18 @@ public:
     FirstUse &operator=(const FirstUse &) = delete;
 
     // Makes the object on the first call; the same object on every later one.
-    T &get()
+    T &Get()
     {
         if (!m_object)
             m_object = m_make();
         return *m_object;
     }
-    T &operator*() { return get(); }
-    T *operator->() { return &get(); }
+    T &operator*() { return Get(); }
+    T *operator->() { return &Get(); }
 
     bool IsCreated() const { return m_object != nullptr; }
     // Destroys the object, if it was made; the next use makes a new one.
-    void reset() { m_object.reset(); }
+    void Reset() { m_object.reset(); }
 
 private:
     Maker m_make;

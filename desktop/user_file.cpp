@@ -34,7 +34,7 @@ public:
     }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
+    int Get() const { return m_fd; }
 
 private:
     int m_fd;
@@ -170,11 +170,11 @@ FileHead ReadFileHead(const QString &path, qint64 maxBytes)
     const QByteArray name = QFile::encodeName(path);
     // O_NONBLOCK: a FIFO under the name must not stop the program at the open.
     Descriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.get() < 0)
+    if (file.Get() < 0)
         ThrowReadFailure(path, SystemReason(errno));
     struct stat info
     { };
-    if (::fstat(file.get(), &info) != 0)
+    if (::fstat(file.Get(), &info) != 0)
         ThrowReadFailure(path, SystemReason(errno));
     if (S_ISDIR(info.st_mode))
         ThrowReadFailure(path, SystemReason(EISDIR));
@@ -193,7 +193,7 @@ FileHead ReadFileHead(const QString &path, qint64 maxBytes)
             head.bytes.resize(qsizetype(qMin<qint64>(wanted, qint64(done) * 2 + 4096)));
         }
         const ssize_t got
-            = ::read(file.get(), head.bytes.data() + done, std::size_t(head.bytes.size() - done));
+            = ::read(file.Get(), head.bytes.data() + done, std::size_t(head.bytes.size() - done));
         if (got < 0) {
             if (errno == EINTR)
                 continue;

@@ -4,6 +4,7 @@
 #include "desktop/dialogs.h"
 #include "desktop/enter_key.h"
 #include "desktop/error_report.h"
+#include "desktop/form_kit.h"
 #include "desktop/message_box.h"
 #include "desktop/user_file.h"
 #include "desktop/window_placement.h"
@@ -24,27 +25,36 @@ namespace {
 const QString kNoSchemeMessage = QStringLiteral(
     "Нет файла со схемой!\rВоспользуйтесь кнопкой \"Выбор файла\" для его задания.");
 
-QStringList NumberItems(std::initializer_list<int> numbers)
+// The lists' items: the wheel kinds and each kind's machining variants.
+QStringList WheelKinds()
 {
-    QStringList items;
-    for (int number : numbers)
-        items << QString::number(number);
-    return items;
+    return {QStringLiteral("Прямозубое колесо"), QStringLiteral("Косозубое колесо")};
+}
+
+QStringList SpurVariants()
+{
+    return desktop::NumberItems({1, 2, 3, 4, 11, 22, 33, 44});
+}
+
+QStringList HelicalVariants()
+{
+    return desktop::NumberItems({1, 2, 3, 4, 5, 6, 7, 8, 11, 22, 33, 44, 55, 66, 77, 88});
 }
 
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent, desktop::kFixedMainWindowFlags)
-    , OpenPictureDialog1([this] { return createPictureDialog(); })
+    , OpenPictureDialog1([this] { return CreatePictureDialog(); })
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Расчёт величины врезания"));
     setFont(desktop::TahomaFont());
     setFixedSize(568, 273);
-    createControls();
-    describeForAccessibility();
-    createConnections();
+    CreateControls();
+    NameControls();
+    SetTabOrder();
+    CreateConnections();
     desktop::CentreOnScreen(*this);
     desktop::PlaceOnceFramed(*this);
     desktop::EnterPressesFocusedButton(*this);
@@ -54,126 +64,66 @@ TForm1::TForm1(QWidget *parent)
 
 TForm1::~TForm1() = default;
 
-QLabel *TForm1::createLabel(const char *name, const QString &text, int left, int top)
+void TForm1::CreateControls()
 {
-    auto *label = new QLabel(text, this);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
+    lbl10 = desktop::MakeTitle(*this, "lbl10",
+        QStringLiteral("Расчёт величины врезания при радиально-осевом зубофрезеровании"),
+        QRect(0, 0, 568, 19), false);
 
-QLineEdit *TForm1::createEdit(const char *name, int top)
-{
-    auto *edit = new QLineEdit(this);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(281, top, 121, 21);
-    return edit;
-}
+    // clang-format off
+    desktop::MakeControls(*this, {
+        {&lbl1,      "lbl1",      "Выберите  тип обрабатываемого колеса", {65, 31}},
+        {&ComboBox1, "ComboBox1", {}, {279, 27}, {145, 21}, WheelKinds()},
+        {&lbl2,      "lbl2",      "Число зубьев колеса", {164, 56}},
+        {&lbl7,      "lbl7",      "шт.", {408, 58}},
+        {&edt2,      "edt2",      {}, {281, 53}, {121, 21}},
+        {&lbl3,      "lbl3",      "Угол наклона зубьев  В1", {144, 81}},
+        {&lbl11,     "lbl11",     "град.", {408, 84}},
+        {&edt3,      "edt3",      {}, {281, 79}, {121, 21}},
+        {&lbl4,      "lbl4",      "Модуль", {232, 107}},
+        {&lbl12,     "lbl12",     "мм", {408, 110}},
+        {&edt4,      "edt4",      {}, {281, 105}, {121, 21}},
+        {&lbl6,      "lbl6",      "Величина подачи (встречное: -S,  попутное: +S)", {23, 133}},
+        {&lbl13,     "lbl13",     "мм/об", {408, 136}},
+        {&edt6,      "edt6",      {}, {281, 131}, {121, 21}},
+        {&lbl8,      "lbl8",      "Номер варианта обработки", {129, 159}},
+        {&cbPZ,      "cbPZ",      {}, {282, 156}, {112, 21}, SpurVariants()},
+        {&cbKZ,      "cbKZ",      {}, {282, 156}, {112, 21}, HelicalVariants()},
+        {&btn2,      "btn2",      "Выбор схемы", {405, 154}, {79, 25}},
+        {&BitBtn1,   "BitBtn1",   "Выбор файлов", {483, 154}, {82, 25}},
+        {&btn1,      "btn1",      "Произвести расчёт Los ", {269, 185}, {139, 25}},
+        {&lbl14,     "lbl14",     "Длина вектора Los", {227, 224}},
+        {&lbl9,      "lbl9",      "---", {329, 225}},
+    });
+    // clang-format on
 
-QComboBox *TForm1::createComboBox(const char *name, const QStringList &items, const QRect &geometry)
-{
-    auto *box = new QComboBox(this);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setEditable(false);
-    box->addItems(items);
-    box->setCurrentIndex(0);
-    box->setGeometry(geometry);
-    return box;
-}
-
-QPushButton *TForm1::createButton(const char *name, const QString &text, const QRect &geometry)
-{
-    auto *button = new QPushButton(text, this);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    button->setGeometry(geometry);
-    return button;
-}
-
-void TForm1::createControls()
-{
-    lbl10 = new QLabel(
-        QStringLiteral("Расчёт величины врезания при радиально-осевом зубофрезеровании"), this);
-    lbl10->setObjectName(QStringLiteral("lbl10"));
-    lbl10->setTextFormat(Qt::PlainText);
-    lbl10->setFont(desktop::TitleFont());
-    lbl10->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QPalette titlePalette = lbl10->palette();
-    titlePalette.setColor(QPalette::WindowText, Qt::blue);
-    lbl10->setPalette(titlePalette);
-    lbl10->setGeometry(0, 0, 568, 19);
-
-    lbl1 = createLabel("lbl1", QStringLiteral("Выберите  тип обрабатываемого колеса"), 65, 31);
-    ComboBox1 = createComboBox("ComboBox1",
-        {QStringLiteral("Прямозубое колесо"), QStringLiteral("Косозубое колесо")},
-        QRect(279, 27, 145, 21));
-
-    lbl2 = createLabel("lbl2", QStringLiteral("Число зубьев колеса"), 164, 56);
-    lbl7 = createLabel("lbl7", QStringLiteral("шт."), 408, 58);
-    edt2 = createEdit("edt2", 53);
-
-    lbl3 = createLabel("lbl3", QStringLiteral("Угол наклона зубьев  В1"), 144, 81);
-    lbl11 = createLabel("lbl11", QStringLiteral("град."), 408, 84);
-    edt3 = createEdit("edt3", 79);
-
-    lbl4 = createLabel("lbl4", QStringLiteral("Модуль"), 232, 107);
-    lbl12 = createLabel("lbl12", QStringLiteral("мм"), 408, 110);
-    edt4 = createEdit("edt4", 105);
-
-    lbl6 = createLabel(
-        "lbl6", QStringLiteral("Величина подачи (встречное: -S,  попутное: +S)"), 23, 133);
-    lbl13 = createLabel("lbl13", QStringLiteral("мм/об"), 408, 136);
-    edt6 = createEdit("edt6", 131);
-
-    lbl8 = createLabel("lbl8", QStringLiteral("Номер варианта обработки"), 129, 159);
-    cbPZ = createComboBox(
-        "cbPZ", NumberItems({1, 2, 3, 4, 11, 22, 33, 44}), QRect(282, 156, 112, 21));
-    cbKZ = createComboBox("cbKZ",
-        NumberItems({1, 2, 3, 4, 5, 6, 7, 8, 11, 22, 33, 44, 55, 66, 77, 88}),
-        QRect(282, 156, 112, 21));
+    // A spur wheel, chosen at first, uses the spur variants.
     cbKZ->hide();
-
-    btn2 = createButton("btn2", QStringLiteral("Выбор схемы"), QRect(405, 154, 79, 25));
-    BitBtn1 = createButton("BitBtn1", QStringLiteral("Выбор файлов"), QRect(483, 154, 82, 25));
-    btn1 = createButton("btn1", QStringLiteral("Произвести расчёт Los "), QRect(269, 185, 139, 25));
-
-    lbl14 = createLabel("lbl14", QStringLiteral("Длина вектора Los"), 227, 224);
-    lbl9 = createLabel("lbl9", QStringLiteral("---"), 329, 225);
-    // The result can be selected and copied, by mouse and by keyboard.
-    lbl9->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-
-    QWidget *tabOrder[]
-        = {edt2, edt3, edt4, edt6, btn1, btn2, ComboBox1, cbPZ, cbKZ, BitBtn1, lbl9};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    desktop::MarkResult(*lbl9, *lbl14);
 }
 
-void TForm1::describeForAccessibility()
+void TForm1::NameControls()
 {
-    lbl1->setBuddy(ComboBox1);
-    lbl2->setBuddy(edt2);
-    lbl3->setBuddy(edt3);
-    lbl4->setBuddy(edt4);
-    lbl6->setBuddy(edt6);
-    lbl8->setBuddy(cbPZ);
-    ComboBox1->setAccessibleName(QStringLiteral("Тип обрабатываемого колеса"));
-    edt2->setAccessibleName(QStringLiteral("Число зубьев колеса, шт."));
-    edt3->setAccessibleName(QStringLiteral("Угол наклона зубьев В1, град."));
-    edt4->setAccessibleName(QStringLiteral("Модуль, мм"));
-    edt6->setAccessibleName(QStringLiteral("Величина подачи (встречное: -S, попутное: +S), мм/об"));
-    cbPZ->setAccessibleName(QStringLiteral("Номер варианта обработки прямозубого колеса"));
-    cbKZ->setAccessibleName(QStringLiteral("Номер варианта обработки косозубого колеса"));
-    btn2->setAccessibleName(QStringLiteral("Выбор схемы"));
-    BitBtn1->setAccessibleName(QStringLiteral("Выбор файлов"));
-    btn1->setAccessibleName(QStringLiteral("Произвести расчёт Los"));
-    // The result label's shown text is what a screen reader reads; only a
-    // description names it.
-    lbl9->setAccessibleDescription(QStringLiteral("Длина вектора Los"));
+    // clang-format off
+    desktop::NameFields({
+        {lbl1, ComboBox1, nullptr, QStringLiteral("Тип обрабатываемого колеса")},
+        {lbl2, edt2,      lbl7},
+        {lbl3, edt3,      lbl11},
+        {lbl4, edt4,      lbl12},
+        {lbl6, edt6,      lbl13},
+        {lbl8, cbPZ,      nullptr, QStringLiteral("Номер варианта обработки прямозубого колеса")},
+        {lbl8, cbKZ,      nullptr, QStringLiteral("Номер варианта обработки косозубого колеса")},
+    });
+    // clang-format on
 }
 
-std::unique_ptr<PictureDialog> TForm1::createPictureDialog()
+void TForm1::SetTabOrder()
+{
+    desktop::SetTabOrder(
+        {edt2, edt3, edt4, edt6, btn1, btn2, ComboBox1, cbPZ, cbKZ, BitBtn1, lbl9});
+}
+
+std::unique_ptr<PictureDialog> TForm1::CreatePictureDialog()
 {
     auto dialog = std::make_unique<PictureDialog>(this);
     dialog->setObjectName(QStringLiteral("OpenPictureDialog1"));
@@ -181,7 +131,7 @@ std::unique_ptr<PictureDialog> TForm1::createPictureDialog()
     return dialog;
 }
 
-void TForm1::createConnections()
+void TForm1::CreateConnections()
 {
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox1Change);
     connect(btn1, &QPushButton::clicked, this, &TForm1::btn1Click);
@@ -231,22 +181,11 @@ void TForm1::btn2Click()
     desktop::Guarded(this, [&] {
         if (!m_viewer)
             return;
-        m_viewer->setWindowTitle(ComboBox1->currentText());
         const int position = ComboBox1->currentIndex();
-        bool loaded = false;
-        if (position >= 0 && position < int(m_schemePictures.size())) {
-            try {
-                m_viewer->LoadPicture(m_schemePictures[std::size_t(position)]);
-                loaded = true;
-            } catch (const std::exception &) {
-                // Whatever the reason, the user is told to choose the file.
-            }
-        }
-        if (!loaded) {
-            desktop::ShowMessage(kNoSchemeMessage, this);
-            return;
-        }
-        m_viewer->ShowModal();
+        std::optional<QString> scheme;
+        if (position >= 0 && position < int(m_schemePictures.size()))
+            scheme = m_schemePictures[std::size_t(position)];
+        m_viewer->ShowPicture(ComboBox1->currentText(), scheme, kNoSchemeMessage, this);
     });
 }
 

@@ -71,14 +71,11 @@ public:
     desktop::FirstUse<PictureDialog> OpenPictureDialog1;
 
 private:
-    void createControls();
-    void createConnections();
-    void describeForAccessibility();
-    std::unique_ptr<PictureDialog> createPictureDialog();
-    QLabel *createLabel(const char *name, const QString &text, int left, int top);
-    QLineEdit *createEdit(const char *name, int top);
-    QComboBox *createComboBox(const char *name, const QStringList &items, const QRect &geometry);
-    QPushButton *createButton(const char *name, const QString &text, const QRect &geometry);
+    void CreateControls();
+    void NameControls();
+    void SetTabOrder();
+    void CreateConnections();
+    std::unique_ptr<PictureDialog> CreatePictureDialog();
 
     SchemePictureList m_schemePictures = DefaultSchemePictures();
     bool m_shemesUnread = false; // "shemes" exists but could not be read at start

@@ -7,6 +7,7 @@
 #include "desktop/application.h"
 #include "desktop/enter_key.h"
 #include "desktop/error_report.h"
+#include "desktop/form_kit.h"
 #include "desktop/message_box.h"
 #include "desktop/window_placement.h"
 
@@ -24,51 +25,20 @@ namespace {
 const QString kHowToSetPictures
     = QStringLiteral("Воспользуйтесь кнопкой \"Выбор файлов изображений\" для его задания.");
 
-QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int left, int top)
+// The lists' items: the wheel kinds and each kind's machining variants.
+QStringList WheelKinds()
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->move(left, top);
-    label->resize(label->sizeHint());
-    return label;
+    return {QStringLiteral("Прямозубое колесо"), QStringLiteral("Косозубое колесо")};
 }
 
-QLineEdit *MakeEdit(QWidget *parent, const char *name, int left, int top, int width, int height)
+QStringList SpurVariants()
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(left, top, width, height);
-    return edit;
+    return desktop::NumberItems({1, 2, 3, 4, 11, 22, 33, 44});
 }
 
-QComboBox *MakeList(QWidget *parent, const char *name, const QStringList &items, const QRect &place)
+QStringList HelicalVariants()
 {
-    auto *list = new QComboBox(parent);
-    list->setObjectName(QLatin1String(name));
-    list->addItems(items);
-    list->setCurrentIndex(0);
-    list->setGeometry(place);
-    return list;
-}
-
-QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text, const QRect &place)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(place);
-    button->setAutoDefault(false);
-    return button;
-}
-
-// The field's label names it for the keyboard and for a screen reader.
-void NameField(QLabel *label, QWidget *field, const QString &unit = {})
-{
-    label->setBuddy(field);
-    QString name = label->text().simplified();
-    if (!unit.isEmpty())
-        name += QStringLiteral(", ") + unit;
-    field->setAccessibleName(name);
+    return desktop::NumberItems({1, 2, 3, 4, 5, 6, 7, 8, 11, 22, 33, 44, 55, 66, 77, 88});
 }
 
 void SetFieldColour(QLineEdit *field, const QColor &colour)
@@ -93,8 +63,9 @@ TForm1::TForm1(QWidget *parent)
     setAutoFillBackground(true);
     setFixedSize(612, 587);
     CreateControls();
-    CreateConnections();
+    NameControls();
     SetTabOrder();
+    CreateConnections();
     desktop::CentreOnScreen(*this);
     desktop::PlaceOnceFramed(*this);
     desktop::EnterPressesFocusedButton(*this);
@@ -103,142 +74,108 @@ TForm1::TForm1(QWidget *parent)
 
 void TForm1::CreateControls()
 {
-    lbl10 = new QLabel(QStringLiteral("Расчёт рациональной величины врезания при радиально-осевом "
-                                      "зубофрезеровании колёс червячно-модульными фрезами"),
-        this);
-    lbl10->setObjectName(QStringLiteral("lbl10"));
-    lbl10->setTextFormat(Qt::PlainText);
-    lbl10->setGeometry(0, 0, 612, 38);
-    lbl10->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lbl10->setWordWrap(true);
-    lbl10->setFont(desktop::TitleFont());
-    QPalette titlePalette = lbl10->palette();
-    titlePalette.setColor(QPalette::WindowText, Qt::blue);
-    lbl10->setPalette(titlePalette);
+    lbl10 = desktop::MakeTitle(*this, "lbl10",
+        QStringLiteral("Расчёт рациональной величины врезания при радиально-осевом "
+                       "зубофрезеровании колёс червячно-модульными фрезами"),
+        QRect(0, 0, 612, 38), true);
 
-    lbl1 = MakeLabel(this, "lbl1", QStringLiteral("Вид обрабатываемого колеса"), 223, 58);
-    ComboBox1 = MakeList(this, "ComboBox1",
-        {QStringLiteral("Прямозубое колесо"), QStringLiteral("Косозубое колесо")},
-        QRect(381, 54, 145, 21));
+    // clang-format off
+    desktop::MakeControls(*this, {
+        {&lbl1,      "lbl1",      "Вид обрабатываемого колеса", {223, 58}},
+        {&ComboBox1, "ComboBox1", {}, {381, 54}, {145, 21}, WheelKinds()},
+        {&lbl2,      "lbl2",      "Число зубьев колеса", {272, 83}},
+        {&lbl7,      "lbl7",      "шт.", {510, 88}},
+        {&edt2,      "edt2",      {}, {383, 80}, {121, 21}},
+        {&Label4,    "Label4",    "Угол наклона винтовой линии  зубьев колеса "
+                                  "на делительном цилиндре ", {6, 111}},
+        {&lbl11,     "lbl11",     "градус", {510, 111}},
+        {&edt3,      "edt3",      "0", {383, 106}, {121, 21}},
+        {&lbl4,      "lbl4",      "Модуль", {337, 137}},
+        {&lbl12,     "lbl12",     "мм", {510, 137}},
+        {&edt4,      "edt4",      {}, {383, 132}, {121, 21}},
+        {&lbl6,      "lbl6",      "Величина подачи", {288, 163}},
+        {&lbl13,     "lbl13",     "мм/об", {510, 163}},
+        {&edt6,      "edt6",      {}, {383, 158}, {121, 21}},
+        {&lbl5,      "lbl5",      "Возможные варианты относительного движения "
+                                  "червячно-модульной фрезы и колеса", {57, 192}},
+        {&Button1,   "Button1",   "Варианты", {510, 184}, {91, 25}},
+        {&lbl8,      "lbl8",      "Номер варианта зубофрезерования колеса "
+                                  "червячно-модульной фрезой", {8, 222}},
+        {&cbPZ,      "cbPZ",      {}, {384, 219}, {121, 21}, SpurVariants()},
+        {&cbKZ,      "cbKZ",      {}, {384, 219}, {121, 21}, HelicalVariants()},
+        {&btn2,      "btn2",      "Выбор схемы", {510, 217}, {91, 25}},
+        {&lbl15,     "lbl15",     "Наружный диаметр новой червячно-модульной фрезы",
+                                  {102, 250}},
+        {&Label1,    "Label1",    "мм", {513, 249}},
+        {&Edit1,     "Edit1",     {}, {384, 246}, {121, 21}},
+        {&lbl17,     "lbl17",     "Число стружечных канавок червячно-модульной фрезы",
+                                  {91, 279}},
+        {&Label2,    "Label2",    "шт.", {513, 279}},
+        {&Edit2,     "Edit2",     {}, {384, 273}, {121, 21}},
+        {&lbl19,     "lbl19",     "Задний угол зубъев червячно-модульной фрезы", {129, 305}},
+        {&Label3,    "Label3",    "градус", {513, 303}},
+        {&Edit3,     "Edit3",     {}, {384, 300}, {121, 21}},
+        {&lbl21,     "lbl21",     "Число заходов винтовой зубъев червячно-модульной фрезы",
+                                  {62, 331}},
+        {&Label11,   "Label11",   "шт.", {513, 330}},
+        {&Edit7,     "Edit7",     {}, {384, 327}, {121, 21}},
+        // Two lines, broken where the form breaks them.
+        {&lbl23,     "lbl23",     "Отношение шагового угла положения расчётного сечения \n"
+                                  "и искомого угла зубъев червячно-модульной фрезы", {76, 355}},
+        {&Label7,    "Label7",    "0,10...0,25", {513, 360}},
+        {&Edit4,     "Edit4",     {}, {384, 357}, {121, 21}},
+        {&Label6,    "Label6",    "Коэффициент высоты головки зуба колеса", {159, 393}},
+        {&Edit5,     "Edit5",     {}, {384, 387}, {121, 21}},
+        {&Label8,    "Label8",    "Коэффициент радиального зазора", {204, 420}},
+        {&Edit6,     "Edit6",     {}, {384, 414}, {121, 21}},
+        {&lbl3,      "lbl3",      "Для корректной работы программы дробное значение числа "
+                                  "следует вводить после запятой", {80, 448}},
+        {&BitBtn2,   "BitBtn2",   "Произвести расчёт  величины врезания", {208, 477}, {238, 25}},
+        {&Label12,   "Label12",   "Величина врезания, мм", {271, 512}},
+        {&Label13,   "Label13",   "---", {405, 512}},
+        {&BitBtn3,   "BitBtn3",   "Посмотреть протокол результатов расчёта",
+                                  {213, 548}, {253, 25}},
+    });
+    // clang-format on
 
-    lbl2 = MakeLabel(this, "lbl2", QStringLiteral("Число зубьев колеса"), 272, 83);
-    lbl7 = MakeLabel(this, "lbl7", QStringLiteral("шт."), 510, 88);
-    edt2 = MakeEdit(this, "edt2", 383, 80, 121, 21);
-
-    Label4 = MakeLabel(this, "Label4",
-        QStringLiteral("Угол наклона винтовой линии  зубьев колеса на делительном цилиндре "), 6,
-        111);
-    lbl11 = MakeLabel(this, "lbl11", QStringLiteral("градус"), 510, 111);
-    edt3 = MakeEdit(this, "edt3", 383, 106, 121, 21);
-    edt3->setText(QStringLiteral("0"));
+    // A spur wheel, chosen at first, has no slant and uses the spur variants.
     edt3->setEnabled(false);
     SetFieldColour(edt3, palette().color(QPalette::Button));
-
-    lbl4 = MakeLabel(this, "lbl4", QStringLiteral("Модуль"), 337, 137);
-    lbl12 = MakeLabel(this, "lbl12", QStringLiteral("мм"), 510, 137);
-    edt4 = MakeEdit(this, "edt4", 383, 132, 121, 21);
-
-    lbl6 = MakeLabel(this, "lbl6", QStringLiteral("Величина подачи"), 288, 163);
-    lbl13 = MakeLabel(this, "lbl13", QStringLiteral("мм/об"), 510, 163);
-    edt6 = MakeEdit(this, "edt6", 383, 158, 121, 21);
-
-    lbl5 = MakeLabel(this, "lbl5",
-        QStringLiteral("Возможные варианты относительного движения червячно-модульной "
-                       "фрезы и колеса"),
-        57, 192);
-    Button1 = MakeButton(this, "Button1", QStringLiteral("Варианты"), QRect(510, 184, 91, 25));
-
-    lbl8 = MakeLabel(this, "lbl8",
-        QStringLiteral("Номер варианта зубофрезерования колеса червячно-модульной фрезой"), 8, 222);
-    cbPZ = MakeList(this, "cbPZ",
-        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-            QStringLiteral("11"), QStringLiteral("22"), QStringLiteral("33"), QStringLiteral("44")},
-        QRect(384, 219, 121, 21));
-    cbKZ = MakeList(this, "cbKZ",
-        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-            QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
-            QStringLiteral("11"), QStringLiteral("22"), QStringLiteral("33"), QStringLiteral("44"),
-            QStringLiteral("55"), QStringLiteral("66"), QStringLiteral("77"), QStringLiteral("88")},
-        QRect(384, 219, 121, 21));
     cbKZ->setVisible(false);
-    btn2 = MakeButton(this, "btn2", QStringLiteral("Выбор схемы"), QRect(510, 217, 91, 25));
-
-    lbl15 = MakeLabel(
-        this, "lbl15", QStringLiteral("Наружный диаметр новой червячно-модульной фрезы"), 102, 250);
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("мм"), 513, 249);
-    Edit1 = MakeEdit(this, "Edit1", 384, 246, 121, 21);
-
-    lbl17 = MakeLabel(this, "lbl17",
-        QStringLiteral("Число стружечных канавок червячно-модульной фрезы"), 91, 279);
-    Label2 = MakeLabel(this, "Label2", QStringLiteral("шт."), 513, 279);
-    Edit2 = MakeEdit(this, "Edit2", 384, 273, 121, 21);
-
-    lbl19 = MakeLabel(
-        this, "lbl19", QStringLiteral("Задний угол зубъев червячно-модульной фрезы"), 129, 305);
-    Label3 = MakeLabel(this, "Label3", QStringLiteral("градус"), 513, 303);
-    Edit3 = MakeEdit(this, "Edit3", 384, 300, 121, 21);
-
-    lbl21 = MakeLabel(this, "lbl21",
-        QStringLiteral("Число заходов винтовой зубъев червячно-модульной фрезы"), 62, 331);
-    Label11 = MakeLabel(this, "Label11", QStringLiteral("шт."), 513, 330);
-    Edit7 = MakeEdit(this, "Edit7", 384, 327, 121, 21);
-
-    // Two lines, broken where the form breaks them.
-    lbl23 = MakeLabel(this, "lbl23",
-        QStringLiteral("Отношение шагового угла положения расчётного сечения \n"
-                       "и искомого угла зубъев червячно-модульной фрезы"),
-        76, 355);
+    // The two-line label is as large as both its lines; the hint on a grey ground.
     lbl23->setWordWrap(true);
     lbl23->resize(QFontMetrics(lbl23->font())
                       .boundingRect(QRect(0, 0, 1000, 100), Qt::AlignLeft, lbl23->text())
                       .size()
         + QSize(2, 0));
-    Label7 = MakeLabel(this, "Label7", QStringLiteral("0,10...0,25"), 513, 360);
-    Edit4 = MakeEdit(this, "Edit4", 384, 357, 121, 21);
-
-    Label6 = MakeLabel(
-        this, "Label6", QStringLiteral("Коэффициент высоты головки зуба колеса"), 159, 393);
-    Edit5 = MakeEdit(this, "Edit5", 384, 387, 121, 21);
-
-    Label8 = MakeLabel(this, "Label8", QStringLiteral("Коэффициент радиального зазора"), 204, 420);
-    Edit6 = MakeEdit(this, "Edit6", 384, 414, 121, 21);
-
-    lbl3 = MakeLabel(this, "lbl3",
-        QStringLiteral("Для корректной работы программы дробное значение числа "
-                       "следует вводить после запятой"),
-        80, 448);
     QPalette silver = lbl3->palette();
     silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     lbl3->setPalette(silver);
     lbl3->setAutoFillBackground(true);
-
-    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("Произвести расчёт  величины врезания"),
-        QRect(208, 477, 238, 25));
-    Label12 = MakeLabel(this, "Label12", QStringLiteral("Величина врезания, мм"), 271, 512);
-    Label13 = MakeLabel(this, "Label13", QStringLiteral("---"), 405, 512);
-    // Read by a screen reader as its text; the value can be copied.
-    Label13->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Label13->setAccessibleDescription(Label12->text());
-    BitBtn3 = MakeButton(this, "BitBtn3", QStringLiteral("Посмотреть протокол результатов расчёта"),
-        QRect(213, 548, 253, 25));
+    desktop::MarkResult(*Label13, *Label12);
     BitBtn3->setEnabled(false);
+}
 
-    NameField(lbl1, ComboBox1);
-    NameField(lbl2, edt2, lbl7->text());
-    NameField(Label4, edt3, lbl11->text());
-    NameField(lbl4, edt4, lbl12->text());
-    NameField(lbl6, edt6, lbl13->text());
-    NameField(lbl8, cbPZ);
-    cbKZ->setAccessibleName(cbPZ->accessibleName());
-    NameField(lbl15, Edit1, Label1->text());
-    NameField(lbl17, Edit2, Label2->text());
-    NameField(lbl19, Edit3, Label3->text());
-    NameField(lbl21, Edit7, Label11->text());
-    NameField(lbl23, Edit4, Label7->text());
-    NameField(Label6, Edit5);
-    NameField(Label8, Edit6);
-    for (QPushButton *button : {Button1, btn2, BitBtn2, BitBtn3})
-        button->setAccessibleName(button->text());
+void TForm1::NameControls()
+{
+    // clang-format off
+    desktop::NameFields({
+        {lbl1,   ComboBox1},
+        {lbl2,   edt2,  lbl7},
+        {Label4, edt3,  lbl11},
+        {lbl4,   edt4,  lbl12},
+        {lbl6,   edt6,  lbl13},
+        {lbl8,   cbPZ},
+        {lbl8,   cbKZ},
+        {lbl15,  Edit1, Label1},
+        {lbl17,  Edit2, Label2},
+        {lbl19,  Edit3, Label3},
+        {lbl21,  Edit7, Label11},
+        {lbl23,  Edit4, Label7},
+        {Label6, Edit5},
+        {Label8, Edit6},
+    });
+    // clang-format on
 }
 
 void TForm1::CreateConnections()
@@ -256,10 +193,8 @@ void TForm1::CreateConnections()
 
 void TForm1::SetTabOrder()
 {
-    QWidget *const order[] = {ComboBox1, edt2, edt3, edt4, edt6, Button1, btn2, cbKZ, cbPZ, Edit1,
-        Edit2, Edit3, Edit7, Edit4, Edit5, Edit6, BitBtn2, BitBtn3};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    desktop::SetTabOrder({ComboBox1, edt2, edt3, edt4, edt6, Button1, btn2, cbKZ, cbPZ, Edit1,
+        Edit2, Edit3, Edit7, Edit4, Edit5, Edit6, BitBtn2, BitBtn3});
 }
 
 void TForm1::AttachWindows(viewer::TForm2 *viewer, desktop::FirstUse<TForm3> *protocolWindow)
@@ -279,7 +214,7 @@ TForm3 &TForm1::ProtocolWindow() const
 {
     if (!m_protocolWindow)
         throw std::logic_error("Окно протокола не создано.");
-    return m_protocolWindow->get();
+    return m_protocolWindow->Get();
 }
 
 void TForm1::FormCreate()
@@ -308,38 +243,20 @@ void TForm1::ComboBox1Change()
 void TForm1::VariantClick()
 {
     desktop::Guarded(this, [&] {
-        viewer::TForm2 &shown = Viewer();
-        shown.setWindowTitle(QStringLiteral("Варианты"));
-        try {
-            shown.LoadPicture(m_pictures.variants);
-        } catch (const std::exception &) {
-            desktop::ShowMessage(
-                QStringLiteral("Нет файла с вариантами!\r") + kHowToSetPictures, this);
-            return;
-        }
-        shown.ShowModal();
+        Viewer().ShowPicture(QStringLiteral("Варианты"), m_pictures.variants,
+            QStringLiteral("Нет файла с вариантами!\r") + kHowToSetPictures, this);
     });
 }
 
 void TForm1::ShemeClick()
 {
     desktop::Guarded(this, [&] {
-        viewer::TForm2 &shown = Viewer();
-        shown.setWindowTitle(ComboBox1->currentText());
         const int position = ComboBox1->currentIndex();
-        bool loaded = false;
-        if (position == 0 || position == 1) {
-            try {
-                shown.LoadPicture(position == 0 ? m_pictures.spurScheme : m_pictures.helicalScheme);
-                loaded = true;
-            } catch (const std::exception &) { }
-        }
-        if (!loaded) {
-            desktop::ShowMessage(
-                QStringLiteral("Нет файла со схемой!\r") + kHowToSetPictures, this);
-            return;
-        }
-        shown.ShowModal();
+        std::optional<QString> scheme;
+        if (position == 0 || position == 1)
+            scheme = position == 0 ? m_pictures.spurScheme : m_pictures.helicalScheme;
+        Viewer().ShowPicture(ComboBox1->currentText(), scheme,
+            QStringLiteral("Нет файла со схемой!\r") + kHowToSetPictures, this);
     });
 }
 

@@ -100,8 +100,9 @@ public:
 
 private:
     void CreateControls();
-    void CreateConnections();
+    void NameControls();
     void SetTabOrder();
+    void CreateConnections();
 
     viewer::TForm2 &Viewer() const;
     TForm3 &ProtocolWindow() const;

@@ -7,6 +7,7 @@
 #include "desktop/application.h"
 #include "desktop/dialogs.h"
 #include "desktop/error_report.h"
+#include "desktop/form_kit.h"
 #include "desktop/message_box.h"
 #include "desktop/window_placement.h"
 
@@ -22,19 +23,7 @@ namespace plunge {
 
 namespace {
 
-QToolButton *MakeToolButton(
-    QToolBar *bar, const char *name, const QString &text, const QIcon &picture)
-{
-    auto *button = new QToolButton(bar);
-    button->setObjectName(QLatin1String(name));
-    button->setText(text);
-    button->setIcon(picture);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setFixedWidth(80);
-    button->setAccessibleName(text);
-    bar->addWidget(button);
-    return button;
-}
+constexpr int kToolButtonWidth = 80;
 
 } // namespace
 
@@ -47,35 +36,9 @@ TForm3::TForm3(QWidget *parent)
     setFont(desktop::MsSansSerifFont());
     setSizeGripEnabled(true);
 
-    ImageList1 = ToolBarPictures();
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setIconSize(QSize(16, 16));
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
-    ToolButton1
-        = MakeToolButton(ToolBar1, "ToolButton1", QStringLiteral("Сохранить"), ImageList1[2]);
-    ToolButton2 = MakeToolButton(ToolBar1, "ToolButton2", QStringLiteral("Печать"), ImageList1[0]);
-    ToolButton3 = MakeToolButton(ToolBar1, "ToolButton3", QStringLiteral("Закрыть"), ImageList1[1]);
-
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setFont(desktop::ProtocolFont());
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setPlainText(QStringLiteral("Memo1"));
-    Memo1->setAccessibleName(windowTitle());
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ToolBar1);
-    layout->addWidget(Memo1);
-
-    connect(ToolButton1, &QToolButton::clicked, this, &TForm3::SaveClick);
-    connect(ToolButton2, &QToolButton::clicked, this, &TForm3::PrintClick);
-    connect(ToolButton3, &QToolButton::clicked, this, &TForm3::CloseClick);
+    CreateControls();
+    NameControls();
+    CreateConnections();
 
     resize(687, 584);
     desktop::CentreOnScreen(*this);
@@ -84,6 +47,50 @@ TForm3::TForm3(QWidget *parent)
 }
 
 TForm3::~TForm3() = default;
+
+void TForm3::CreateControls()
+{
+    ImageList1 = ToolBarPictures();
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolButton1 = desktop::MakeToolButton(
+        *ToolBar1, "ToolButton1", QStringLiteral("Сохранить"), ImageList1[2], kToolButtonWidth);
+    ToolButton2 = desktop::MakeToolButton(
+        *ToolBar1, "ToolButton2", QStringLiteral("Печать"), ImageList1[0], kToolButtonWidth);
+    ToolButton3 = desktop::MakeToolButton(
+        *ToolBar1, "ToolButton3", QStringLiteral("Закрыть"), ImageList1[1], kToolButtonWidth);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setFont(desktop::ProtocolFont());
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setPlainText(QStringLiteral("Memo1"));
+
+    // The tool bar over the text area, which takes the rest of the window.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(Memo1);
+}
+
+void TForm3::NameControls()
+{
+    // The tool buttons read their texts; the text area is the protocol.
+    Memo1->setAccessibleName(windowTitle());
+}
+
+void TForm3::CreateConnections()
+{
+    connect(ToolButton1, &QToolButton::clicked, this, &TForm3::SaveClick);
+    connect(ToolButton2, &QToolButton::clicked, this, &TForm3::PrintClick);
+    connect(ToolButton3, &QToolButton::clicked, this, &TForm3::CloseClick);
+}
 
 std::unique_ptr<QFileDialog> TForm3::CreateSaveDialog()
 {

@@ -50,6 +50,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void CreateControls();
+    void NameControls();
+    void CreateConnections();
     std::unique_ptr<QFileDialog> CreateSaveDialog();
 
     std::unique_ptr<QPrinter> m_printer;

@@ -11,7 +11,7 @@ PlungeWindows::PlungeWindows() = default;
 // The modal windows go first; the main window, the one the user closes, last.
 PlungeWindows::~PlungeWindows()
 {
-    protocolWindow.reset();
+    protocolWindow.Reset();
     viewer.reset();
     mainWindow.reset();
 }

@@ -14,7 +14,7 @@ public:
     explicit DecodeFailure(const QString &reason)
         : std::runtime_error(reason.toStdString())
     { }
-    QString reason() const { return QString::fromStdString(what()); }
+    QString Reason() const { return QString::fromStdString(what()); }
 };
 
 // Pictures larger than this are refused before any pixel memory is taken.

@@ -23,11 +23,11 @@ PictureFile::PictureFile(const QString &path)
     const QByteArray name = QFile::encodeName(path);
     // O_NONBLOCK keeps a FIFO named like a picture from blocking the open.
     m_file.reset(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (m_file.get() < 0)
+    if (m_file.Get() < 0)
         throw DecodeFailure(OsReason(errno));
     struct stat info
     { };
-    if (::fstat(m_file.get(), &info) != 0)
+    if (::fstat(m_file.Get(), &info) != 0)
         throw DecodeFailure(OsReason(errno));
     if (S_ISDIR(info.st_mode))
         throw DecodeFailure(OsReason(EISDIR));
@@ -58,13 +58,13 @@ long PictureFile::Read(int descriptor, long long *left, unsigned char *to, size_
     }
 }
 
-QByteArray PictureFile::readAll()
+QByteArray PictureFile::ReadAll()
 {
     QByteArray bytes(static_cast<qsizetype>(m_left), Qt::Uninitialized);
     qsizetype done = 0;
     while (done < bytes.size()) {
         const long got
-            = Read(m_file.get(), &m_left, reinterpret_cast<unsigned char *>(bytes.data()) + done,
+            = Read(m_file.Get(), &m_left, reinterpret_cast<unsigned char *>(bytes.data()) + done,
                 static_cast<size_t>(bytes.size() - done));
         if (got < 0)
             throw DecodeFailure(OsReason(errno));

@@ -23,8 +23,8 @@ public:
     // folder, not a regular file, too large, empty).
     explicit PictureFile(const QString &path);
 
-    long long size() const { return m_size; }
-    int descriptor() const { return m_file.get(); }
+    long long Size() const { return m_size; }
+    int Descriptor() const { return m_file.Get(); }
 
     // Up to `capacity` bytes into `to`; 0 at the end. Returns -1 with errno
     // set on a read error. Plain C underneath, so the JPEG decoder's source
@@ -33,7 +33,7 @@ public:
 
     // The whole file; throws DecodeFailure on a read error or when it has
     // become empty.
-    QByteArray readAll();
+    QByteArray ReadAll();
 
 private:
     FileDescriptor m_file;

@@ -21,7 +21,7 @@ public:
             ::close(m_fd);
         m_fd = fd;
     }
-    int get() const { return m_fd; }
+    int Get() const { return m_fd; }
 
 private:
     int m_fd;

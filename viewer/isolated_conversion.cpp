@@ -69,7 +69,7 @@ public:
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
     // The exit status once the child has ended by itself.
-    int wait()
+    int Wait()
     {
         int status = 0;
         while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
@@ -96,7 +96,7 @@ QByteArray ConvertIsolated(
         throw DecodeFailure(QStringLiteral("не удалось запустить разбор %1 (%2)")
                                 .arg(kind, QString::fromLocal8Bit(std::strerror(errno))));
     if (pid == 0)
-        RunChild(input, convert, writeEnd.get());
+        RunChild(input, convert, writeEnd.Get());
 
     Child child(pid);
     writeEnd.reset();
@@ -109,13 +109,13 @@ QByteArray ConvertIsolated(
         if (left.count() <= 0)
             throw DecodeFailure(
                 QStringLiteral("разбор %1 длится дольше %2 с").arg(kind).arg(seconds));
-        pollfd ready {readEnd.get(), POLLIN, 0};
+        pollfd ready {readEnd.Get(), POLLIN, 0};
         const int polled = ::poll(&ready, 1, int(left.count()));
         if (polled < 0 && errno != EINTR)
             break;
         if (polled <= 0)
             continue;
-        const ssize_t got = ::read(readEnd.get(), chunk, sizeof chunk);
+        const ssize_t got = ::read(readEnd.Get(), chunk, sizeof chunk);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -125,7 +125,7 @@ QByteArray ConvertIsolated(
                 QStringLiteral("метафайл %1 разворачивается в слишком большой рисунок").arg(kind));
         output.append(chunk, got);
     }
-    const int status = child.wait();
+    const int status = child.Wait();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || output.isEmpty())
         throw DecodeFailure(QStringLiteral("данные %1 повреждены или файл обрезан").arg(kind));
     return output;

@@ -311,7 +311,7 @@ QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural)
     QImage image;
     JpegOutcome outcome;
     const JpegBound box {unsigned(qMax(0, bound.width())), unsigned(qMax(0, bound.height()))};
-    DecodeGuarded(file.descriptor(), file.size(), box, kMaxPicturePixels,
+    DecodeGuarded(file.Descriptor(), file.Size(), box, kMaxPicturePixels,
         JpegSink {&image, AllocateImage}, &outcome);
     switch (outcome.status) {
     case kJpegOk:
@@ -337,7 +337,7 @@ QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural)
     case kJpegTooManyBlocks:
         throw DecodeFailure(QStringLiteral("данные JPEG повреждены: в файле из %1 байт не может "
                                            "быть рисунка %2 × %3 точек")
-                                .arg(file.size())
+                                .arg(file.Size())
                                 .arg(outcome.width)
                                 .arg(outcome.height));
     case kJpegReadError:

@@ -19,7 +19,7 @@ QSize PictureArea::ReducedBound()
     return (screen != nullptr ? screen->size() : QSize(1920, 1200)) * 2;
 }
 
-void PictureArea::setPicture(const QImage &picture, QSize natural)
+void PictureArea::SetPicture(const QImage &picture, QSize natural)
 {
     // Premultiplied alpha is the format QPainter draws without converting.
     m_picture = picture.hasAlphaChannel()
@@ -31,19 +31,19 @@ void PictureArea::setPicture(const QImage &picture, QSize natural)
     update();
 }
 
-void PictureArea::setStretch(bool stretch)
+void PictureArea::SetStretch(bool stretch)
 {
     m_stretch = stretch;
     update();
 }
 
-void PictureArea::setProportional(bool proportional)
+void PictureArea::SetProportional(bool proportional)
 {
     m_proportional = proportional;
     update();
 }
 
-QRect PictureArea::pictureRect() const
+QRect PictureArea::PictureRect() const
 {
     if (m_picture.isNull())
         return {};
@@ -56,7 +56,7 @@ QRect PictureArea::pictureRect() const
     return QRect(QPoint(0, 0), size);
 }
 
-const QImage &PictureArea::scaledTo(const QSize &size)
+const QImage &PictureArea::ScaledTo(const QSize &size)
 {
     if (m_scaled.size() == size)
         return m_scaled;
@@ -85,14 +85,14 @@ void PictureArea::paintEvent(QPaintEvent *event)
     if (m_picture.isNull())
         return;
     QPainter painter(this);
-    const QRect target = pictureRect();
+    const QRect target = PictureRect();
     if (target.size() == m_picture.size()) {
         // Natural size: only the exposed part of a possibly huge picture.
         const QRect part = event->rect() & target;
         painter.drawImage(part.topLeft(), m_picture, part);
         return;
     }
-    const QImage &scaled = scaledTo(target.size());
+    const QImage &scaled = ScaledTo(target.size());
     const QRect part = event->rect() & target;
     painter.drawImage(part.topLeft(), scaled, part.translated(-target.topLeft()));
 }

@@ -15,29 +15,29 @@ public:
 
     // `natural` is the picture's own size when `picture` was decoded at a
     // reduced scale for fitting; by default the picture's size.
-    void setPicture(const QImage &picture, QSize natural = {});
-    const QImage &picture() const { return m_picture; }
-    QSize naturalSize() const { return m_natural; }
+    void SetPicture(const QImage &picture, QSize natural = {});
+    const QImage &Picture() const { return m_picture; }
+    QSize NaturalSize() const { return m_natural; }
     // Only good for fitting into the area: decoded smaller than its own size.
-    bool reduced() const { return m_picture.size() != m_natural; }
+    bool Reduced() const { return m_picture.size() != m_natural; }
 
     // The size a fitted picture is reduced to at most before it is scaled to
     // the area: twice the screen's, so any window on it is covered.
     static QSize ReducedBound();
 
-    bool stretch() const { return m_stretch; }
-    void setStretch(bool stretch);
-    bool proportional() const { return m_proportional; }
-    void setProportional(bool proportional);
+    bool Stretch() const { return m_stretch; }
+    void SetStretch(bool stretch);
+    bool Proportional() const { return m_proportional; }
+    void SetProportional(bool proportional);
 
     // Where the picture is drawn inside the area now (for tests and painting).
-    QRect pictureRect() const;
+    QRect PictureRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    const QImage &scaledTo(const QSize &size);
+    const QImage &ScaledTo(const QSize &size);
 
     QImage m_picture;
     QSize m_natural {0, 0};

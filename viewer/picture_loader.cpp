@@ -52,16 +52,16 @@ FittedPicture Decode(const QString &path, QSize bound)
         picture.image = DecodeJpeg(file, bound, &picture.natural);
         return picture;
     case PictureFormat::Bitmap:
-        picture.image = DecodeWithQtReader(file.readAll(), "bmp");
+        picture.image = DecodeWithQtReader(file.ReadAll(), "bmp");
         break;
     case PictureFormat::Icon:
-        picture.image = DecodeWithQtReader(file.readAll(), "ico");
+        picture.image = DecodeWithQtReader(file.ReadAll(), "ico");
         break;
     case PictureFormat::Emf:
-        picture.image = DecodeEmf(file.readAll());
+        picture.image = DecodeEmf(file.ReadAll());
         break;
     case PictureFormat::Wmf:
-        picture.image = DecodeWmf(file.readAll());
+        picture.image = DecodeWmf(file.ReadAll());
         break;
     case PictureFormat::Unknown:
         break;
@@ -83,7 +83,7 @@ FittedPicture Load(const QString &path, QSize bound)
         return Decode(path, bound);
     } catch (const DecodeFailure &failure) {
         throw PictureError(QStringLiteral("Не удалось открыть рисунок «%1»: %2.")
-                               .arg(Shown(path), failure.reason())
+                               .arg(Shown(path), failure.Reason())
                                .toStdString());
     } catch (const std::bad_alloc &) {
         throw PictureError(QStringLiteral("Не удалось открыть рисунок «%1»: не хватает памяти.")

@@ -1,6 +1,7 @@
 #include "viewer/view.h"
 
 #include "desktop/application.h"
+#include "desktop/message_box.h"
 #include "desktop/window_placement.h"
 #include "viewer/picture_area.h"
 #include "viewer/picture_loader.h"
@@ -9,6 +10,7 @@
 #include <QFrame>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <exception>
 
 namespace viewer {
 
@@ -25,15 +27,15 @@ TForm2::TForm2(QWidget *parent)
     setWindowTitle(QStringLiteral("Form2"));
     setFont(desktop::MsSansSerifFont());
     setSizeGripEnabled(false);
-    createControls();
-    createConnections();
+    CreateControls();
+    CreateConnections();
     move(kScreenPosition);
     resize(kOuterSize);
     // Under a window manager the designed size and place are the frame's.
     desktop::PlaceOnceFramed(*this, kOuterSize, kScreenPosition);
 }
 
-void TForm2::createControls()
+void TForm2::CreateControls()
 {
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -65,7 +67,7 @@ void TForm2::createControls()
     layout->addWidget(ScrollBox, 1);
 }
 
-void TForm2::createConnections()
+void TForm2::CreateConnections()
 {
     connect(CheckBox1, &QCheckBox::clicked, this, &TForm2::CheckBox1Click);
 }
@@ -75,11 +77,11 @@ void TForm2::LoadPicture(const QString &path)
     // Fitted, the picture is only ever drawn at most at ReducedBound(), so a
     // large JPEG is decoded at the scale that covers that; its full size
     // follows when fitting is turned off.
-    if (Image1->stretch()) {
+    if (Image1->Stretch()) {
         const FittedPicture fitted = LoadPictureCovering(path, PictureArea::ReducedBound());
-        Image1->setPicture(fitted.image, fitted.natural);
+        Image1->SetPicture(fitted.image, fitted.natural);
     } else {
-        Image1->setPicture(viewer::LoadPicture(path));
+        Image1->SetPicture(viewer::LoadPicture(path));
     }
     m_path = path;
     // Hidden, the ranges follow at the next showing; shown, at once, so the
@@ -88,13 +90,13 @@ void TForm2::LoadPicture(const QString &path)
         FormResize();
 }
 
-void TForm2::loadNaturalSize()
+void TForm2::LoadNaturalSize()
 {
-    const QSize natural = Image1->naturalSize();
+    const QSize natural = Image1->NaturalSize();
     try {
         const QImage full = viewer::LoadPicture(m_path);
         if (full.size() == natural) {
-            Image1->setPicture(full);
+            Image1->SetPicture(full);
             return;
         }
     } catch (const std::exception &) {
@@ -102,8 +104,8 @@ void TForm2::loadNaturalSize()
     }
     // The same picture, enlarged from the reduced one, so the natural size
     // and the scroll ranges stay those of the picture the user loaded.
-    Image1->setPicture(
-        Image1->picture().scaled(natural, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+    Image1->SetPicture(
+        Image1->Picture().scaled(natural, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
         natural);
 }
 
@@ -112,13 +114,33 @@ void TForm2::ShowModal()
     exec();
 }
 
-void TForm2::setScrollRanges(int horizontal, int vertical)
+void TForm2::ShowPicture(const QString &caption, const std::optional<QString> &path,
+    const QString &failure, QWidget *messageParent)
+{
+    setWindowTitle(caption);
+    bool loaded = false;
+    if (path) {
+        try {
+            LoadPicture(*path);
+            loaded = true;
+        } catch (const std::exception &) {
+            // The message says what to do about it, whatever the cause.
+        }
+    }
+    if (!loaded) {
+        desktop::ShowMessage(failure, messageParent);
+        return;
+    }
+    ShowModal();
+}
+
+void TForm2::SetScrollRanges(int horizontal, int vertical)
 {
     // The content's least size is what the scroll bars can reach.
     Image1->setMinimumSize(horizontal, vertical);
 }
 
-QSize TForm2::scrollRanges() const
+QSize TForm2::ScrollRanges() const
 {
     return Image1->minimumSize();
 }
@@ -127,24 +149,24 @@ void TForm2::FormResize()
 {
     if (CheckBox1->isChecked())
         return;
-    const QSize picture = Image1->naturalSize();
-    setScrollRanges(picture.width(), picture.height());
+    const QSize picture = Image1->NaturalSize();
+    SetScrollRanges(picture.width(), picture.height());
 }
 
 void TForm2::CheckBox1Click()
 {
-    Image1->setStretch(!Image1->stretch());
-    if (Image1->stretch()) {
-        setScrollRanges(0, 0);
+    Image1->SetStretch(!Image1->Stretch());
+    if (Image1->Stretch()) {
+        SetScrollRanges(0, 0);
         ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        Image1->setProportional(true);
+        Image1->SetProportional(true);
     } else {
         ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        Image1->setProportional(false);
-        if (Image1->reduced())
-            loadNaturalSize();
+        Image1->SetProportional(false);
+        if (Image1->Reduced())
+            LoadNaturalSize();
     }
     FormResize();
 }

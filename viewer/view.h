@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QString>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -23,6 +24,11 @@ public:
     void LoadPicture(const QString &path);
     // Modal showing; returns when the user closes the window.
     void ShowModal();
+    // Captions the window and shows the picture at path modally. When there is
+    // no path or the picture does not load, whatever the reason, the user is
+    // told `failure` over messageParent instead and the window stays hidden.
+    void ShowPicture(const QString &caption, const std::optional<QString> &path,
+        const QString &failure, QWidget *messageParent);
 
     // Handlers.
     void FormResize();
@@ -34,18 +40,18 @@ public:
     PictureArea *Image1 = nullptr;
 
     // The window's scroll ranges: how far the picture area reaches.
-    QSize scrollRanges() const;
+    QSize ScrollRanges() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    void createControls();
-    void createConnections();
-    void setScrollRanges(int horizontal, int vertical);
+    void CreateControls();
+    void CreateConnections();
+    void SetScrollRanges(int horizontal, int vertical);
     // Replaces a picture decoded reduced for fitting by its full size.
-    void loadNaturalSize();
+    void LoadNaturalSize();
     QString m_path; // of the picture shown, for decoding it at full size later
 };
 

@@ -12,7 +12,7 @@
 namespace {
 
 // Marker of the first frame header: 0xC0 for baseline DCT, 0xC2 for progressive.
-int firstFrameMarker(const QByteArray &data)
+int FirstFrameMarker(const QByteArray &data)
 {
     qsizetype pos = 2; // after SOI
     while (pos + 4 <= data.size()) {
@@ -53,7 +53,7 @@ private slots:
         const QByteArray data = file.readAll();
 
         QVERIFY(data.startsWith("\xFF\xD8\xFF"));
-        QCOMPARE(firstFrameMarker(data), 0xC0);
+        QCOMPARE(FirstFrameMarker(data), 0xC0);
 
         QImage image;
         QVERIFY(image.loadFromData(data, "JPEG"));

@@ -296,7 +296,7 @@ void PictureLoaderTest::convertersRunIsolated()
         QVERIFY(reason.isEmpty());
     } catch (const viewer::DecodeFailure &failure) {
         QVERIFY2(
-            !reason.isEmpty() && failure.reason().contains(reason), qPrintable(failure.reason()));
+            !reason.isEmpty() && failure.Reason().contains(reason), qPrintable(failure.Reason()));
     } catch (const std::exception &error) {
         QFAIL(Unexpected(error).constData());
     }

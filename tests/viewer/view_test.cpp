@@ -68,13 +68,13 @@ void ViewTest::ClickFit(TForm2 &form)
 void ViewTest::CheckReachesWholePicture(TForm2 &form, QSize picture)
 {
     QScrollArea *area = form.ScrollBox;
-    QCOMPARE(form.scrollRanges(), picture);
+    QCOMPARE(form.ScrollRanges(), picture);
     QCOMPARE(area->horizontalScrollBar()->maximum() + area->viewport()->width(), picture.width());
     QCOMPARE(area->verticalScrollBar()->maximum() + area->viewport()->height(), picture.height());
     // Shown once the scroll area has laid itself out again.
     QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
     QTRY_VERIFY(area->verticalScrollBar()->isVisible());
-    QCOMPARE(form.Image1->pictureRect(), QRect(QPoint(0, 0), picture));
+    QCOMPARE(form.Image1->PictureRect(), QRect(QPoint(0, 0), picture));
 }
 
 void ViewTest::designLayout()
@@ -115,7 +115,7 @@ void ViewTest::scrollBarsReachWholePicture()
 
     // A new picture loaded while the window is shown gets its own ranges at once.
     form.LoadPicture(QStringLiteral("wide.jpg"));
-    QCOMPARE(form.scrollRanges(), QSize(2400, 300));
+    QCOMPARE(form.ScrollRanges(), QSize(2400, 300));
 }
 
 void ViewTest::fitKeepsProportionsAndFollowsWindow()
@@ -127,20 +127,20 @@ void ViewTest::fitKeepsProportionsAndFollowsWindow()
 
     ClickFit(form);
     QVERIFY(form.CheckBox1->isChecked());
-    QVERIFY(form.Image1->stretch() && form.Image1->proportional());
-    QCOMPARE(form.scrollRanges(), QSize(0, 0));
+    QVERIFY(form.Image1->Stretch() && form.Image1->Proportional());
+    QCOMPARE(form.ScrollRanges(), QSize(0, 0));
     QVERIFY(!form.ScrollBox->horizontalScrollBar()->isVisible());
     QVERIFY(!form.ScrollBox->verticalScrollBar()->isVisible());
 
     for (const QSize &window : {QSize(625, 480), QSize(900, 800), QSize(400, 250)}) {
         form.resize(window);
         const QSize viewport = form.ScrollBox->viewport()->size();
-        const QRect drawn = form.Image1->pictureRect();
+        const QRect drawn = form.Image1->PictureRect();
         QCOMPARE(drawn.topLeft(), QPoint(0, 0));
         QVERIFY(drawn.width() == viewport.width() || drawn.height() == viewport.height());
         QVERIFY(drawn.width() <= viewport.width() && drawn.height() <= viewport.height());
         QVERIFY(qAbs(drawn.width() * 3 - drawn.height() * 4) <= 4);
-        QCOMPARE(form.scrollRanges(), QSize(0, 0));
+        QCOMPARE(form.ScrollRanges(), QSize(0, 0));
         // The scaled picture is on screen: red on the left, blue on the right.
         const QImage shot = form.Image1->grab().toImage();
         QCOMPARE(shot.pixelColor(drawn.width() / 4, drawn.height() / 2), QColor(Qt::red));
@@ -149,7 +149,7 @@ void ViewTest::fitKeepsProportionsAndFollowsWindow()
 
     ClickFit(form);
     QVERIFY(
-        !form.CheckBox1->isChecked() && !form.Image1->stretch() && !form.Image1->proportional());
+        !form.CheckBox1->isChecked() && !form.Image1->Stretch() && !form.Image1->Proportional());
     CheckReachesWholePicture(form, m_large);
 }
 
@@ -162,8 +162,8 @@ void ViewTest::stateCarriesOverShowings()
     ClickFit(form);
     form.hide();
     form.show();
-    QVERIFY(form.CheckBox1->isChecked() && form.Image1->stretch());
-    QCOMPARE(form.scrollRanges(), QSize(0, 0));
+    QVERIFY(form.CheckBox1->isChecked() && form.Image1->Stretch());
+    QCOMPARE(form.ScrollRanges(), QSize(0, 0));
 
     ClickFit(form);
     form.hide();
@@ -196,20 +196,20 @@ void ViewTest::fitDecodesReducedUntilTurnedOff()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QSize cover = m_photo.scaled(viewer::PictureArea::ReducedBound(), Qt::KeepAspectRatio);
-    const QSize decoded = form.Image1->picture().size();
+    const QSize decoded = form.Image1->Picture().size();
     QVERIFY2(decoded.width() < m_photo.width() && decoded.width() >= cover.width()
             && decoded.height() >= cover.height(),
         qPrintable(QStringLiteral("%1 × %2").arg(decoded.width()).arg(decoded.height())));
-    QCOMPARE(form.Image1->naturalSize(), m_photo);
-    QCOMPARE(form.scrollRanges(), QSize(0, 0));
-    const QRect drawn = form.Image1->pictureRect();
+    QCOMPARE(form.Image1->NaturalSize(), m_photo);
+    QCOMPARE(form.ScrollRanges(), QSize(0, 0));
+    const QRect drawn = form.Image1->PictureRect();
     QVERIFY(qAbs(drawn.width() * 3 - drawn.height() * 4) <= 4);
     const QImage shot = form.Image1->grab().toImage();
     QVERIFY(Near(shot.pixelColor(drawn.width() / 4, drawn.height() / 2), Qt::red));
     QVERIFY(Near(shot.pixelColor(drawn.width() * 3 / 4, drawn.height() / 2), Qt::blue));
 
     ClickFit(form);
-    QCOMPARE(form.Image1->picture().size(), m_photo);
+    QCOMPARE(form.Image1->Picture().size(), m_photo);
     CheckReachesWholePicture(form, m_photo);
 
     // Fitted from the full picture, as the window did before it decoded
@@ -228,14 +228,14 @@ void ViewTest::fitDecodesReducedUntilTurnedOff()
     QVERIFY2(mean < 2.0, qPrintable(QString::number(mean)));
 
     form.LoadPicture(QStringLiteral("photo.jpg"));
-    QVERIFY(form.Image1->picture().size() != m_photo);
+    QVERIFY(form.Image1->Picture().size() != m_photo);
     QVERIFY(QFile::copy(QStringLiteral("photo.jpg"), QStringLiteral("kept.jpg")));
     QVERIFY(QFile::remove(QStringLiteral("photo.jpg")));
     ClickFit(form);
     QVERIFY(QFile::rename(QStringLiteral("kept.jpg"), QStringLiteral("photo.jpg")));
-    QCOMPARE(form.Image1->picture().size(), m_photo);
+    QCOMPARE(form.Image1->Picture().size(), m_photo);
     CheckReachesWholePicture(form, m_photo);
-    const QImage &enlarged = form.Image1->picture();
+    const QImage &enlarged = form.Image1->Picture();
     QVERIFY(Near(enlarged.pixelColor(m_photo.width() / 4, m_photo.height() / 2), Qt::red));
     QVERIFY(Near(enlarged.pixelColor(m_photo.width() * 3 / 4, m_photo.height() / 2), Qt::blue));
 }
@@ -245,7 +245,7 @@ void ViewTest::failedLoadKeepsPicture()
     TForm2 form(nullptr);
     form.LoadPicture(QStringLiteral("wide.jpg"));
     QVERIFY_THROWS_EXCEPTION(viewer::PictureError, form.LoadPicture(QStringLiteral("missing.jpg")));
-    QCOMPARE(form.Image1->picture().size(), QSize(2400, 300));
+    QCOMPARE(form.Image1->Picture().size(), QSize(2400, 300));
 }
 
 void ViewTest::showModalReturnsWhenClosed()
@@ -257,7 +257,7 @@ void ViewTest::showModalReturnsWhenClosed()
     QSize rangesSeen;
     QTimer::singleShot(0, this, [&] {
         seen = QApplication::activeModalWidget();
-        rangesSeen = form.scrollRanges();
+        rangesSeen = form.ScrollRanges();
         if (seen != nullptr)
             seen->close();
     });

@@ -1,0 +1,149 @@
+#include "desktop/form_kit.h"
+
+#include "desktop/application.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <iterator>
+
+namespace desktop {
+
+namespace {
+
+template<class... Makers> struct Overloaded : Makers...
+{
+    using Makers::operator()...;
+};
+
+} // namespace
+
+QLabel *MakeLabel(QWidget &parent, const char *name, const QString &text, QPoint place)
+{
+    auto *label = new QLabel(text, &parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->move(place);
+    label->adjustSize();
+    return label;
+}
+
+QLabel *MakeTitle(
+    QWidget &parent, const char *name, const QString &text, const QRect &place, bool wrapped)
+{
+    auto *title = new QLabel(text, &parent);
+    title->setObjectName(QLatin1String(name));
+    title->setTextFormat(Qt::PlainText);
+    title->setGeometry(place);
+    title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    title->setWordWrap(wrapped);
+    title->setFont(TitleFont());
+    QPalette blue = title->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    title->setPalette(blue);
+    return title;
+}
+
+QLineEdit *MakeField(QWidget &parent, const char *name, const QString &text, const QRect &place)
+{
+    auto *field = new QLineEdit(text, &parent);
+    field->setObjectName(QLatin1String(name));
+    field->setGeometry(place);
+    return field;
+}
+
+QComboBox *MakeList(QWidget &parent, const char *name, const QStringList &items, const QRect &place)
+{
+    auto *list = new QComboBox(&parent);
+    list->setObjectName(QLatin1String(name));
+    list->setEditable(false);
+    list->addItems(items);
+    list->setCurrentIndex(0);
+    list->setGeometry(place);
+    return list;
+}
+
+QStringList NumberItems(std::initializer_list<int> numbers)
+{
+    QStringList items;
+    for (int number : numbers)
+        items << QString::number(number);
+    return items;
+}
+
+QPushButton *MakeButton(QWidget &parent, const char *name, const QString &text, const QRect &place)
+{
+    auto *button = new QPushButton(text, &parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(place);
+    button->setAutoDefault(false);
+    button->setAccessibleName(text.trimmed());
+    return button;
+}
+
+QToolButton *MakeToolButton(
+    QToolBar &bar, const char *name, const QString &text, const QIcon &picture, int width)
+{
+    auto *button = new QToolButton(&bar);
+    button->setObjectName(QLatin1String(name));
+    button->setText(text);
+    button->setIcon(picture);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setFixedWidth(width);
+    button->setAccessibleName(text);
+    bar.addWidget(button);
+    return button;
+}
+
+void MakeControls(QWidget &window, std::initializer_list<ControlRow> rows)
+{
+    for (const ControlRow &row : rows) {
+        const QRect place(row.place, row.size);
+        std::visit(
+            Overloaded {
+                [&](QLabel **label) {
+                    *label = MakeLabel(window, row.name, row.text, row.place);
+                    if (row.size.isValid())
+                        (*label)->resize(row.size);
+                },
+                [&](QLineEdit **field) { *field = MakeField(window, row.name, row.text, place); },
+                [&](QComboBox **list) { *list = MakeList(window, row.name, row.items, place); },
+                [&](QPushButton **button) {
+                    *button = MakeButton(window, row.name, row.text, place);
+                },
+            },
+            row.member);
+    }
+}
+
+void SetTabOrder(std::initializer_list<QWidget *> order)
+{
+    for (auto next = std::next(order.begin()); next < order.end(); ++next)
+        QWidget::setTabOrder(*std::prev(next), *next);
+}
+
+void NameFields(std::initializer_list<FieldName> rows)
+{
+    for (const FieldName &row : rows) {
+        if (!row.label->buddy())
+            row.label->setBuddy(row.field);
+        QString name = row.name;
+        if (name.isEmpty()) {
+            name = row.label->text().simplified();
+            if (row.unit)
+                name += QStringLiteral(", ") + row.unit->text();
+        }
+        row.field->setAccessibleName(name);
+    }
+}
+
+void MarkResult(QLabel &result, const QLabel &caption)
+{
+    result.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    result.setAccessibleDescription(caption.text());
+}
+
+} // namespace desktop
