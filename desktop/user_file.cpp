@@ -1,5 +1,7 @@
 #include "user_file.h"
 
+#include "file_descriptor.h"
+
 #include "calc/errors.h"
 #include "calc/system_reason.h"
 
@@ -19,26 +21,6 @@ namespace {
 // A path longer than this is shown as its first and last kKeptEnd characters.
 constexpr qsizetype kLongestShownPath = 160;
 constexpr qsizetype kKeptEnd = 60;
-
-// Closes the descriptor on every way out.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    { }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 QString NotRegularReason()
 {
@@ -169,7 +151,7 @@ FileHead ReadFileHead(const QString &path, qint64 maxBytes)
 {
     const QByteArray name = QFile::encodeName(path);
     // O_NONBLOCK: a FIFO under the name must not stop the program at the open.
-    Descriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    FileDescriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.Get() < 0)
         ThrowReadFailure(path, SystemReason(errno));
     struct stat info

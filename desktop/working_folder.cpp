@@ -1,5 +1,7 @@
 #include "working_folder.h"
 
+#include "file_descriptor.h"
+
 #include "calc/system_reason.h"
 #include "message_box.h"
 
@@ -27,33 +29,6 @@ QString Reason(int error)
     return QString::fromStdString(calc::SystemReason(error));
 }
 
-// Closes the descriptor on every way out.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    { }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-    // Closes now, for the error of the last write-back.
-    int close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
-
-private:
-    int m_fd;
-};
-
 enum class CopyResult { Copied, AlreadyThere, Failed };
 
 // Copies `from` to `to` unless `to` exists: O_EXCL makes "never over the
@@ -62,14 +37,14 @@ enum class CopyResult { Copied, AlreadyThere, Failed };
 // `failedPath` the file it concerns.
 CopyResult CopyNew(const QByteArray &from, const QByteArray &to, int &error, QByteArray &failedPath)
 {
-    Descriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) {
+    FileDescriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
+    if (in.Get() < 0) {
         error = errno;
         failedPath = from;
         return CopyResult::Failed;
     }
-    Descriptor out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (out.get() < 0) {
+    FileDescriptor out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (out.Get() < 0) {
         if (errno == EEXIST)
             return CopyResult::AlreadyThere;
         error = errno;
@@ -84,7 +59,7 @@ CopyResult CopyNew(const QByteArray &from, const QByteArray &to, int &error, QBy
     };
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        const ssize_t got = ::read(in.Get(), buffer, sizeof buffer);
         if (got == 0)
             break;
         if (got < 0) {
@@ -93,7 +68,7 @@ CopyResult CopyNew(const QByteArray &from, const QByteArray &to, int &error, QBy
             return fail(errno, from);
         }
         for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out.get(), buffer + done, static_cast<size_t>(got - done));
+            const ssize_t put = ::write(out.Get(), buffer + done, static_cast<size_t>(got - done));
             if (put < 0) {
                 if (errno == EINTR)
                     continue;
@@ -102,7 +77,7 @@ CopyResult CopyNew(const QByteArray &from, const QByteArray &to, int &error, QBy
             done += put;
         }
     }
-    if (out.close() != 0)
+    if (out.Close() != 0)
         return fail(errno, to);
     return CopyResult::Copied;
 }

@@ -7,6 +7,7 @@
 #include "desktop/form_kit.h"
 #include "desktop/message_box.h"
 #include "desktop/user_file.h"
+#include "desktop/wheel_lists.h"
 #include "desktop/window_placement.h"
 #include "picture_dialog.h"
 #include "viewer/view.h"
@@ -24,22 +25,6 @@ namespace {
 
 const QString kNoSchemeMessage = QStringLiteral(
     "Нет файла со схемой!\rВоспользуйтесь кнопкой \"Выбор файла\" для его задания.");
-
-// The lists' items: the wheel kinds and each kind's machining variants.
-QStringList WheelKinds()
-{
-    return {QStringLiteral("Прямозубое колесо"), QStringLiteral("Косозубое колесо")};
-}
-
-QStringList SpurVariants()
-{
-    return desktop::NumberItems({1, 2, 3, 4, 11, 22, 33, 44});
-}
-
-QStringList HelicalVariants()
-{
-    return desktop::NumberItems({1, 2, 3, 4, 5, 6, 7, 8, 11, 22, 33, 44, 55, 66, 77, 88});
-}
 
 } // namespace
 
@@ -73,7 +58,7 @@ void TForm1::CreateControls()
     // clang-format off
     desktop::MakeControls(*this, {
         {&lbl1,      "lbl1",      "Выберите  тип обрабатываемого колеса", {65, 31}},
-        {&ComboBox1, "ComboBox1", {}, {279, 27}, {145, 21}, WheelKinds()},
+        {&ComboBox1, "ComboBox1", {}, {279, 27}, {145, 21}, desktop::WheelKindItems()},
         {&lbl2,      "lbl2",      "Число зубьев колеса", {164, 56}},
         {&lbl7,      "lbl7",      "шт.", {408, 58}},
         {&edt2,      "edt2",      {}, {281, 53}, {121, 21}},
@@ -87,8 +72,8 @@ void TForm1::CreateControls()
         {&lbl13,     "lbl13",     "мм/об", {408, 136}},
         {&edt6,      "edt6",      {}, {281, 131}, {121, 21}},
         {&lbl8,      "lbl8",      "Номер варианта обработки", {129, 159}},
-        {&cbPZ,      "cbPZ",      {}, {282, 156}, {112, 21}, SpurVariants()},
-        {&cbKZ,      "cbKZ",      {}, {282, 156}, {112, 21}, HelicalVariants()},
+        {&cbPZ,      "cbPZ",      {}, {282, 156}, {112, 21}, desktop::SpurVariantItems()},
+        {&cbKZ,      "cbKZ",      {}, {282, 156}, {112, 21}, desktop::HelicalVariantItems()},
         {&btn2,      "btn2",      "Выбор схемы", {405, 154}, {79, 25}},
         {&BitBtn1,   "BitBtn1",   "Выбор файлов", {483, 154}, {82, 25}},
         {&btn1,      "btn1",      "Произвести расчёт Los ", {269, 185}, {139, 25}},

@@ -9,6 +9,7 @@
 #include "desktop/error_report.h"
 #include "desktop/form_kit.h"
 #include "desktop/message_box.h"
+#include "desktop/wheel_lists.h"
 #include "desktop/window_placement.h"
 
 #include <QComboBox>
@@ -24,22 +25,6 @@ namespace {
 
 const QString kHowToSetPictures
     = QStringLiteral("Воспользуйтесь кнопкой \"Выбор файлов изображений\" для его задания.");
-
-// The lists' items: the wheel kinds and each kind's machining variants.
-QStringList WheelKinds()
-{
-    return {QStringLiteral("Прямозубое колесо"), QStringLiteral("Косозубое колесо")};
-}
-
-QStringList SpurVariants()
-{
-    return desktop::NumberItems({1, 2, 3, 4, 11, 22, 33, 44});
-}
-
-QStringList HelicalVariants()
-{
-    return desktop::NumberItems({1, 2, 3, 4, 5, 6, 7, 8, 11, 22, 33, 44, 55, 66, 77, 88});
-}
 
 void SetFieldColour(QLineEdit *field, const QColor &colour)
 {
@@ -82,7 +67,7 @@ void TForm1::CreateControls()
     // clang-format off
     desktop::MakeControls(*this, {
         {&lbl1,      "lbl1",      "Вид обрабатываемого колеса", {223, 58}},
-        {&ComboBox1, "ComboBox1", {}, {381, 54}, {145, 21}, WheelKinds()},
+        {&ComboBox1, "ComboBox1", {}, {381, 54}, {145, 21}, desktop::WheelKindItems()},
         {&lbl2,      "lbl2",      "Число зубьев колеса", {272, 83}},
         {&lbl7,      "lbl7",      "шт.", {510, 88}},
         {&edt2,      "edt2",      {}, {383, 80}, {121, 21}},
@@ -101,8 +86,8 @@ void TForm1::CreateControls()
         {&Button1,   "Button1",   "Варианты", {510, 184}, {91, 25}},
         {&lbl8,      "lbl8",      "Номер варианта зубофрезерования колеса "
                                   "червячно-модульной фрезой", {8, 222}},
-        {&cbPZ,      "cbPZ",      {}, {384, 219}, {121, 21}, SpurVariants()},
-        {&cbKZ,      "cbKZ",      {}, {384, 219}, {121, 21}, HelicalVariants()},
+        {&cbPZ,      "cbPZ",      {}, {384, 219}, {121, 21}, desktop::SpurVariantItems()},
+        {&cbKZ,      "cbKZ",      {}, {384, 219}, {121, 21}, desktop::HelicalVariantItems()},
         {&btn2,      "btn2",      "Выбор схемы", {510, 217}, {91, 25}},
         {&lbl15,     "lbl15",     "Наружный диаметр новой червячно-модульной фрезы",
                                   {102, 250}},

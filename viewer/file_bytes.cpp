@@ -22,7 +22,7 @@ PictureFile::PictureFile(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     // O_NONBLOCK keeps a FIFO named like a picture from blocking the open.
-    m_file.reset(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    m_file.Reset(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (m_file.Get() < 0)
         throw DecodeFailure(OsReason(errno));
     struct stat info

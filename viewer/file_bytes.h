@@ -3,7 +3,7 @@
 // when that fails.
 #pragma once
 
-#include "viewer/file_descriptor.h"
+#include "desktop/file_descriptor.h"
 
 #include <QByteArray>
 #include <QString>
@@ -36,7 +36,7 @@ public:
     QByteArray ReadAll();
 
 private:
-    FileDescriptor m_file;
+    desktop::FileDescriptor m_file;
     long long m_size = 0;
     long long m_left = 0;
 };

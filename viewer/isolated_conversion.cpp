@@ -1,7 +1,7 @@
 #include "viewer/isolated_conversion.h"
 
+#include "desktop/file_descriptor.h"
 #include "viewer/decode_failure.h"
-#include "viewer/file_descriptor.h"
 
 #include <cerrno>
 #include <chrono>
@@ -90,7 +90,7 @@ QByteArray ConvertIsolated(
     if (::pipe2(ends, O_CLOEXEC) != 0)
         throw DecodeFailure(QStringLiteral("не удалось запустить разбор %1 (%2)")
                                 .arg(kind, QString::fromLocal8Bit(std::strerror(errno))));
-    FileDescriptor readEnd(ends[0]), writeEnd(ends[1]);
+    desktop::FileDescriptor readEnd(ends[0]), writeEnd(ends[1]);
     const pid_t pid = ::fork();
     if (pid < 0)
         throw DecodeFailure(QStringLiteral("не удалось запустить разбор %1 (%2)")
@@ -99,7 +99,7 @@ QByteArray ConvertIsolated(
         RunChild(input, convert, writeEnd.Get());
 
     Child child(pid);
-    writeEnd.reset();
+    writeEnd.Reset();
     QByteArray output;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     char chunk[65536];

@@ -7,6 +7,11 @@
 # Needs Xvfb, openbox, xdotool, xwininfo and xprop, and cjpeg.
 set -euo pipefail
 
+# An X server of its own, on a display it picks itself.
+if [[ "${1:-}" != "--inside" ]]; then
+  exec "$(dirname "$0")/../support/with-xvfb.sh" "$0" --inside "$@"
+fi
+shift
 kind=$1
 program=$(realpath "$2")
 work=$(mktemp -d)
@@ -26,13 +31,6 @@ fail() { echo "FAIL: $*" >&2; cat "$log" >&2 2>/dev/null || true; exit 1; }
 cjpeg -quality 90 picture.ppm >picture.jpg
 for name in Варианты.jpg Прямозубые.jpg; do cp picture.jpg "$name"; done
 
-# An X server of our own: it picks a free display itself and tells its number.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt 2>xvfb.log &
-pids+=($!)
-for _ in $(seq 100); do [[ -s display.txt ]] && break; sleep 0.1; done
-[[ -s display.txt ]] || fail "Xvfb did not start: $(cat xvfb.log)"
-export DISPLAY=":$(head -n1 display.txt)"
-
 openbox --sm-disable >wm.log 2>&1 &
 pids=("$!" "${pids[@]}")
 for _ in $(seq 200); do
@@ -43,11 +41,12 @@ xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' \
   || fail "openbox did not start: $(cat wm.log)"
 read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 
-if locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
-  export LC_ALL=ru_RU.UTF-8 point=','
-else
-  export LC_ALL=C.UTF-8 point='.'
+# The locale is the environment's, which must exist; typed numbers use its
+# decimal separator.
+if [[ -n $(locale 2>&1 >/dev/null) ]]; then
+  fail "the locale ${LC_ALL:-${LANG:-}} is not generated on this machine"
 fi
+point=$(locale decimal_point)
 "$program" >"$log" 2>&1 &
 pids=("$!" "${pids[@]}")
 class=$(basename "$program")

@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-namespace viewer {
+namespace desktop {
 
 class FileDescriptor
 {
@@ -11,20 +11,29 @@ public:
     explicit FileDescriptor(int fd = -1)
         : m_fd(fd)
     { }
-    ~FileDescriptor() { reset(); }
+    ~FileDescriptor() { Reset(); }
     FileDescriptor(const FileDescriptor &) = delete;
     FileDescriptor &operator=(const FileDescriptor &) = delete;
+
+    int Get() const { return m_fd; }
     // Closes the descriptor held and takes `fd` in its place.
-    void reset(int fd = -1)
+    void Reset(int fd = -1)
     {
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = fd;
     }
-    int Get() const { return m_fd; }
+    // Closes now and gives close's result: a written file's last error can
+    // show only here.
+    int Close()
+    {
+        const int result = m_fd >= 0 ? ::close(m_fd) : 0;
+        m_fd = -1;
+        return result;
+    }
 
 private:
     int m_fd;
 };
 
-} // namespace viewer
+} // namespace desktop
