@@ -146,11 +146,8 @@ void SkipInput(j_decompress_ptr cinfo, long count)
     source->bytes_in_buffer -= static_cast<size_t>(count);
 }
 
-// The least of the scales 1/8, 2/8 and 4/8 whose output covers the picture
-// fitted into `bound` with its proportions kept (rounded as Qt's QSize::scaled
-// rounds), else the full size. Only these have libjpeg's quick inverse DCTs:
-// 3/8, 5/8, 6/8 and 7/8 run plain code (chroma at twice the size), and 5/8 of
-// a large picture takes longer than all of it.
+// The least scale n/8 whose output covers the picture fitted into `bound`
+// with its proportions kept (rounded as Qt's QSize::scaled rounds).
 void ChooseScale(j_decompress_ptr cinfo, JpegBound bound)
 {
     const unsigned long long width = cinfo->image_width, height = cinfo->image_height;
@@ -161,7 +158,7 @@ void ChooseScale(j_decompress_ptr cinfo, JpegBound bound)
         coverWidth = bound.width;
         coverHeight = bound.width * height / width;
     }
-    for (unsigned eighths = 1; eighths < 8; eighths *= 2) {
+    for (unsigned eighths = 1; eighths < 8; ++eighths) {
         cinfo->scale_num = eighths;
         cinfo->scale_denom = 8;
         jpeg_calc_output_dimensions(cinfo);

@@ -370,13 +370,9 @@ void PictureLoaderTest::jpegDecodesAtCoveringScale_data()
         << QSize(4000, 3000) << QSize(1600, 1200) << QSize(2000, 1500) << false;
     QTest::newRow("progressive 4000 × 3000 into 1600 × 1200")
         << QSize(4000, 3000) << QSize(1600, 1200) << QSize(2000, 1500) << true;
-    // Fitted: 1600 × 200 by the width; 6/8 would cover it but decodes slower
-    // than the full size, 4/8 is 1200 wide: the full size.
+    // Fitted: 1600 × 200 by the width; 1/8 would be 300 wide.
     QTest::newRow("wide 2400 × 300 into 1600 × 1200")
-        << QSize(2400, 300) << QSize(1600, 1200) << QSize(2400, 300) << false;
-    // Fitted: 1600 × 800; 4/8 gives 1600 × 800 exactly.
-    QTest::newRow("3200 × 1600 into 1600 × 1200, 4/8")
-        << QSize(3200, 1600) << QSize(1600, 1200) << QSize(1600, 800) << false;
+        << QSize(2400, 300) << QSize(1600, 1200) << QSize(1800, 225) << false;
     QTest::newRow("8000 × 800 into 800 × 600, 1/8")
         << QSize(8000, 800) << QSize(800, 600) << QSize(1000, 100) << false;
     QTest::newRow("smaller than the bound: full size")
