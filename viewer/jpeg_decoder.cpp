@@ -2,7 +2,6 @@
 
 #include "viewer/decode_failure.h"
 #include "viewer/file_bytes.h"
-#include "viewer/pixel_buffer.h"
 
 #include <cerrno>
 #include <csetjmp>
@@ -296,7 +295,9 @@ unsigned char *AllocateImage(
     void *context, JpegPixels kind, unsigned width, unsigned height, size_t *stride) noexcept
 {
     auto *image = static_cast<QImage *>(context);
-    *image = NewPictureImage(static_cast<int>(width), static_cast<int>(height),
+    // Qt's own allocation: a large picture gets a mapping of its own from the
+    // C library, returned as soon as the image goes; a failure is a null image.
+    *image = QImage(static_cast<int>(width), static_cast<int>(height),
         kind == kPixelsGrey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image->isNull())
         return nullptr;
