@@ -2,8 +2,9 @@
 
 #include "file_descriptor.h"
 
-#include "calc/system_reason.h"
 #include "message_box.h"
+#include "scheme_pictures.h"
+#include "user_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,11 +24,6 @@
 namespace desktop {
 
 namespace {
-
-QString Reason(int error)
-{
-    return QString::fromStdString(calc::SystemReason(error));
-}
 
 enum class CopyResult { Copied, AlreadyThere, Failed };
 
@@ -101,25 +97,19 @@ QString InstalledDataFolder()
         QCoreApplication::applicationDirPath() + u'/' + QStringLiteral(TAVREL_DATA_FROM_BIN));
 }
 
-QStringList SchemePictureNames()
-{
-    return {QStringLiteral("Прямозубые.jpg"), QStringLiteral("Косозубые.jpg"),
-        QStringLiteral("Варианты.jpg")};
-}
-
 QString PrepareWorkingFolder(const QString &folder, const QString &dataFolder)
 {
     std::error_code made;
     std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
     if (made) {
-        return QStringLiteral("Не удалось создать рабочую папку «%1»: %2.")
-            .arg(folder, Reason(made.value()));
+        return QStringLiteral("Не удалось создать рабочую папку %1: %2.")
+            .arg(QuotedPath(folder), SystemReason(made.value()));
     }
     struct stat info
     { };
     if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        return QStringLiteral("Не удалось создать рабочую папку «%1»: %2.")
-            .arg(folder, Reason(errno == 0 ? ENOTDIR : errno));
+        return QStringLiteral("Не удалось создать рабочую папку %1: %2.")
+            .arg(QuotedPath(folder), SystemReason(errno == 0 ? ENOTDIR : errno));
     }
     for (const QString &name : SchemePictureNames()) {
         int error = 0;
@@ -127,9 +117,8 @@ QString PrepareWorkingFolder(const QString &folder, const QString &dataFolder)
         const CopyResult result = CopyNew(QFile::encodeName(dataFolder + u'/' + name),
             QFile::encodeName(folder + u'/' + name), error, failedPath);
         if (result == CopyResult::Failed) {
-            return QStringLiteral(
-                "Не удалось скопировать схему «%1» в рабочую папку «%2»: %3 (%4).")
-                .arg(name, folder, Reason(error), QFile::decodeName(failedPath));
+            return QStringLiteral("Не удалось скопировать схему «%1» в рабочую папку %2: %3 (%4).")
+                .arg(name, QuotedPath(folder), SystemReason(error), QFile::decodeName(failedPath));
         }
     }
     return {};
@@ -142,11 +131,11 @@ void EnterWorkingFolder(const QStringList &arguments)
     const QString folder = MenuWorkingFolder();
     const QString problem = PrepareWorkingFolder(folder, InstalledDataFolder());
     if (::chdir(QFile::encodeName(folder).constData()) != 0) {
-        const QString reason = Reason(errno);
+        const QString reason = SystemReason(errno);
         ShowMessage((problem.isEmpty() ? QString() : problem + u'\r')
-            + QStringLiteral("Не удалось перейти в рабочую папку «%1»: %2. Файлы программы будут "
-                             "в текущей папке «%3».")
-                  .arg(folder, reason, QDir::currentPath()));
+            + QStringLiteral("Не удалось перейти в рабочую папку %1: %2. Файлы программы будут "
+                             "в текущей папке %3.")
+                  .arg(QuotedPath(folder), reason, QuotedPath(QDir::currentPath())));
         return;
     }
     if (!problem.isEmpty())

@@ -18,9 +18,6 @@ QString MenuWorkingFolder();
 // The installed data folder: share/tavrel beside the program's bin folder.
 QString InstalledDataFolder();
 
-// The scheme pictures' file names, as the programs open them.
-QStringList SchemePictureNames();
-
 // Makes `folder` (with its parents) and copies into it each scheme picture
 // of `dataFolder` that the folder does not hold yet; a file already there is
 // the user's and is never replaced. Returns an empty string on success, else

@@ -195,15 +195,7 @@ void TForm1::BitBtn1Click()
 
 calc::WheelTexts TForm1::RunTexts() const
 {
-    calc::WheelTexts texts;
-    texts.kind = ComboBox1->currentIndex() == 0 ? calc::WheelKind::Spur : calc::WheelKind::Helical;
-    texts.Z = edt2->text().toStdString();
-    texts.B = edt3->text().toStdString();
-    texts.m = edt4->text().toStdString();
-    texts.S = edt6->text().toStdString();
-    texts.variant
-        = (texts.kind == calc::WheelKind::Spur ? cbPZ : cbKZ)->currentText().toStdString();
-    return texts;
+    return desktop::ReadWheelTexts({*ComboBox1, *edt2, *edt3, *edt4, *edt6, *cbPZ, *cbKZ});
 }
 
 void TForm1::SetResultText(const std::string &text)

@@ -2,6 +2,7 @@
 
 #include "calc/cp1251.h"
 #include "calc/errors.h"
+#include "desktop/scheme_pictures.h"
 #include "desktop/user_file.h"
 
 #include <QFileInfo>
@@ -57,7 +58,7 @@ QString ShemesFileName()
 
 SchemePictureList DefaultSchemePictures()
 {
-    return {QStringLiteral("Прямозубые.jpg"), QStringLiteral("Косозубые.jpg")};
+    return {desktop::SpurSchemeFile(), desktop::HelicalSchemeFile()};
 }
 
 std::optional<SchemePictureList> ReadShemesFile(const QString &fileName)

@@ -9,6 +9,7 @@
 #include "desktop/error_report.h"
 #include "desktop/form_kit.h"
 #include "desktop/message_box.h"
+#include "desktop/scheme_pictures.h"
 #include "desktop/wheel_lists.h"
 #include "desktop/window_placement.h"
 
@@ -204,9 +205,9 @@ TForm3 &TForm1::ProtocolWindow() const
 
 void TForm1::FormCreate()
 {
-    m_pictures.spurScheme = QStringLiteral("Прямозубые.jpg");
-    m_pictures.helicalScheme = QStringLiteral("Косозубые.jpg");
-    m_pictures.variants = QStringLiteral("Варианты.jpg");
+    m_pictures.spurScheme = desktop::SpurSchemeFile();
+    m_pictures.helicalScheme = desktop::HelicalSchemeFile();
+    m_pictures.variants = desktop::VariantsPictureFile();
 }
 
 void TForm1::ComboBox1Change()
@@ -265,13 +266,8 @@ void TForm1::ProtokolClick()
 calc::PlungeTexts TForm1::RunTexts() const
 {
     calc::PlungeTexts texts;
-    texts.kind = ComboBox1->currentIndex() == 0 ? calc::WheelKind::Spur : calc::WheelKind::Helical;
-    texts.Z = edt2->text().toStdString();
-    texts.B = edt3->text().toStdString();
-    texts.m = edt4->text().toStdString();
-    texts.S = edt6->text().toStdString();
-    texts.variant
-        = (texts.kind == calc::WheelKind::Spur ? cbPZ : cbKZ)->currentText().toStdString();
+    static_cast<calc::WheelTexts &>(texts)
+        = desktop::ReadWheelTexts({*ComboBox1, *edt2, *edt3, *edt4, *edt6, *cbPZ, *cbKZ});
     texts.wheelType = ComboBox1->currentText().toStdString();
     texts.da0 = Edit1->text().toStdString();
     texts.z0 = Edit2->text().toStdString();

@@ -1,9 +1,8 @@
 #include "protocol_printing.h"
 
-#include "calc/system_reason.h"
+#include "desktop/user_file.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QList>
@@ -34,8 +33,7 @@ constexpr double kMinimumMarginMm = 15.0;
 QString Destination(const QPrinter &printer)
 {
     if (!printer.outputFileName().isEmpty()) {
-        return QStringLiteral("в файл «%1»")
-            .arg(QDir::toNativeSeparators(printer.outputFileName()));
+        return QStringLiteral("в файл %1").arg(desktop::QuotedPath(printer.outputFileName()));
     }
     return QStringLiteral("на принтере «%1»").arg(printer.printerName());
 }
@@ -54,7 +52,7 @@ QString OutputFileReason(const QString &path)
     const bool existed = QFile::exists(path);
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND, 0666);
     if (fd < 0)
-        return QString::fromStdString(calc::SystemReason(errno));
+        return desktop::SystemReason(errno);
     ::close(fd);
     if (!existed)
         QFile::remove(path);

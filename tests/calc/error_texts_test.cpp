@@ -5,6 +5,7 @@
 #include "calc/los_formulas.h"
 #include "calc/number_text.h"
 #include "calc/plunge.h"
+#include "worked_hob.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,27 +18,15 @@ namespace {
 using testing::StrEq;
 using testing::ThrowsMessage;
 
-double Radians(double degrees)
-{
-    return static_cast<double>(calc::DegreesToRadians(degrees));
-}
+using calc_test::Radians;
 
 // The worked example's hob with its K', K and dt0 computed.
 struct Hob
 {
-    calc::HobInput hob;
+    calc::HobInput hob = calc_test::WorkedHob();
     calc::PlungeResult result;
     Hob()
     {
-        hob.da0 = 100;
-        hob.z0 = 12;
-        hob.a0 = Radians(10);
-        hob.m = 4;
-        hob.tau = 0.2;
-        hob.ha1 = 1;
-        hob.ca1 = 0.25;
-        hob.i = 1;
-        hob.beta = Radians(20);
         result.Los = 15;
         result.dt0 = 88.2;
     }

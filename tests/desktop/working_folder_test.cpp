@@ -2,6 +2,7 @@
 // start, filled with the scheme pictures from the installed data folder, never
 // over a file the user already has there; failures come back as messages.
 #include "desktop/message_box.h"
+#include "desktop/scheme_pictures.h"
 #include "desktop/working_folder.h"
 #include "support/test_main.h"
 

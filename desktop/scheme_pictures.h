@@ -1,0 +1,30 @@
+// The scheme pictures both programs show by default, as they open them from
+// the working folder, and as the package installs and copies them.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace desktop {
+
+inline QString SpurSchemeFile()
+{
+    return QStringLiteral("Прямозубые.jpg");
+}
+
+inline QString HelicalSchemeFile()
+{
+    return QStringLiteral("Косозубые.jpg");
+}
+
+inline QString VariantsPictureFile()
+{
+    return QStringLiteral("Варианты.jpg");
+}
+
+inline QStringList SchemePictureNames()
+{
+    return {SpurSchemeFile(), HelicalSchemeFile(), VariantsPictureFile()};
+}
+
+} // namespace desktop
