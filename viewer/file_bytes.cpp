@@ -58,6 +58,23 @@ long PictureFile::Read(int descriptor, long long *left, unsigned char *to, size_
     }
 }
 
+long PictureFile::ReadAt(
+    int descriptor, long long *offset, long long end, unsigned char *to, size_t capacity) noexcept
+{
+    if (*offset >= end)
+        return 0;
+    if (static_cast<long long>(capacity) > end - *offset)
+        capacity = static_cast<size_t>(end - *offset);
+    for (;;) {
+        const ssize_t got = ::pread(descriptor, to, capacity, static_cast<off_t>(*offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got > 0)
+            *offset += got;
+        return static_cast<long>(got);
+    }
+}
+
 QByteArray PictureFile::ReadAll()
 {
     QByteArray bytes(static_cast<qsizetype>(m_left), Qt::Uninitialized);

@@ -30,6 +30,11 @@ public:
     // set on a read error. Plain C underneath, so the JPEG decoder's source
     // can call it.
     static long Read(int descriptor, long long *left, unsigned char *to, size_t capacity) noexcept;
+    // The same from `*offset` on, never past `end`, advancing `*offset`; it
+    // leaves the descriptor's own position alone, so several readers can
+    // share one open file.
+    static long ReadAt(int descriptor, long long *offset, long long end, unsigned char *to,
+        size_t capacity) noexcept;
 
     // The whole file; throws DecodeFailure on a read error or when it has
     // become empty.

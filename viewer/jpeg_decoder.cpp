@@ -3,10 +3,16 @@
 #include "viewer/decode_failure.h"
 #include "viewer/file_bytes.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -28,18 +34,11 @@ enum JpegStatus {
     kJpegTooLarge,
     kJpegTooManyBlocks, // more blocks than the file's size can encode
     kJpegReadError,     // errno in `error`
-    kJpegNoMemory,
+    kJpegChanged,       // another band's reading saw another picture
+    kJpegStopped,       // given up because another band failed
 };
 
 enum JpegPixels { kPixelsColour, kPixelsGrey };
-
-// Where the decoded rows go; allocate returns the first row or null.
-struct JpegSink
-{
-    void *context;
-    unsigned char *(*allocate)(
-        void *context, JpegPixels kind, unsigned width, unsigned height, size_t *stride);
-};
 
 struct GuardedErrors
 {
@@ -65,14 +64,56 @@ struct JpegBound
     unsigned height;
 };
 
-// Reads the open file in chunks, never past the size it had when opened.
+// What the header promises and how it is to be decoded; every band's own
+// decompressor must find the same.
+struct JpegPlan
+{
+    unsigned width; // the picture's own size
+    unsigned height;
+    int components;
+    unsigned scale; // output = scale/8 of the picture
+    unsigned outWidth;
+    unsigned outHeight;
+    // Output rows of one iMCU row: bands start on these, where a decompressor
+    // of its own reproduces the rows exactly.
+    unsigned rowsPerStep;
+    J_COLOR_SPACE outSpace;
+    JpegPixels kind;
+    bool cmyk;
+    // One Huffman-coded scan: rows can be skipped by entropy decoding alone,
+    // so several decompressors can share the picture.
+    bool bandable;
+};
+
+// Where one band's rows go: rows [from, to) of the picture starting at `first`.
+struct JpegBand
+{
+    unsigned char *first;
+    size_t stride;
+    unsigned from;
+    unsigned to;
+};
+
+// Reads the open file in chunks from a position of its own, never past the
+// size it had when opened.
 struct FileSource
 {
     jpeg_source_mgr pub;
     int descriptor;
-    long long left;
+    long long offset;
+    long long end;
     int error;
     JOCTET *buffer;
+};
+
+// Everything a guarded decompressor needs; lives in the frame that calls
+// setjmp.
+struct GuardedReader
+{
+    jpeg_decompress_struct cinfo;
+    GuardedErrors errors;
+    jpeg_progress_mgr progress;
+    FileSource source;
 };
 
 constexpr size_t kSourceChunk = 256 * 1024;
@@ -84,6 +125,11 @@ constexpr size_t kSourceChunk = 256 * 1024;
     if (status == kJpegCorrupt)
         (*cinfo->err->format_message)(cinfo, errors->message);
     std::longjmp(errors->jump, 1);
+}
+
+[[noreturn]] void FailWith(j_decompress_ptr cinfo, JpegStatus status)
+{
+    FailWith(reinterpret_cast<j_common_ptr>(cinfo), status);
 }
 
 void ErrorExit(j_common_ptr cinfo)
@@ -113,11 +159,11 @@ void TermSource(j_decompress_ptr) { }
 boolean FillInput(j_decompress_ptr cinfo)
 {
     auto *source = reinterpret_cast<FileSource *>(cinfo->src);
-    long got = viewer::PictureFile::Read(
-        source->descriptor, &source->left, source->buffer, kSourceChunk);
+    long got = viewer::PictureFile::ReadAt(
+        source->descriptor, &source->offset, source->end, source->buffer, kSourceChunk);
     if (got < 0) {
         source->error = errno;
-        FailWith(reinterpret_cast<j_common_ptr>(cinfo), kJpegReadError);
+        FailWith(cinfo, kJpegReadError);
     }
     if (got == 0) {
         // As libjpeg's own sources do: warn (EmitMessage refuses it), then
@@ -145,6 +191,56 @@ void SkipInput(j_decompress_ptr cinfo, long count)
     source->bytes_in_buffer -= static_cast<size_t>(count);
 }
 
+void LimitScans(j_common_ptr cinfo)
+{
+    auto *decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (cinfo->is_decompressor && decompress->input_scan_number > kMaxJpegScans)
+        FailWith(cinfo, kJpegTooManyScans);
+}
+
+// Sets up `reader` on the file from its start. Call after setjmp on
+// reader->errors.jump, with reader->errors.status at kJpegOk.
+void StartReader(GuardedReader *reader, int descriptor, long long size)
+{
+    jpeg_decompress_struct *cinfo = &reader->cinfo;
+    jpeg_create_decompress(cinfo);
+    reader->progress.progress_monitor = LimitScans;
+    cinfo->progress = &reader->progress;
+    FileSource *source = &reader->source;
+    source->descriptor = descriptor;
+    source->offset = 0;
+    source->end = size;
+    source->buffer = static_cast<JOCTET *>((*cinfo->mem->alloc_small)(
+        reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, kSourceChunk));
+    source->pub.init_source = InitSource;
+    source->pub.fill_input_buffer = FillInput;
+    source->pub.skip_input_data = SkipInput;
+    source->pub.resync_to_restart = jpeg_resync_to_restart;
+    source->pub.term_source = TermSource;
+    cinfo->src = &source->pub;
+    jpeg_read_header(cinfo, TRUE);
+}
+
+// Before setjmp: the error manager must be in place for jpeg_create_decompress.
+void PrepareReader(GuardedReader *reader, JpegOutcome *outcome)
+{
+    std::memset(outcome, 0, sizeof *outcome);
+    std::memset(&reader->source, 0, sizeof reader->source);
+    reader->cinfo.err = jpeg_std_error(&reader->errors.pub);
+    reader->errors.pub.error_exit = ErrorExit;
+    reader->errors.pub.emit_message = EmitMessage;
+    reader->errors.status = kJpegOk;
+    reader->errors.message[0] = '\0';
+}
+
+void EndReader(GuardedReader *reader, JpegOutcome *outcome)
+{
+    jpeg_destroy_decompress(&reader->cinfo);
+    outcome->status = reader->errors.status;
+    outcome->error = reader->source.error;
+    std::memcpy(outcome->message, reader->errors.message, sizeof outcome->message);
+}
+
 // The least scale n/8 whose output covers the picture fitted into `bound`
 // with its proportions kept (rounded as Qt's QSize::scaled rounds).
 void ChooseScale(j_decompress_ptr cinfo, JpegBound bound)
@@ -168,11 +264,68 @@ void ChooseScale(j_decompress_ptr cinfo, JpegBound bound)
     cinfo->scale_denom = 1;
 }
 
-void LimitScans(j_common_ptr cinfo)
+void SetOutput(j_decompress_ptr cinfo, const JpegPlan &plan)
 {
-    auto *decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (cinfo->is_decompressor && decompress->input_scan_number > kMaxJpegScans)
-        FailWith(cinfo, kJpegTooManyScans);
+    cinfo->out_color_space = plan.outSpace;
+    cinfo->scale_num = plan.scale;
+    cinfo->scale_denom = 8;
+}
+
+// Reads the header and checks it against every bound that holds before any
+// pixel memory is taken; the plan says how the picture is to be decoded.
+void PlanGuarded(int descriptor, long long size, JpegBound bound, long long pixelBudget,
+    JpegPlan *plan, JpegOutcome *outcome)
+{
+    GuardedReader reader;
+    PrepareReader(&reader, outcome);
+    if (setjmp(reader.errors.jump)) {
+        EndReader(&reader, outcome);
+        return;
+    }
+    StartReader(&reader, descriptor, size);
+    jpeg_decompress_struct &cinfo = reader.cinfo;
+
+    outcome->width = cinfo.image_width;
+    outcome->height = cinfo.image_height;
+    // Before jpeg_start_decompress: a progressive header alone would make the
+    // library allocate whole-picture coefficient buffers.
+    if (static_cast<long long>(cinfo.image_width) * cinfo.image_height > pixelBudget)
+        FailWith(&cinfo, kJpegTooLarge);
+    // Arithmetic coding can spend far less than a bit on a block, so only
+    // Huffman-coded files are held to their size.
+    if (!cinfo.arith_code) {
+        unsigned long long blocks = 0;
+        for (int c = 0; c < cinfo.num_components; ++c)
+            blocks += static_cast<unsigned long long>(cinfo.comp_info[c].width_in_blocks)
+                * cinfo.comp_info[c].height_in_blocks;
+        if (blocks > static_cast<unsigned long long>(size) * kMaxJpegBlocksPerByte)
+            FailWith(&cinfo, kJpegTooManyBlocks);
+    }
+
+    std::memset(plan, 0, sizeof *plan);
+    plan->width = cinfo.image_width;
+    plan->height = cinfo.image_height;
+    plan->components = cinfo.num_components;
+    plan->cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+    plan->kind = grey ? kPixelsGrey : kPixelsColour;
+    if (plan->cmyk)
+        plan->outSpace = JCS_CMYK;
+    else if (grey)
+        plan->outSpace = JCS_GRAYSCALE;
+    else
+        plan->outSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    cinfo.out_color_space = plan->outSpace;
+    ChooseScale(&cinfo, bound);
+    jpeg_calc_output_dimensions(&cinfo);
+    plan->scale = cinfo.scale_num * 8 / cinfo.scale_denom;
+    plan->outWidth = cinfo.output_width;
+    plan->outHeight = cinfo.output_height;
+    plan->rowsPerStep = static_cast<unsigned>(cinfo.max_v_samp_factor)
+        * static_cast<unsigned>(cinfo.min_DCT_scaled_size);
+    plan->bandable = !cinfo.arith_code && !jpeg_has_multiple_scans(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    outcome->status = kJpegOk;
 }
 
 // CMYK rows come out of libjpeg as C, M, Y, K; Adobe's files store them
@@ -193,83 +346,45 @@ void CmykRowToRgb32(const JSAMPLE *cmyk, unsigned width, bool inverted, uint32_t
     }
 }
 
-void DecodeGuarded(int descriptor, long long size, JpegBound bound, long long pixelBudget,
-    JpegSink sink, JpegOutcome *outcome)
+// Decodes rows [band.from, band.to) with a decompressor of its own. The rows
+// before the band are only entropy-decoded (and the iMCU row just before it,
+// for the upsampling's context). Stops early, unfinished, once `stop` is set.
+void DecodeBandGuarded(int descriptor, long long size, const JpegPlan *plan, JpegBand band,
+    const std::atomic<bool> *stop, JpegOutcome *outcome)
 {
-    jpeg_decompress_struct cinfo;
-    GuardedErrors errors;
-    jpeg_progress_mgr progress;
-    FileSource source;
-    std::memset(outcome, 0, sizeof *outcome);
-    std::memset(&source, 0, sizeof source);
-
-    cinfo.err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = ErrorExit;
-    errors.pub.emit_message = EmitMessage;
-    errors.status = kJpegOk;
-    errors.message[0] = '\0';
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        outcome->status = errors.status;
-        outcome->error = source.error;
-        std::memcpy(outcome->message, errors.message, sizeof outcome->message);
+    GuardedReader reader;
+    PrepareReader(&reader, outcome);
+    if (setjmp(reader.errors.jump)) {
+        EndReader(&reader, outcome);
         return;
     }
-    jpeg_create_decompress(&cinfo);
-    progress.progress_monitor = LimitScans;
-    cinfo.progress = &progress;
-    source.descriptor = descriptor;
-    source.left = size;
-    source.buffer = static_cast<JOCTET *>((*cinfo.mem->alloc_small)(
-        reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_PERMANENT, kSourceChunk));
-    source.pub.init_source = InitSource;
-    source.pub.fill_input_buffer = FillInput;
-    source.pub.skip_input_data = SkipInput;
-    source.pub.resync_to_restart = jpeg_resync_to_restart;
-    source.pub.term_source = TermSource;
-    cinfo.src = &source.pub;
-    jpeg_read_header(&cinfo, TRUE);
-
+    StartReader(&reader, descriptor, size);
+    jpeg_decompress_struct &cinfo = reader.cinfo;
     outcome->width = cinfo.image_width;
     outcome->height = cinfo.image_height;
-    // Before jpeg_start_decompress: a progressive header alone would make the
-    // library allocate whole-picture coefficient buffers.
-    if (static_cast<long long>(cinfo.image_width) * cinfo.image_height > pixelBudget)
-        FailWith(reinterpret_cast<j_common_ptr>(&cinfo), kJpegTooLarge);
-    // Arithmetic coding can spend far less than a bit on a block, so only
-    // Huffman-coded files are held to their size.
-    if (!cinfo.arith_code) {
-        unsigned long long blocks = 0;
-        for (int c = 0; c < cinfo.num_components; ++c)
-            blocks += static_cast<unsigned long long>(cinfo.comp_info[c].width_in_blocks)
-                * cinfo.comp_info[c].height_in_blocks;
-        if (blocks > static_cast<unsigned long long>(size) * kMaxJpegBlocksPerByte)
-            FailWith(reinterpret_cast<j_common_ptr>(&cinfo), kJpegTooManyBlocks);
-    }
-
-    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
-    if (cmyk)
-        cinfo.out_color_space = JCS_CMYK;
-    else if (grey)
-        cinfo.out_color_space = JCS_GRAYSCALE;
-    else
-        cinfo.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
-    ChooseScale(&cinfo, bound);
-
+    // The file may have been rewritten since the plan was made: nothing is
+    // decoded unless it still promises the same picture.
+    if (cinfo.image_width != plan->width || cinfo.image_height != plan->height
+        || cinfo.num_components != plan->components)
+        FailWith(&cinfo, kJpegChanged);
+    SetOutput(&cinfo, *plan);
     jpeg_start_decompress(&cinfo);
-    size_t stride = 0;
-    unsigned char *first = sink.allocate(sink.context, grey ? kPixelsGrey : kPixelsColour,
-        cinfo.output_width, cinfo.output_height, &stride);
-    if (first == nullptr)
-        FailWith(reinterpret_cast<j_common_ptr>(&cinfo), kJpegNoMemory);
+    const int pixelBytes = plan->kind == kPixelsGrey ? 1 : 4;
+    if (cinfo.output_width != plan->outWidth || cinfo.output_height != plan->outHeight
+        || cinfo.output_components != pixelBytes
+        || static_cast<size_t>(cinfo.output_width) * static_cast<size_t>(pixelBytes) > band.stride)
+        FailWith(&cinfo, kJpegChanged);
+    if (band.from > 0)
+        jpeg_skip_scanlines(&cinfo, band.from);
 
-    if (cmyk) {
+    if (plan->cmyk) {
         JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(
             reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, cinfo.output_width * 4, 1);
         const bool inverted = cinfo.saw_Adobe_marker;
-        while (cinfo.output_scanline < cinfo.output_height) {
-            unsigned char *out = first + stride * cinfo.output_scanline;
+        while (cinfo.output_scanline < band.to) {
+            if (stop->load(std::memory_order_relaxed))
+                FailWith(&cinfo, kJpegStopped);
+            unsigned char *out = band.first + band.stride * cinfo.output_scanline;
             jpeg_read_scanlines(&cinfo, row, 1);
             CmykRowToRgb32(row[0], cinfo.output_width, inverted, reinterpret_cast<uint32_t *>(out));
         }
@@ -278,47 +393,47 @@ void DecodeGuarded(int descriptor, long long size, JpegBound bound, long long pi
         // buffering out of the way.
         const JDIMENSION kBatch = 16;
         JSAMPROW rows[16];
-        while (cinfo.output_scanline < cinfo.output_height) {
-            const JDIMENSION left = cinfo.output_height - cinfo.output_scanline;
+        while (cinfo.output_scanline < band.to) {
+            if (stop->load(std::memory_order_relaxed))
+                FailWith(&cinfo, kJpegStopped);
+            const JDIMENSION left = band.to - cinfo.output_scanline;
             const JDIMENSION count = left < kBatch ? left : kBatch;
             for (JDIMENSION i = 0; i < count; ++i)
-                rows[i] = first + stride * (cinfo.output_scanline + i);
+                rows[i] = band.first + band.stride * (cinfo.output_scanline + i);
             jpeg_read_scanlines(&cinfo, rows, count);
         }
     }
-    jpeg_finish_decompress(&cinfo);
+    // Only the last band reads on to the end of the data and its markers.
+    if (band.to == cinfo.output_height)
+        jpeg_finish_decompress(&cinfo);
+    else
+        jpeg_abort_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     outcome->status = kJpegOk;
 }
 
-unsigned char *AllocateImage(
-    void *context, JpegPixels kind, unsigned width, unsigned height, size_t *stride) noexcept
+// Bands worth their own thread: each re-reads the entropy data before it, so
+// a band must hold enough rows to pay for that.
+constexpr unsigned kMaxBands = 8;
+constexpr unsigned long long kPixelsPerBand = 1024 * 1024;
+
+unsigned BandsFor(const JpegPlan &plan)
 {
-    auto *image = static_cast<QImage *>(context);
-    // Qt's own allocation: a large picture gets a mapping of its own from the
-    // C library, returned as soon as the image goes; a failure is a null image.
-    *image = QImage(static_cast<int>(width), static_cast<int>(height),
-        kind == kPixelsGrey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
-    if (image->isNull())
-        return nullptr;
-    *stride = static_cast<size_t>(image->bytesPerLine());
-    return image->bits();
+    if (!plan.bandable)
+        return 1;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned long long pixels
+        = static_cast<unsigned long long>(plan.outWidth) * plan.outHeight;
+    return static_cast<unsigned>(
+        std::max(1ull, std::min<unsigned long long>({kMaxBands, cores, pixels / kPixelsPerBand})));
 }
 
-} // namespace
-
-QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural)
+[[noreturn]] void ThrowFailure(const JpegOutcome &outcome, long long fileSize)
 {
-    QImage image;
-    JpegOutcome outcome;
-    const JpegBound box {unsigned(qMax(0, bound.width())), unsigned(qMax(0, bound.height()))};
-    DecodeGuarded(file.Descriptor(), file.Size(), box, kMaxPicturePixels,
-        JpegSink {&image, AllocateImage}, &outcome);
     switch (outcome.status) {
     case kJpegOk:
-        if (natural != nullptr)
-            *natural = QSize(int(outcome.width), int(outcome.height));
-        return image;
+    case kJpegStopped:
+        break;
     case kJpegCorrupt:
         throw DecodeFailure(QStringLiteral("данные JPEG повреждены (%1)")
                                 .arg(QString::fromLatin1(outcome.message)));
@@ -338,17 +453,77 @@ QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural)
     case kJpegTooManyBlocks:
         throw DecodeFailure(QStringLiteral("данные JPEG повреждены: в файле из %1 байт не может "
                                            "быть рисунка %2 × %3 точек")
-                                .arg(file.Size())
+                                .arg(fileSize)
                                 .arg(outcome.width)
                                 .arg(outcome.height));
     case kJpegReadError:
         throw DecodeFailure(OsReason(outcome.error));
-    case kJpegNoMemory:
-        break;
+    case kJpegChanged:
+        throw DecodeFailure(QStringLiteral("файл изменился, пока его читали"));
     }
-    throw DecodeFailure(QStringLiteral("не хватает памяти для рисунка %1 × %2 точек")
-                            .arg(outcome.width)
-                            .arg(outcome.height));
+    throw std::logic_error("JPEG decoding failed without a reason");
+}
+
+} // namespace
+
+QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands)
+{
+    JpegPlan plan;
+    JpegOutcome outcome;
+    const JpegBound box {unsigned(qMax(0, bound.width())), unsigned(qMax(0, bound.height()))};
+    PlanGuarded(file.Descriptor(), file.Size(), box, kMaxPicturePixels, &plan, &outcome);
+    if (outcome.status != kJpegOk)
+        ThrowFailure(outcome, file.Size());
+
+    // Qt's own allocation: a large picture gets a mapping of its own from the
+    // C library, returned as soon as the image goes; a failure is a null image.
+    QImage image(static_cast<int>(plan.outWidth), static_cast<int>(plan.outHeight),
+        plan.kind == kPixelsGrey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    if (image.isNull())
+        throw DecodeFailure(QStringLiteral("не хватает памяти для рисунка %1 × %2 точек")
+                                .arg(plan.width)
+                                .arg(plan.height));
+
+    // The rows are shared out in whole iMCU rows; each band decodes on a
+    // thread of its own and touches its own part of the pixels.
+    const unsigned steps = (plan.outHeight + plan.rowsPerStep - 1) / plan.rowsPerStep;
+    const unsigned wanted = plan.bandable && bands > 0 ? unsigned(bands) : BandsFor(plan);
+    const unsigned count = std::max(1u, std::min(wanted, steps));
+    const unsigned stepsPerBand = (steps + count - 1) / count;
+    std::vector<JpegOutcome> outcomes(count);
+    std::atomic<bool> stop {false};
+    unsigned char *first = image.bits();
+    const size_t stride = static_cast<size_t>(image.bytesPerLine());
+    auto decodeBand = [&](unsigned index) {
+        const unsigned from = std::min(plan.outHeight, index * stepsPerBand * plan.rowsPerStep);
+        const unsigned to = std::min(plan.outHeight, (index + 1) * stepsPerBand * plan.rowsPerStep);
+        DecodeBandGuarded(file.Descriptor(), file.Size(), &plan, JpegBand {first, stride, from, to},
+            &stop, &outcomes[index]);
+        if (outcomes[index].status != kJpegOk)
+            stop.store(true, std::memory_order_relaxed);
+    };
+    std::vector<std::thread> workers;
+    unsigned started = 1;
+    try {
+        for (; started < count; ++started)
+            workers.emplace_back(decodeBand, started);
+    } catch (const std::system_error &) {
+        // No more threads to be had: the rest are decoded here, in turn.
+    }
+    decodeBand(0);
+    for (unsigned index = started; index < count; ++index)
+        decodeBand(index);
+    for (std::thread &worker : workers)
+        worker.join();
+
+    // Every band reads the data from its start, so any band that failed met
+    // the file's first fault, as one decompressor reading it all would have.
+    for (const JpegOutcome &band : outcomes)
+        if (band.status != kJpegOk && band.status != kJpegStopped)
+            ThrowFailure(band, file.Size());
+    if (natural != nullptr)
+        *natural = QSize(int(plan.width), int(plan.height));
+    return image;
 }
 
 } // namespace viewer

@@ -1,5 +1,6 @@
 // JPEG decoding with libjpeg-turbo, streamed from the open file straight
-// into the QImage's pixels.
+// into the QImage's pixels. A large single-scan picture is decoded in bands
+// of rows on several threads, each with a decompressor of its own.
 #pragma once
 
 #include <QImage>
@@ -23,7 +24,9 @@ inline constexpr long long kMaxJpegBlocksPerByte = 8;
 // (n/8) that still covers the picture fitted into `bound`; `natural` gets
 // the picture's own size. Throws DecodeFailure for corrupt or truncated data,
 // data that ends before the picture does, and pictures over the pixel budget
-// or larger than the file could encode.
-QImage DecodeJpeg(PictureFile &file, QSize bound = {}, QSize *natural = nullptr);
+// or larger than the file could encode. `bands` > 0 asks for that many bands
+// where the file allows bands at all (for tests); 0 lets the picture's size
+// and the machine's cores decide.
+QImage DecodeJpeg(PictureFile &file, QSize bound = {}, QSize *natural = nullptr, int bands = 0);
 
 } // namespace viewer

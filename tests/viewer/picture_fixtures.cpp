@@ -69,6 +69,12 @@ QByteArray EncodeJpeg(const QImage &image, const JpegOptions &options)
         jpeg_set_colorspace(&cinfo, JCS_CMYK);
         cinfo.write_Adobe_marker = TRUE;
     }
+    if (options.colours == JpegColours::Rgb) {
+        cinfo.comp_info[0].h_samp_factor = options.chromaWide;
+        cinfo.comp_info[0].v_samp_factor = options.chromaHigh;
+    }
+    cinfo.restart_in_rows = options.restartRows;
+    cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
     std::vector<jpeg_scan_info> script;
     if (options.manyScans) {
         script.push_back({1, {0}, 0, 0, 0, 1});
@@ -223,6 +229,19 @@ QByteArray Encode(const QImage &image, const char *format)
     if (!image.save(&buffer, format))
         throw std::runtime_error("cannot encode the fixture");
     return bytes;
+}
+
+QImage PatternPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const unsigned tile = (unsigned(x / 7) * 2654435761u) ^ (unsigned(y / 5) * 40503u);
+            line[x] = qRgb((x * 3 + y) & 0xff, (y * 2 + (x >> 2)) & 0xff, (tile >> 7) & 0xff);
+        }
+    }
+    return image;
 }
 
 QImage TwoColourPicture(int width, int height)

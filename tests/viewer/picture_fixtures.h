@@ -23,6 +23,13 @@ struct JpegOptions
     // coefficient. On a flat picture this is the least data per block a
     // Huffman-coded file can have: about one bit.
     bool dcThenAc = false;
+    // Colour only: how many luma pixels share one chroma sample, across and
+    // down (4:2:0 is 2 × 2, 4:4:4 is 1 × 1).
+    int chromaWide = 2;
+    int chromaHigh = 2;
+    // A restart marker every this many MCU rows (0: none).
+    int restartRows = 0;
+    bool arithmetic = false;
 };
 
 QByteArray EncodeJpeg(const QImage &image, const JpegOptions &options = {});
@@ -36,6 +43,10 @@ QByteArray WithBytesBeforeMarker(QByteArray jpeg, unsigned char marker, const QB
 
 // One plain colour all over.
 QImage FlatPicture(int width, int height, QColor colour);
+
+// Every pixel its own: smooth ramps crossed by sharp-edged tiles, so that a
+// wrong row, a shifted band or a wrong upsampling context shows.
+QImage PatternPicture(int width, int height);
 
 // A 100 × 50 drawing: a red square on the left, a blue one on the right.
 // `unitsPerInch` other than 96 scales the WMF's drawing by a non-integer

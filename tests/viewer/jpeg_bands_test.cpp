@@ -1,0 +1,174 @@
+// A large JPEG is decoded in bands of rows, each by a decompressor of its own
+// that only entropy-decodes the rows before its band. The pixels must be
+// exactly those of one decompressor reading the whole file, for every
+// sampling, scale and band count, and a faulty file must fail with the same
+// reason whichever band meets the fault.
+#include "picture_fixtures.h"
+#include "support/file_bytes.h"
+#include "support/test_main.h"
+#include "support/working_folder.h"
+#include "viewer/decode_failure.h"
+#include "viewer/file_bytes.h"
+#include "viewer/jpeg_decoder.h"
+
+#include <QtTest>
+
+using namespace fixtures;
+using test_support::WriteFileBytes;
+
+class JpegBandsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void bandsMatchOneDecompressor_data();
+    void bandsMatchOneDecompressor();
+    void bandsFailAsOneDecompressor_data();
+    void bandsFailAsOneDecompressor();
+
+private:
+    test_support::WorkingFolder m_folder;
+};
+
+namespace {
+
+// 517 × 389: neither side a multiple of an MCU, so the last band is short.
+constexpr int kWidth = 517;
+constexpr int kHeight = 389;
+
+QImage Decode(const QString &name, QSize bound, int bands)
+{
+    viewer::PictureFile file(name);
+    return viewer::DecodeJpeg(file, bound, nullptr, bands);
+}
+
+QString Failure(const QString &name, int bands)
+{
+    try {
+        Decode(name, {}, bands);
+    } catch (const viewer::DecodeFailure &failure) {
+        return failure.Reason();
+    }
+    return QStringLiteral("(decoded)");
+}
+
+// The first row where the two differ, or -1. Only the pixels count: a grey
+// row's padding to four bytes is never written.
+int FirstDifferentRow(const QImage &a, const QImage &b)
+{
+    const size_t bytes = size_t(a.width()) * size_t(a.depth() / 8);
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), bytes) != 0)
+            return y;
+    return -1;
+}
+
+// An EOI marker planted at `fraction` of the way through the entropy data.
+QByteArray WithEndInsideScan(QByteArray jpeg, double fraction)
+{
+    const qsizetype scan = jpeg.indexOf(QByteArray("\xff\xda", 2));
+    if (scan < 0)
+        throw std::logic_error("no SOS marker");
+    const qsizetype at = scan + qsizetype(double(jpeg.size() - scan) * fraction);
+    jpeg[at] = char(0xff);
+    jpeg[at + 1] = char(0xd9);
+    return jpeg;
+}
+
+} // namespace
+
+void JpegBandsTest::initTestCase()
+{
+    QVERIFY(m_folder.IsValid());
+}
+
+void JpegBandsTest::bandsMatchOneDecompressor_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<QSize>("bound");
+
+    const QImage picture = PatternPicture(kWidth, kHeight);
+    struct Sampling
+    {
+        const char *name;
+        int wide, high;
+    };
+    for (const Sampling sampling : {Sampling {"4:2:0", 2, 2}, Sampling {"4:2:2", 2, 1},
+             Sampling {"4:4:0", 1, 2}, Sampling {"4:4:4", 1, 1}, Sampling {"4:1:1", 4, 1}}) {
+        const QByteArray jpeg
+            = EncodeJpeg(picture, {.chromaWide = sampling.wide, .chromaHigh = sampling.high});
+        QTest::addRow("%s, full size", sampling.name) << jpeg << QSize();
+        // Bounds whose least covering scales are 5/8, 3/8 and 1/8.
+        QTest::addRow("%s, 5/8", sampling.name) << jpeg << QSize(300, 226);
+        QTest::addRow("%s, 3/8", sampling.name) << jpeg << QSize(190, 143);
+        QTest::addRow("%s, 1/8", sampling.name) << jpeg << QSize(60, 45);
+    }
+    const QByteArray grey = EncodeJpeg(picture, {.colours = JpegColours::Grey});
+    QTest::newRow("grey, full size") << grey << QSize();
+    QTest::newRow("grey, 5/8") << grey << QSize(300, 226);
+    const QByteArray cmyk = EncodeJpeg(picture, {.colours = JpegColours::AdobeCmyk});
+    QTest::newRow("Adobe CMYK, full size") << cmyk << QSize();
+    QTest::newRow("Adobe CMYK, 3/8") << cmyk << QSize(190, 143);
+    const QByteArray restarts = EncodeJpeg(picture, {.restartRows = 3});
+    QTest::newRow("restart markers, full size") << restarts << QSize();
+    QTest::newRow("restart markers, 5/8") << restarts << QSize(300, 226);
+    // Files that cannot be shared out are decoded whole whatever is asked.
+    QTest::newRow("progressive") << EncodeJpeg(picture, {.progressive = true}) << QSize();
+    QTest::newRow("arithmetic coding") << EncodeJpeg(picture, {.arithmetic = true}) << QSize();
+}
+
+void JpegBandsTest::bandsMatchOneDecompressor()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(QSize, bound);
+    try {
+        QVERIFY(WriteFileBytes(QStringLiteral("bands.jpg"), jpeg));
+        const QImage whole = Decode(QStringLiteral("bands.jpg"), bound, 1);
+        QVERIFY(!whole.isNull());
+        if (bound.isValid())
+            QVERIFY2(whole.width() < kWidth, "the bound did not reduce the picture");
+        for (const int bands : {2, 3, 7, 64}) {
+            const QImage banded = Decode(QStringLiteral("bands.jpg"), bound, bands);
+            QCOMPARE(banded.size(), whole.size());
+            QCOMPARE(banded.format(), whole.format());
+            const int row = FirstDifferentRow(banded, whole);
+            QVERIFY2(row < 0,
+                qPrintable(QStringLiteral("%1 bands: row %2 of %3 differs")
+                               .arg(bands)
+                               .arg(row)
+                               .arg(whole.height())));
+        }
+    } catch (const std::exception &error) {
+        QFAIL(error.what());
+    }
+}
+
+void JpegBandsTest::bandsFailAsOneDecompressor_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray jpeg = EncodeJpeg(PatternPicture(kWidth, kHeight));
+    QTest::newRow("cut after a third") << jpeg.left(jpeg.size() / 3) << "обрезан";
+    QTest::newRow("cut just before the end") << jpeg.chopped(40) << "обрезан";
+    QTest::newRow("an end marker two thirds into the scan")
+        << WithEndInsideScan(jpeg, 0.66) << "сжатые данные кончаются раньше рисунка";
+    QTest::newRow("the scan ends where a taller picture goes on")
+        << WithJpegSize(jpeg, kWidth, kHeight * 2) << "сжатые данные кончаются раньше рисунка";
+}
+
+void JpegBandsTest::bandsFailAsOneDecompressor()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(QString, reason);
+    QVERIFY(WriteFileBytes(QStringLiteral("faulty.jpg"), jpeg));
+    const QString whole = Failure(QStringLiteral("faulty.jpg"), 1);
+    QVERIFY2(whole.contains(reason), qPrintable(whole));
+    for (const int bands : {2, 5, 64})
+        QCOMPARE(Failure(QStringLiteral("faulty.jpg"), bands), whole);
+}
+
+TAVREL_GUILESS_TEST_MAIN(JpegBandsTest)
+
+#include "jpeg_bands_test.moc"
