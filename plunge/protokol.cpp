@@ -1,6 +1,6 @@
 #include "protokol.h"
 
-#include "protocol_printing.h"
+#include "protocol_printer.h"
 #include "protocol_text.h"
 #include "toolbar_pictures.h"
 
@@ -13,8 +13,6 @@
 
 #include <QFileDialog>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -137,25 +135,25 @@ void TForm3::SaveClick()
     });
 }
 
-QPrinter &TForm3::Printer()
+ProtocolPrinter &TForm3::Printer()
 {
     if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer = MakeProtocolPrinter();
     return *m_printer;
 }
 
 void TForm3::PrintClick()
 {
     desktop::Guarded(this, [&] {
-        QPrinter &printer = Printer();
+        ProtocolPrinter &printer = Printer();
         {
-            QPrintDialog setup(&printer, this);
-            setup.setObjectName(QStringLiteral("PrinterSetupDialog1"));
+            const std::unique_ptr<QDialog> setup = printer.SetUpDialog(this);
+            setup->setObjectName(QStringLiteral("PrinterSetupDialog1"));
             // Printing follows whatever the answer is.
-            desktop::ExecDialog(setup);
+            desktop::ExecDialog(*setup);
         }
-        printer.setDocName(QStringLiteral("Печать протокола расчета"));
-        PrintProtocol(Memo1->toPlainText(), Memo1->font(), printer);
+        printer.Print(
+            QStringLiteral("Печать протокола расчета"), Memo1->toPlainText(), Memo1->font());
     });
 }
 

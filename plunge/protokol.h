@@ -11,11 +11,12 @@
 
 class QFileDialog;
 class QPlainTextEdit;
-class QPrinter;
 class QToolBar;
 class QToolButton;
 
 namespace plunge {
+
+class ProtocolPrinter;
 
 class TForm3 : public QDialog
 {
@@ -41,8 +42,8 @@ public:
     // Made when a copy is first saved; it keeps its folder and file type after.
     desktop::FirstUse<QFileDialog> SaveDialog1;
     // The printer chosen in the set-up dialog, kept from one printing to the
-    // next; made on first use, as it loads the system's printing libraries.
-    QPrinter &Printer();
+    // next; made on first use, as it loads the printing module.
+    ProtocolPrinter &Printer();
     // 0 a printer, 1 a red cross, 2 a diskette.
     QList<QIcon> ImageList1;
 
@@ -55,7 +56,7 @@ private:
     void CreateConnections();
     std::unique_ptr<QFileDialog> CreateSaveDialog();
 
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<ProtocolPrinter> m_printer;
 };
 
 } // namespace plunge

@@ -17,6 +17,12 @@ public:
     QString Reason() const { return QString::fromStdString(what()); }
 };
 
+// A picture whose data are damaged or cut short; `kind` names the format.
+[[noreturn]] inline void Malformed(const QString &kind)
+{
+    throw DecodeFailure(QStringLiteral("данные %1 повреждены или файл обрезан").arg(kind));
+}
+
 // Pictures larger than this are refused before any pixel memory is taken.
 inline constexpr long long kMaxPicturePixels = 200LL * 1000 * 1000;
 

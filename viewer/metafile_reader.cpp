@@ -3,16 +3,11 @@
 #include "viewer/decode_failure.h"
 #include "viewer/isolated_conversion.h"
 #include "viewer/little_endian.h"
+#include "viewer/metafile_module.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
-#include <cmath>
-#include <cstdlib>
-#include <vector>
+#include "desktop/module.h"
 
-#include <emf2svg.h>
-#include <libwmf/api.h>
-#include <libwmf/svg.h>
+#include <stdexcept>
 
 namespace viewer {
 
@@ -28,35 +23,21 @@ void CheckMetafileSize(const QByteArray &bytes, const QString &kind)
                 .arg(kMaxMetafileBytes / (1024 * 1024)));
 }
 
-[[noreturn]] void Malformed(const QString &kind)
+// The converters, from the module loaded on first use; a module that cannot
+// be loaded is a failure to open the picture, named as such.
+const MetafileModule &Converters()
 {
-    throw DecodeFailure(QStringLiteral("данные %1 повреждены или файл обрезан").arg(kind));
-}
-
-// libwmf writes its SVG through this stream into a byte array.
-int AppendToSvg(char *text, void *context)
-{
-    static_cast<QByteArray *>(context)->append(text);
-    return 0;
-}
-
-int ResetSvg(void *context)
-{
-    static_cast<QByteArray *>(context)->clear();
-    return 0;
-}
-
-// Destroys libwmf's API object on every way out.
-class WmfApi
-{
-public:
-    ~WmfApi()
-    {
-        if (m_api != nullptr)
-            wmf_api_destroy(m_api);
+    static const MetafileModule *module = nullptr;
+    if (module == nullptr) {
+        try {
+            module = reinterpret_cast<const MetafileModule *(*)()>(
+                desktop::ModuleEntry(kMetafileModuleFile, kMetafileModuleEntry))();
+        } catch (const std::runtime_error &error) {
+            throw DecodeFailure(QString::fromStdString(error.what()));
+        }
     }
-    wmfAPI *m_api = nullptr;
-};
+    return *module;
+}
 
 } // namespace
 
@@ -109,97 +90,14 @@ bool WmfRecordsAreWhole(const QByteArray &bytes)
     return false;
 }
 
-QImage RenderSvg(const QByteArray &svg, const QString &kind)
-{
-    QSvgRenderer renderer(svg);
-    const QSize natural = renderer.defaultSize();
-    if (!renderer.isValid() || natural.isEmpty())
-        Malformed(kind);
-    // A metafile may claim any size; it is a drawing, so shrink it to fit.
-    double scale = 1.0;
-    const double pixels = double(natural.width()) * natural.height();
-    if (pixels > double(kMaxPicturePixels))
-        scale = std::sqrt(double(kMaxPicturePixels) / pixels);
-    scale = std::min({scale, double(kMaxMetafileSide) / natural.width(),
-        double(kMaxMetafileSide) / natural.height()});
-    const QSize size(
-        std::max(1, int(natural.width() * scale)), std::max(1, int(natural.height() * scale)));
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull())
-        throw DecodeFailure(QStringLiteral("не хватает памяти для рисунка %1 × %2 точек")
-                                .arg(size.width())
-                                .arg(size.height()));
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    return image;
-}
-
-// In the child process: EMF to SVG text, empty on failure.
-static QByteArray EmfToSvg(const QByteArray &bytes)
-{
-    std::vector<char> contents(bytes.begin(), bytes.end()); // emf2svg takes a non-const buffer
-    char nameSpace[] = "";
-    generatorOptions options {};
-    options.nameSpace = nameSpace;
-    options.svgDelimiter = true;
-    options.emfplus = true;
-    char *out = nullptr;
-    size_t outLength = 0;
-    const int converted = emf2svg(contents.data(), contents.size(), &out, &outLength, &options);
-    QByteArray svg;
-    if (out != nullptr) {
-        svg = QByteArray(out, static_cast<qsizetype>(outLength));
-        std::free(out);
-    }
-    return converted == 0 ? QByteArray() : svg;
-}
-
 QImage DecodeEmf(const QByteArray &bytes)
 {
     const QString kind = QStringLiteral("EMF");
     CheckMetafileSize(bytes, kind);
     if (!EmfRecordsAreWhole(bytes))
         Malformed(kind);
-    return RenderSvg(ConvertIsolated(bytes, EmfToSvg, kind), kind);
-}
-
-// In the child process: WMF to SVG text through libwmf's SVG device, empty
-// on failure.
-static QByteArray WmfToSvg(const QByteArray &bytes)
-{
-    WmfApi api;
-    wmfAPI_Options options {};
-    options.function = wmf_svg_function;
-    const unsigned long flags
-        = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    if (wmf_api_create(&api.m_api, flags, &options) != wmf_E_None)
-        return {};
-    QByteArray data = bytes; // libwmf reads from a non-const buffer
-    if (wmf_mem_open(api.m_api, reinterpret_cast<unsigned char *>(data.data()),
-            static_cast<long>(data.size()))
-        != wmf_E_None)
-        return {};
-    wmfD_Rect box {};
-    if (wmf_scan(api.m_api, 0, &box) != wmf_E_None)
-        return {};
-    unsigned int width = 0, height = 0;
-    if (wmf_display_size(api.m_api, &width, &height, 96, 96) != wmf_E_None || width == 0
-        || height == 0)
-        return {};
-
-    QByteArray svg;
-    wmfStream stream {&svg, AppendToSvg, ResetSvg};
-    wmf_svg_t *device = WMF_SVG_GetData(api.m_api);
-    device->out = &stream;
-    device->bbox = box;
-    device->width = width;
-    device->height = height;
-    device->Description = nullptr;
-    if (wmf_play(api.m_api, 0, &box) != wmf_E_None)
-        return {};
-    wmf_mem_close(api.m_api);
-    return svg;
+    const MetafileModule &module = Converters();
+    return module.renderSvg(ConvertIsolated(bytes, module.emfToSvg, kind), kind);
 }
 
 QImage DecodeWmf(const QByteArray &bytes)
@@ -208,7 +106,8 @@ QImage DecodeWmf(const QByteArray &bytes)
     CheckMetafileSize(bytes, kind);
     if (!WmfRecordsAreWhole(bytes))
         Malformed(kind);
-    return RenderSvg(ConvertIsolated(bytes, WmfToSvg, kind), kind);
+    const MetafileModule &module = Converters();
+    return module.renderSvg(ConvertIsolated(bytes, module.wmfToSvg, kind), kind);
 }
 
 } // namespace viewer

@@ -1,5 +1,6 @@
 // Windows metafiles: EMF through libemf2svg, WMF through libwmf's SVG
-// device, both drawn with Qt SVG onto a white picture.
+// device, both drawn with Qt SVG onto a white picture. The converting
+// libraries are in the metafile module, loaded when a metafile is first read.
 #pragma once
 
 #include <QByteArray>
@@ -21,8 +22,5 @@ QImage DecodeWmf(const QByteArray &bytes);
 // metafiles whose records all lie inside the data and which end properly.
 bool EmfRecordsAreWhole(const QByteArray &bytes);
 bool WmfRecordsAreWhole(const QByteArray &bytes);
-
-// Renders an SVG document at its own size, bounded as above.
-QImage RenderSvg(const QByteArray &svg, const QString &kind);
 
 } // namespace viewer

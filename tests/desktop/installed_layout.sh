@@ -28,6 +28,15 @@ done
 for p in "${pictures[@]}"; do
   [ -s "$share/tavrel/$p" ] || fail "picture not installed: $p"
 done
+# The modules loaded on first use are found through each program's run path,
+# which must lead from the installed bin folder to them.
+for program in tavrel tavrel2; do
+  runpath=$(readelf -d "$prefix/bin/$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+  [[ $runpath == '$ORIGIN/'* ]] || fail "run path of $program: '$runpath'"
+  for module in tavrel-printing.so tavrel-metafiles.so; do
+    [ -s "${runpath/\$ORIGIN/$prefix/bin}/$module" ] || fail "$program does not find $module in '$runpath'"
+  done
+done
 
 for program in tavrel tavrel2; do
   entry=$share/applications/ru.tavrel.$program.desktop
