@@ -276,23 +276,28 @@ static QByteArray Fail(const QByteArray &)
 void PictureLoaderTest::convertersRunIsolated_data()
 {
     QTest::addColumn<void *>("converter");
+    QTest::addColumn<int>("seconds");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("result comes back") << reinterpret_cast<void *>(&Echo) << QString();
-    QTest::newRow("crash") << reinterpret_cast<void *>(&Crash) << "данные EMF повреждены";
-    QTest::newRow("hang") << reinterpret_cast<void *>(&Hang) << "разбор EMF длится дольше 1 с";
+    // Only the hang waits out its limit; the others get the programs' own, so
+    // that a busy machine piping 128 MB is not taken for a hang.
+    const int limit = viewer::kConversionSeconds;
+    QTest::newRow("result comes back") << reinterpret_cast<void *>(&Echo) << limit << QString();
+    QTest::newRow("crash") << reinterpret_cast<void *>(&Crash) << limit << "данные EMF повреждены";
+    QTest::newRow("hang") << reinterpret_cast<void *>(&Hang) << 1 << "разбор EMF длится дольше 1 с";
     QTest::newRow("too much output")
-        << reinterpret_cast<void *>(&Flood) << "слишком большой рисунок";
-    QTest::newRow("failure") << reinterpret_cast<void *>(&Fail) << "данные EMF повреждены";
+        << reinterpret_cast<void *>(&Flood) << limit << "слишком большой рисунок";
+    QTest::newRow("failure") << reinterpret_cast<void *>(&Fail) << limit << "данные EMF повреждены";
 }
 
 void PictureLoaderTest::convertersRunIsolated()
 {
     QFETCH(void *, converter);
+    QFETCH(int, seconds);
     QFETCH(QString, reason);
     const auto convert = reinterpret_cast<viewer::Converter>(converter);
     const QByteArray input(100000, 'e'); // more than a pipe holds at once
     try {
-        QCOMPARE(viewer::ConvertIsolated(input, convert, QStringLiteral("EMF"), 1), input);
+        QCOMPARE(viewer::ConvertIsolated(input, convert, QStringLiteral("EMF"), seconds), input);
         QVERIFY(reason.isEmpty());
     } catch (const viewer::DecodeFailure &failure) {
         QVERIFY2(
