@@ -39,23 +39,7 @@ PictureFile::PictureFile(const QString &path)
                                 .arg(kMaxPictureFileBytes / (1024 * 1024)));
     if (info.st_size == 0)
         throw DecodeFailure(QStringLiteral("файл пуст"));
-    m_size = m_left = info.st_size;
-}
-
-long PictureFile::Read(int descriptor, long long *left, unsigned char *to, size_t capacity) noexcept
-{
-    if (*left <= 0)
-        return 0;
-    if (static_cast<long long>(capacity) > *left)
-        capacity = static_cast<size_t>(*left);
-    for (;;) {
-        const ssize_t got = ::read(descriptor, to, capacity);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got > 0)
-            *left -= got;
-        return static_cast<long>(got);
-    }
+    m_size = info.st_size;
 }
 
 long PictureFile::ReadAt(
@@ -77,19 +61,18 @@ long PictureFile::ReadAt(
 
 QByteArray PictureFile::ReadAll()
 {
-    QByteArray bytes(static_cast<qsizetype>(m_left), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
+    QByteArray bytes(static_cast<qsizetype>(m_size), Qt::Uninitialized);
+    long long offset = 0;
+    while (offset < m_size) {
+        unsigned char *to = reinterpret_cast<unsigned char *>(bytes.data()) + offset;
         const long got
-            = Read(m_file.Get(), &m_left, reinterpret_cast<unsigned char *>(bytes.data()) + done,
-                static_cast<size_t>(bytes.size() - done));
+            = ReadAt(m_file.Get(), &offset, m_size, to, static_cast<size_t>(m_size - offset));
         if (got < 0)
             throw DecodeFailure(OsReason(errno));
         if (got == 0)
             break; // the file shrank while we read it; decode what is there
-        done += got;
     }
-    bytes.truncate(done);
+    bytes.truncate(static_cast<qsizetype>(offset));
     if (bytes.isEmpty())
         throw DecodeFailure(QStringLiteral("файл пуст"));
     return bytes;

@@ -26,13 +26,11 @@ public:
     long long Size() const { return m_size; }
     int Descriptor() const { return m_file.Get(); }
 
-    // Up to `capacity` bytes into `to`; 0 at the end. Returns -1 with errno
-    // set on a read error. Plain C underneath, so the JPEG decoder's source
-    // can call it.
-    static long Read(int descriptor, long long *left, unsigned char *to, size_t capacity) noexcept;
-    // The same from `*offset` on, never past `end`, advancing `*offset`; it
-    // leaves the descriptor's own position alone, so several readers can
-    // share one open file.
+    // Up to `capacity` bytes from `*offset` on into `to`, never past `end`,
+    // advancing `*offset`; 0 at the end. Returns -1 with errno set on a read
+    // error. It leaves the descriptor's own position alone, so several
+    // readers can share one open file; plain C underneath, so the JPEG
+    // decoder's source can call it.
     static long ReadAt(int descriptor, long long *offset, long long end, unsigned char *to,
         size_t capacity) noexcept;
 
@@ -43,7 +41,6 @@ public:
 private:
     desktop::FileDescriptor m_file;
     long long m_size = 0;
-    long long m_left = 0;
 };
 
 // The operating system's reason for `error`, in Russian.

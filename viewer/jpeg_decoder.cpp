@@ -74,8 +74,8 @@ struct JpegPlan
     unsigned scale; // output = scale/8 of the picture
     unsigned outWidth;
     unsigned outHeight;
-    // Output rows of one iMCU row: bands start on these, where a decompressor
-    // of its own reproduces the rows exactly.
+    // Output rows of one iMCU row: bands start on these, so that skipping to
+    // a band passes whole iMCU rows.
     unsigned rowsPerStep;
     J_COLOR_SPACE outSpace;
     JpegPixels kind;
@@ -347,8 +347,9 @@ void CmykRowToRgb32(const JSAMPLE *cmyk, unsigned width, bool inverted, uint32_t
 }
 
 // Decodes rows [band.from, band.to) with a decompressor of its own. The rows
-// before the band are only entropy-decoded (and the iMCU row just before it,
-// for the upsampling's context). Stops early, unfinished, once `stop` is set.
+// before the band are skipped, which libjpeg does by entropy decoding alone
+// (but for the rows its upsampling needs as context). Stops early,
+// unfinished, once `stop` is set.
 void DecodeBandGuarded(int descriptor, long long size, const JpegPlan *plan, JpegBand band,
     const std::atomic<bool> *stop, JpegOutcome *outcome)
 {
