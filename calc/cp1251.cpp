@@ -3,10 +3,10 @@
 #include "cp1251.h"
 
 #include "errors.h"
+#include "system_reason.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iconv.h>
 
 namespace calc {
@@ -21,7 +21,7 @@ public:
     {
         if (m_cd == reinterpret_cast<iconv_t>(-1)) {
             throw EncodingError(std::string("Преобразование текста из ") + from + " в " + to
-                + " недоступно в системе: " + std::strerror(errno));
+                + " недоступно в системе: " + SystemReason(errno));
         }
     }
     ~Converter() { iconv_close(m_cd); }

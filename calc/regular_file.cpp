@@ -89,7 +89,7 @@ std::string FinalName(const std::string &name)
         std::string next(target, static_cast<std::size_t>(length));
         // A relative link is relative to the folder that holds it.
         const std::size_t slash = current.rfind('/');
-        if (next.front() != '/' && slash != std::string::npos)
+        if (!next.empty() && next.front() != '/' && slash != std::string::npos)
             next = current.substr(0, slash + 1) + next;
         current = std::move(next);
     }
