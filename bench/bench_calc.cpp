@@ -149,4 +149,25 @@ void FloorFopenFwriteFclose(benchmark::State &state)
 }
 BENCHMARK(FloorFopenFwriteFclose);
 
+// The same bytes replacing a file whole, as the protocol is: written beside
+// it and renamed into place.
+void FloorWriteBesideAndRename(benchmark::State &state)
+{
+    WorkedWindow window;
+    const std::filesystem::path source = BenchDir() / "protokol.txt";
+    calc::CalcAllRun(WorkedTexts(), window, ",", source);
+    std::ifstream in(source, std::ios::binary);
+    const std::string bytes {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string path = (BenchDir() / "floor.txt").string();
+    const std::string beside = path + ".new";
+    for (auto _ : state) {
+        std::FILE *file = std::fopen(beside.c_str(), "wbx");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        std::rename(beside.c_str(), path.c_str());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(FloorWriteBesideAndRename);
+
 } // namespace

@@ -110,9 +110,15 @@ void CalcAllRun(const PlungeTexts &texts, PlungeWindow &window, std::string_view
     window.SetResultText(LabelFixed3(Extended(result.dvr), decimalSeparator));
     window.SetProtocolButtonEnabled(true);
 
-    // 12. The results section.
-    protocol.WriteProtocolResults(result);
-    protocol.CloseProtocol();
+    // 12. The results section. A protocol that could not be put in place
+    // leaves the earlier one, which the button must not offer as this run's.
+    try {
+        protocol.WriteProtocolResults(result);
+        protocol.CloseProtocol();
+    } catch (const FileError &) {
+        window.SetProtocolButtonEnabled(false);
+        throw;
+    }
 }
 
 } // namespace calc

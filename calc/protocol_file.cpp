@@ -6,12 +6,10 @@
 #include "cp1251.h"
 #include "errors.h"
 #include "number_text.h"
+#include "regular_file.h"
 #include "system_reason.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace calc {
 
@@ -24,57 +22,82 @@ constexpr std::string_view kRule
 
 ProtocolFile::~ProtocolFile()
 {
-    if (m_file != nullptr) {
-        std::fclose(m_file);
-    }
+    Finish();
 }
 
 void ProtocolFile::OpenProtocol(const std::filesystem::path &path)
+{
+    Abandon();
+    m_name = path.string();
+    m_section.clear();
+    m_final = FinalName(m_name);
+    OpenedFile existing = OpenRegularFile(m_final.c_str(), FileUse::Write);
+    if (existing.file.Get() < 0 && existing.error != ENOENT) {
+        ThrowCannotCreate(existing.reason);
+    }
+    FileDescriptor target;
+    if (existing.device) {
+        // A character device such as /dev/full or /dev/null is written as
+        // the user asked, and its failures are write errors.
+        target = std::move(existing.file);
+    } else {
+        NewFile made = CreateFileBeside(m_final, existing.file.Get());
+        if (made.file.Get() >= 0) {
+            m_temporary = made.name;
+            target = std::move(made.file);
+        } else if (existing.file.Get() >= 0 && (made.error == EACCES || made.error == EPERM)) {
+            // A folder that takes no new file still lets an existing
+            // writable protocol be rewritten in place.
+            if (const int error = EmptyFile(existing.file); error != 0) {
+                ThrowCannotCreate(SystemReason(error));
+            }
+            target = std::move(existing.file);
+        } else {
+            ThrowCannotCreate(SystemReason(made.error));
+        }
+    }
+    m_file = ::fdopen(target.Get(), "wb");
+    if (m_file == nullptr) {
+        const int error = errno;
+        target.Reset();
+        Abandon();
+        ThrowCannotCreate(SystemReason(error));
+    }
+    target.Release();
+}
+
+bool ProtocolFile::Finish()
+{
+    if (m_file == nullptr) {
+        return true;
+    }
+    std::FILE *file = m_file;
+    m_file = nullptr;
+    errno = 0;
+    const bool hadError = std::ferror(file) != 0;
+    const bool closed = std::fclose(file) == 0;
+    int error = errno;
+    if (!hadError && closed && !m_temporary.empty()) {
+        error = ReplaceByRename(m_temporary, m_final);
+    }
+    const bool done = !hadError && closed && error == 0;
+    if (!done && !m_temporary.empty()) {
+        RemoveFile(m_temporary);
+    }
+    m_temporary.clear();
+    errno = error;
+    return done;
+}
+
+void ProtocolFile::Abandon()
 {
     if (m_file != nullptr) {
         std::fclose(m_file);
         m_file = nullptr;
     }
-    m_name = path.string();
-    m_section.clear();
-    // O_NONBLOCK: a FIFO under the name must not stop the run at the open;
-    // without a reader the open fails at once, with one it is refused below.
-    // Truncated only once it is known to be a regular file.
-    const int fd
-        = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        struct stat info
-        { };
-        if (error == ENXIO && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-            ThrowCannotCreate("это не обычный файл");
-        }
-        ThrowCannotCreate(SystemReason(error));
-    }
-    struct stat info
-    { };
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ThrowCannotCreate(SystemReason(error));
-    }
-    // A FIFO, a socket or a block device is no place for a protocol. A
-    // character device such as /dev/full or /dev/null is written as the user
-    // asked, and its failures are write errors.
-    if (!S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode)) {
-        ::close(fd);
-        ThrowCannotCreate("это не обычный файл");
-    }
-    if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ThrowCannotCreate(SystemReason(error));
-    }
-    m_file = ::fdopen(fd, "wb");
-    if (m_file == nullptr) {
-        const int error = errno;
-        ::close(fd);
-        ThrowCannotCreate(SystemReason(error));
+    if (!m_temporary.empty()) {
+        RemoveFile(m_temporary);
+        m_temporary.clear();
     }
 }
 
@@ -83,10 +106,12 @@ void ProtocolFile::ThrowCannotCreate(const std::string &reason) const
     throw FileError("Не удалось создать файл протокола «" + m_name + "»: " + reason + ".");
 }
 
-void ProtocolFile::ThrowCannotWrite() const
+void ProtocolFile::ThrowCannotWrite(int error)
 {
+    // Nothing of a failed write takes the place of the earlier protocol.
+    Abandon();
     throw FileError(
-        "Не удалось записать файл протокола «" + m_name + "»: " + SystemReason(errno) + ".");
+        "Не удалось записать файл протокола «" + m_name + "»: " + SystemReason(error) + ".");
 }
 
 void ProtocolFile::WriteLine(std::string_view utf8Line)
@@ -100,24 +125,19 @@ void ProtocolFile::WriteSection()
     // One conversion and one write for each section, not for each line.
     const std::optional<std::string> bytes = Utf8ToCp1251(m_section);
     if (!bytes) {
-        // Name the first line the code page cannot hold.
-        std::string_view rest = m_section;
-        std::string_view line = rest;
-        for (std::size_t end; (end = rest.find("\r\n")) != std::string_view::npos;
-             rest.remove_prefix(end + 2)) {
-            line = rest.substr(0, end);
-            if (!Utf8ToCp1251(line)) {
-                break;
-            }
-        }
+        // Name the line that holds the first character the code page cannot hold.
+        const std::size_t at = FirstCp1251Gap(m_section).value_or(Cp1251Gap {0, 0}).offset;
+        const std::size_t start = m_section.rfind("\r\n", at);
+        const std::size_t from = start == std::string::npos ? 0 : start + 2;
+        const std::size_t end = m_section.find("\r\n", at);
         throw EncodingError("Строку протокола нельзя записать в кодировке Windows-1251: «"
-            + std::string(line) + "»");
+            + m_section.substr(from, end == std::string::npos ? end : end - from) + "»");
     }
     m_section.clear();
     errno = 0;
     if (m_file == nullptr
         || std::fwrite(bytes->data(), 1, bytes->size(), m_file) != bytes->size()) {
-        ThrowCannotWrite();
+        ThrowCannotWrite(errno);
     }
 }
 
@@ -184,22 +204,14 @@ void ProtocolFile::FlushProtocol()
 {
     errno = 0;
     if (m_file != nullptr && std::fflush(m_file) != 0) {
-        ThrowCannotWrite();
+        ThrowCannotWrite(errno);
     }
 }
 
 void ProtocolFile::CloseProtocol()
 {
-    if (m_file == nullptr) {
-        return;
-    }
-    std::FILE *file = m_file;
-    m_file = nullptr;
-    errno = 0;
-    const bool hadError = std::ferror(file) != 0;
-    const int closed = std::fclose(file);
-    if (hadError || closed != 0) {
-        ThrowCannotWrite();
+    if (!Finish()) {
+        ThrowCannotWrite(errno);
     }
 }
 

@@ -14,15 +14,23 @@ namespace calc {
 
 inline constexpr const char *kProtocolFileName = "protokol.txt";
 
+// The protocol is written beside the file under a temporary name and put in
+// its place when the run ends, so a reader (the protocol window, another
+// program in the same folder) sees the earlier protocol or the new one whole,
+// never a part; of two runs at once the later to end is kept. A character
+// device (/dev/null) is written as the user asked, and in a folder that takes
+// no new file an existing writable protocol is rewritten in place.
 class ProtocolFile
 {
 public:
     ProtocolFile() = default;
-    ~ProtocolFile(); // closes the file if a run ended early
+    // A run ended early by an error of the general kind keeps what it wrote,
+    // as a whole file; after a write error nothing replaces the earlier one.
+    ~ProtocolFile();
     ProtocolFile(const ProtocolFile &) = delete;
     ProtocolFile &operator=(const ProtocolFile &) = delete;
 
-    // Creates the file or truncates it; refuses a FIFO or anything else that
+    // Starts a new protocol; refuses a folder, a FIFO or anything else that
     // is neither a regular file nor a character device, without waiting on
     // it. Throws FileError naming the file and the reason.
     void OpenProtocol(const std::filesystem::path &path = kProtocolFileName);
@@ -37,17 +45,24 @@ public:
     // Hands what was written so far to the system; throws FileError if it
     // could not be written (a full disk shows here, not only at closing).
     void FlushProtocol();
-    // Closes the file; throws FileError if the last bytes could not be written.
+    // Closes the file and puts it in place; throws FileError if the last
+    // bytes could not be written or the file not be put in place.
     void CloseProtocol();
 
 private:
     void WriteLine(std::string_view utf8Line); // into the section being built
     void WriteSection();                       // converts and writes it
+    // Closes and, when written under a temporary name, renames it into place;
+    // false with errno set on a failure, after which the temporary is gone.
+    bool Finish();
+    void Abandon(); // closes and removes the temporary file
     [[noreturn]] void ThrowCannotCreate(const std::string &reason) const;
-    [[noreturn]] void ThrowCannotWrite() const; // with the reason errno holds
+    [[noreturn]] void ThrowCannotWrite(int error);
     std::FILE *m_file = nullptr;
-    std::string m_name;
-    std::string m_section; // UTF-8 lines with CR LF
+    std::string m_name;      // as the user names it, for messages
+    std::string m_final;     // the file the protocol replaces
+    std::string m_temporary; // empty when written in place
+    std::string m_section;   // UTF-8 lines with CR LF
 };
 
 } // namespace calc

@@ -1,8 +1,9 @@
 #include "user_file.h"
 
-#include "file_descriptor.h"
-
+#include "calc/cp1251.h"
 #include "calc/errors.h"
+#include "calc/file_texts.h"
+#include "calc/regular_file.h"
 #include "calc/system_reason.h"
 
 #include <QDir>
@@ -21,11 +22,6 @@ namespace {
 // A path longer than this is shown as its first and last kKeptEnd characters.
 constexpr qsizetype kLongestShownPath = 160;
 constexpr qsizetype kKeptEnd = 60;
-
-QString NotRegularReason()
-{
-    return QStringLiteral("это не обычный файл");
-}
 
 // The folder a relative name is looked up in when the current folder has
 // been deleted: the system still knows its last name.
@@ -130,43 +126,20 @@ void ThrowWriteFailure(const QString &path, const QString &reason)
 
 QString CharacterName(char32_t character)
 {
-    const QString code
-        = QStringLiteral("U+%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper();
-    switch (character) {
-    case U'\r':
-        return QStringLiteral("возврат каретки CR (%1)").arg(code);
-    case U'\n':
-        return QStringLiteral("перевод строки LF (%1)").arg(code);
-    case U'\t':
-        return QStringLiteral("табуляция (%1)").arg(code);
-    default:
-        break;
-    }
-    if (character < 0x20 || character == 0x7f)
-        return QStringLiteral("управляющий символ (%1)").arg(code);
-    return QStringLiteral("«%1» (%2)").arg(QString::fromUcs4(&character, 1), code);
+    return QString::fromStdString(calc::CharacterName(character));
 }
 
 FileHead ReadFileHead(const QString &path, qint64 maxBytes)
 {
-    const QByteArray name = QFile::encodeName(path);
-    // O_NONBLOCK: a FIFO under the name must not stop the program at the open.
-    FileDescriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.Get() < 0)
-        ThrowReadFailure(path, SystemReason(errno));
-    struct stat info
-    { };
-    if (::fstat(file.Get(), &info) != 0)
-        ThrowReadFailure(path, SystemReason(errno));
-    if (S_ISDIR(info.st_mode))
-        ThrowReadFailure(path, SystemReason(EISDIR));
-    if (!S_ISREG(info.st_mode))
-        ThrowReadFailure(path, NotRegularReason());
+    const calc::OpenedFile file
+        = calc::OpenRegularFile(QFile::encodeName(path).constData(), calc::FileUse::Read);
+    if (file.file.Get() < 0)
+        ThrowReadFailure(path, QString::fromStdString(file.reason));
 
     // One byte past the bound tells whether the file goes on.
     const qint64 wanted = maxBytes + 1;
     FileHead head;
-    head.bytes.resize(qsizetype(qMin<qint64>(wanted, qint64(info.st_size) + 1)));
+    head.bytes.resize(qsizetype(qMin<qint64>(wanted, qint64(file.size) + 1)));
     qsizetype done = 0;
     for (;;) {
         if (done == head.bytes.size()) {
@@ -174,8 +147,8 @@ FileHead ReadFileHead(const QString &path, qint64 maxBytes)
                 break;
             head.bytes.resize(qsizetype(qMin<qint64>(wanted, qint64(done) * 2 + 4096)));
         }
-        const ssize_t got
-            = ::read(file.Get(), head.bytes.data() + done, std::size_t(head.bytes.size() - done));
+        const ssize_t got = ::read(
+            file.file.Get(), head.bytes.data() + done, std::size_t(head.bytes.size() - done));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -194,8 +167,7 @@ QByteArray ReadWholeFile(const QString &path, qint64 maxBytes)
 {
     FileHead head = ReadFileHead(path, maxBytes);
     if (!head.complete)
-        ThrowReadFailure(
-            path, QStringLiteral("файл слишком велик, допускается не более %1 байт").arg(maxBytes));
+        ThrowReadFailure(path, QString::fromStdString(calc::FileTooLargeText(maxBytes)));
     return std::move(head.bytes);
 }
 
@@ -210,7 +182,7 @@ void ReplaceFile(const QString &path, const QByteArray &bytes)
     // Renaming over a FIFO or a device would replace it, writing into one
     // may never end: only a regular file is ever replaced.
     if (exists && !S_ISREG(info.st_mode))
-        ThrowWriteFailure(path, NotRegularReason());
+        ThrowWriteFailure(path, QString::fromStdString(calc::NotRegularFileText()));
 
     QSaveFile file(path);
     // A folder that takes no temporary file still lets an existing writable

@@ -1,6 +1,6 @@
 #include "working_folder.h"
 
-#include "file_descriptor.h"
+#include "calc/regular_file.h"
 
 #include "message_box.h"
 #include "scheme_pictures.h"
@@ -33,13 +33,13 @@ enum class CopyResult { Copied, AlreadyThere, Failed };
 // `failedPath` the file it concerns.
 CopyResult CopyNew(const QByteArray &from, const QByteArray &to, int &error, QByteArray &failedPath)
 {
-    FileDescriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
+    calc::FileDescriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
     if (in.Get() < 0) {
         error = errno;
         failedPath = from;
         return CopyResult::Failed;
     }
-    FileDescriptor out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    calc::FileDescriptor out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (out.Get() < 0) {
         if (errno == EEXIST)
             return CopyResult::AlreadyThere;

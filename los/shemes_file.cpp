@@ -6,7 +6,6 @@
 #include "desktop/user_file.h"
 
 #include <QFileInfo>
-#include <QList>
 #include <string>
 
 namespace los {
@@ -30,23 +29,22 @@ bool TakeLine(std::string_view &bytes, bool complete, QString &line)
 
 std::string EncodedLine(const QString &fileName, const QString &path)
 {
+    const auto refuse = [&](const QString &why) {
+        throw calc::EncodingError(
+            QStringLiteral("Путь %1 нельзя сохранить в файле %2: %3. Файл не изменён.")
+                .arg(desktop::QuotedPath(path), desktop::QuotedPath(fileName), why)
+                .toStdString());
+    };
     // A line break inside a path would split it into two lines of the file.
-    const QList<uint> codePoints = path.toUcs4();
-    for (uint codePoint : codePoints) {
-        const char32_t single = codePoint;
-        const bool breaksLine = single == U'\r' || single == U'\n';
-        if (breaksLine || !calc::Utf8ToCp1251(QString::fromUcs4(&single, 1).toStdString())) {
-            const QString why = breaksLine
-                ? QStringLiteral("в нём есть %1, а в этом файле он разделяет строки")
-                : QStringLiteral("символ %1 нельзя записать в кодировке Windows-1251");
-            throw calc::EncodingError(
-                QStringLiteral("Путь %1 нельзя сохранить в файле %2: %3. Файл не изменён.")
-                    .arg(desktop::QuotedPath(path), desktop::QuotedPath(fileName),
-                        why.arg(desktop::CharacterName(single)))
-                    .toStdString());
-        }
-    }
-    return *calc::Utf8ToCp1251(path.toStdString()) + "\r\n";
+    const std::string utf8 = path.toStdString();
+    const std::size_t lineBreak = utf8.find_first_of("\r\n");
+    const std::optional<calc::Cp1251Gap> gap = calc::FirstCp1251Gap(utf8);
+    if (lineBreak != std::string::npos && (!gap || lineBreak < gap->offset))
+        refuse(QStringLiteral("в нём есть %1, а в этом файле он разделяет строки")
+                   .arg(desktop::CharacterName(char32_t(utf8[lineBreak]))));
+    if (gap)
+        refuse(QString::fromStdString(calc::Cp1251GapText(gap->character)));
+    return *calc::Utf8ToCp1251(utf8) + "\r\n";
 }
 
 } // namespace

@@ -4,30 +4,21 @@
 #include "calc/errors.h"
 #include "desktop/user_file.h"
 
-#include <QList>
+#include <string>
 
 namespace plunge {
 
 namespace {
 
-[[noreturn]] void ThrowUnwritable(const QString &fileName, const QString &text)
+[[noreturn]] void ThrowUnwritable(const QString &fileName, const std::string &utf8)
 {
     // Name the first character without a byte, so the user knows what to change.
-    const QList<uint> codePoints = text.toUcs4();
-    for (uint codePoint : codePoints) {
-        const char32_t single = codePoint;
-        if (!calc::Utf8ToCp1251(QString::fromUcs4(&single, 1).toStdString())) {
-            throw calc::EncodingError(
-                QStringLiteral("Файл %1 не записан: символ %2 нельзя записать в "
-                               "кодировке Windows-1251.")
-                    .arg(desktop::QuotedPath(fileName), desktop::CharacterName(single))
-                    .toStdString());
-        }
-    }
-    throw calc::EncodingError(
-        QStringLiteral("Файл %1 не записан: текст нельзя записать в кодировке Windows-1251.")
-            .arg(desktop::QuotedPath(fileName))
-            .toStdString());
+    const char32_t character
+        = calc::FirstCp1251Gap(utf8).value_or(calc::Cp1251Gap {0, U'\uFFFD'}).character;
+    throw calc::EncodingError(QStringLiteral("Файл %1 не записан: %2.")
+                                  .arg(desktop::QuotedPath(fileName),
+                                      QString::fromStdString(calc::Cp1251GapText(character)))
+                                  .toStdString());
 }
 
 } // namespace
@@ -49,9 +40,10 @@ QByteArray ProtocolBytesFromText(const QString &text, const QString &fileName)
     QString lines = text;
     lines.replace(u'\n', QStringLiteral("\r\n"));
     lines += QStringLiteral("\r\n");
-    const std::optional<std::string> bytes = calc::Utf8ToCp1251(lines.toStdString());
+    const std::string utf8 = lines.toStdString();
+    const std::optional<std::string> bytes = calc::Utf8ToCp1251(utf8);
     if (!bytes)
-        ThrowUnwritable(fileName, text);
+        ThrowUnwritable(fileName, utf8);
     return QByteArray(bytes->data(), qsizetype(bytes->size()));
 }
 

@@ -2,44 +2,27 @@
 
 #include "viewer/decode_failure.h"
 
-#include "calc/system_reason.h"
+#include "calc/file_texts.h"
+#include "desktop/user_file.h"
 
 #include <QFile>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace viewer {
 
-// The same words for a failure as everywhere else in both programs.
-QString OsReason(int error)
-{
-    return QString::fromStdString(calc::SystemReason(error));
-}
-
 PictureFile::PictureFile(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    // O_NONBLOCK keeps a FIFO named like a picture from blocking the open.
-    m_file.Reset(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (m_file.Get() < 0)
-        throw DecodeFailure(OsReason(errno));
-    struct stat info
-    { };
-    if (::fstat(m_file.Get(), &info) != 0)
-        throw DecodeFailure(OsReason(errno));
-    if (S_ISDIR(info.st_mode))
-        throw DecodeFailure(OsReason(EISDIR));
-    if (!S_ISREG(info.st_mode))
-        throw DecodeFailure(QStringLiteral("это не обычный файл"));
-    if (info.st_size > kMaxPictureFileBytes)
-        throw DecodeFailure(QStringLiteral("файл слишком велик (%1 МБ, допустимо не более %2 МБ)")
-                                .arg(info.st_size / (1024 * 1024))
-                                .arg(kMaxPictureFileBytes / (1024 * 1024)));
-    if (info.st_size == 0)
+    calc::OpenedFile opened
+        = calc::OpenRegularFile(QFile::encodeName(path).constData(), calc::FileUse::Read);
+    if (opened.file.Get() < 0)
+        throw DecodeFailure(QString::fromStdString(opened.reason));
+    if (opened.size > kMaxPictureFileBytes)
+        throw DecodeFailure(QString::fromStdString(calc::FileTooLargeText(kMaxPictureFileBytes)));
+    if (opened.size == 0)
         throw DecodeFailure(QStringLiteral("файл пуст"));
-    m_size = info.st_size;
+    m_file = std::move(opened.file);
+    m_size = opened.size;
 }
 
 long PictureFile::ReadAt(
@@ -68,7 +51,7 @@ QByteArray PictureFile::ReadAll()
         const long got
             = ReadAt(m_file.Get(), &offset, m_size, to, static_cast<size_t>(m_size - offset));
         if (got < 0)
-            throw DecodeFailure(OsReason(errno));
+            throw DecodeFailure(desktop::SystemReason(errno));
         if (got == 0)
             break; // the file shrank while we read it; decode what is there
     }

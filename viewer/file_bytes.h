@@ -3,7 +3,7 @@
 // when that fails.
 #pragma once
 
-#include "desktop/file_descriptor.h"
+#include "calc/regular_file.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,11 +39,8 @@ public:
     QByteArray ReadAll();
 
 private:
-    desktop::FileDescriptor m_file;
+    calc::FileDescriptor m_file;
     long long m_size = 0;
 };
-
-// The operating system's reason for `error`, in Russian.
-QString OsReason(int error);
 
 } // namespace viewer

@@ -1,6 +1,7 @@
 #include "viewer/isolated_conversion.h"
 
-#include "desktop/file_descriptor.h"
+#include "calc/regular_file.h"
+#include "desktop/user_file.h"
 #include "viewer/decode_failure.h"
 
 #include <cerrno>
@@ -89,12 +90,12 @@ QByteArray ConvertIsolated(
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
         throw DecodeFailure(QStringLiteral("не удалось запустить разбор %1 (%2)")
-                                .arg(kind, QString::fromLocal8Bit(std::strerror(errno))));
-    desktop::FileDescriptor readEnd(ends[0]), writeEnd(ends[1]);
+                                .arg(kind, desktop::SystemReason(errno)));
+    calc::FileDescriptor readEnd(ends[0]), writeEnd(ends[1]);
     const pid_t pid = ::fork();
     if (pid < 0)
         throw DecodeFailure(QStringLiteral("не удалось запустить разбор %1 (%2)")
-                                .arg(kind, QString::fromLocal8Bit(std::strerror(errno))));
+                                .arg(kind, desktop::SystemReason(errno)));
     if (pid == 0)
         RunChild(input, convert, writeEnd.Get());
 

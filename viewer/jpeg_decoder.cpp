@@ -3,6 +3,8 @@
 #include "viewer/decode_failure.h"
 #include "viewer/file_bytes.h"
 
+#include "desktop/user_file.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -458,7 +460,7 @@ unsigned BandsFor(const JpegPlan &plan)
                                 .arg(outcome.width)
                                 .arg(outcome.height));
     case kJpegReadError:
-        throw DecodeFailure(OsReason(outcome.error));
+        throw DecodeFailure(desktop::SystemReason(outcome.error));
     case kJpegChanged:
         throw DecodeFailure(QStringLiteral("файл изменился, пока его читали"));
     }

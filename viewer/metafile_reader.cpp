@@ -5,6 +5,7 @@
 #include "viewer/little_endian.h"
 #include "viewer/metafile_module.h"
 
+#include "calc/file_texts.h"
 #include "desktop/module.h"
 
 #include <stdexcept>
@@ -13,14 +14,10 @@ namespace viewer {
 
 namespace {
 
-void CheckMetafileSize(const QByteArray &bytes, const QString &kind)
+void CheckMetafileSize(const QByteArray &bytes)
 {
     if (bytes.size() > kMaxMetafileBytes)
-        throw DecodeFailure(
-            QStringLiteral("файл %1 слишком велик для метафайла (%2 МБ, допустимо не более %3 МБ)")
-                .arg(kind)
-                .arg(bytes.size() / (1024 * 1024))
-                .arg(kMaxMetafileBytes / (1024 * 1024)));
+        throw DecodeFailure(QString::fromStdString(calc::FileTooLargeText(kMaxMetafileBytes)));
 }
 
 // The converters, from the module loaded on first use; a module that cannot
@@ -93,7 +90,7 @@ bool WmfRecordsAreWhole(const QByteArray &bytes)
 QImage DecodeEmf(const QByteArray &bytes)
 {
     const QString kind = QStringLiteral("EMF");
-    CheckMetafileSize(bytes, kind);
+    CheckMetafileSize(bytes);
     if (!EmfRecordsAreWhole(bytes))
         Malformed(kind);
     const MetafileModule &module = Converters();
@@ -103,7 +100,7 @@ QImage DecodeEmf(const QByteArray &bytes)
 QImage DecodeWmf(const QByteArray &bytes)
 {
     const QString kind = QStringLiteral("WMF");
-    CheckMetafileSize(bytes, kind);
+    CheckMetafileSize(bytes);
     if (!WmfRecordsAreWhole(bytes))
         Malformed(kind);
     const MetafileModule &module = Converters();

@@ -25,4 +25,32 @@ TEST(Cp1251, RefusesWhatTheCodePageCannotHoldAndReplacesTheUndefinedByte)
     EXPECT_EQ(calc::Utf8ToCp1251(""), "");
 }
 
+// The first character without a byte, which every message about an
+// unwritable text names: where it starts and what it is.
+TEST(Cp1251, FindsTheFirstCharacterTheCodePageCannotHold)
+{
+    struct Case
+    {
+        const char *utf8;
+        std::optional<std::size_t> offset;
+        char32_t character;
+    };
+    const Case cases[] = {
+        {"Протокол № 1 — «x»", std::nullopt, 0}, {"", std::nullopt, 0}, {"Z = ∑ 40 ∑", 4, U'∑'},
+        {"колесо 歯車", 13, U'歯'}, {"a😀b", 1, U'😀'}, {"Ж\xFF", 2, U'\uFFFD'}, // not UTF-8
+        {"ЖЖ\xD0", 4, U'\uFFFD'},                                              // cut in a sequence
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.utf8);
+        const std::optional<calc::Cp1251Gap> gap = calc::FirstCp1251Gap(c.utf8);
+        ASSERT_EQ(gap.has_value(), c.offset.has_value());
+        if (gap) {
+            EXPECT_EQ(gap->offset, *c.offset);
+            EXPECT_EQ(gap->character, c.character);
+        }
+    }
+    EXPECT_EQ(
+        calc::Cp1251GapText(U'∑'), "символ «∑» (U+2211) нельзя записать в кодировке Windows-1251");
+}
+
 } // namespace

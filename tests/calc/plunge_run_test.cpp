@@ -3,12 +3,15 @@
 #include "calc/cp1251.h"
 #include "calc/errors.h"
 #include "calc/plunge_run.h"
+#include "support/small_disk.h"
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -330,6 +333,242 @@ TEST_F(PlungeRun, AWheelTypeTextOutsideTheCodePageIsAnEncodingError)
             << error.what();
     }
     EXPECT_EQ(ProtocolLines().size(), 3u);
+}
+
+std::string PlungeRunBytes(const char *name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The protocol after the worked example's run and after one with two starts:
+// two whole protocols of the same length that differ in a few lines.
+std::pair<std::string, std::string> TwoProtocols()
+{
+    FakePlungeWindow one;
+    one.Run();
+    std::string first = PlungeRunBytes("protokol.txt");
+    FakePlungeWindow two;
+    two.texts.i = "2";
+    two.Run();
+    return {std::move(first), PlungeRunBytes("protokol.txt")};
+}
+
+// The files of the current folder but the named one.
+std::vector<std::string> OtherFiles(const std::string &kept)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator("."))
+        if (entry.path().filename() != kept)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// Two plunge calculators in one folder, each running again and again, and a
+// third process reading the protocol meanwhile: every read is one whole
+// protocol, the earlier one or either run's, never an empty or a mixed file.
+TEST_F(PlungeRun, TwoProgramsRunningAtOnceLeaveAndShowOnlyWholeProtocols)
+{
+    const auto [first, second] = TwoProtocols();
+    ASSERT_NE(first, second);
+    WriteOldProtocol();
+
+    constexpr int kRuns = 400;
+    std::vector<pid_t> writers;
+    for (const std::string &starts : {std::string("1"), std::string("2")}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int status = 0;
+            try {
+                for (int run = 0; run < kRuns; ++run) {
+                    FakePlungeWindow window;
+                    window.texts.i = starts;
+                    window.Run();
+                }
+            } catch (...) {
+                status = 1;
+            }
+            ::_exit(status);
+        }
+        writers.push_back(pid);
+    }
+
+    int reads = 0, old = 0;
+    std::vector<std::string> torn;
+    for (std::size_t running = writers.size(); running > 0;) {
+        const std::string bytes = ReadBytes("protokol.txt");
+        ++reads;
+        if (bytes == "earlier run")
+            ++old;
+        else if (bytes != first && bytes != second && torn.size() < 3)
+            torn.push_back(bytes);
+        running = 0;
+        for (pid_t &pid : writers) {
+            int status = 0;
+            if (pid > 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                pid = 0;
+            }
+            running += pid > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(torn, std::vector<std::string> {}) << "of " << reads << " reads";
+    EXPECT_GT(reads - old, 10) << "the reader met too few runs to tell";
+    const std::string last = ReadBytes("protokol.txt");
+    EXPECT_TRUE(last == first || last == second);
+    EXPECT_EQ(OtherFiles("protokol.txt"), std::vector<std::string> {});
+}
+
+// A new protocol has the rights the umask leaves any created file; one that
+// replaces an earlier protocol keeps that file's rights.
+TEST_F(PlungeRun, TheProtocolKeepsTheRightsAFileWouldHave)
+{
+    struct Case
+    {
+        const char *name;
+        mode_t umask;
+        int earlier; // the earlier protocol's rights, -1 for none
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"new, umask 022", 022, -1, 0644},
+        {"new, umask 077", 077, -1, 0600},
+        {"new, umask 0", 0, -1, 0666},
+        {"earlier 0600, umask 0", 0, 0600, 0600},
+        {"earlier 0664, umask 077", 077, 0664, 0664},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("protokol.txt");
+        if (c.earlier >= 0) {
+            WriteOldProtocol();
+            ASSERT_EQ(::chmod("protokol.txt", mode_t(c.earlier)), 0);
+        }
+        const mode_t previous = ::umask(c.umask);
+        FakePlungeWindow window;
+        window.Run();
+        ::umask(previous);
+        struct stat info
+        { };
+        ASSERT_EQ(::stat("protokol.txt", &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.expected);
+        EXPECT_EQ(ReadBytes("protokol.txt"), WorkedProtocol());
+    }
+}
+
+// A protocol name that is a symbolic link stays one: the file it names is
+// replaced, and made when it does not exist yet.
+TEST_F(PlungeRun, AProtocolNamedByALinkIsWrittenToTheFileItNames)
+{
+    std::filesystem::create_directory("kept");
+    for (const bool targetExists : {true, false}) {
+        SCOPED_TRACE(targetExists ? "the file exists" : "a dangling link");
+        std::filesystem::remove("kept/real.txt");
+        std::filesystem::remove("protokol.txt");
+        if (targetExists)
+            std::ofstream("kept/real.txt") << "earlier run";
+        std::filesystem::create_symlink("kept/real.txt", "protokol.txt");
+        FakePlungeWindow window;
+        window.Run();
+        EXPECT_TRUE(std::filesystem::is_symlink("protokol.txt"));
+        EXPECT_EQ(ReadBytes("kept/real.txt"), WorkedProtocol());
+        EXPECT_EQ(OtherFiles("protokol.txt"), std::vector<std::string> {"kept"});
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("kept"),
+                      std::filesystem::directory_iterator()),
+            1);
+    }
+}
+
+// A run on a full disk fails before the result is shown, and the earlier
+// protocol is still there whole, with no temporary file left beside it.
+TEST_F(PlungeRun, ARunOnAFullDiskKeepsTheEarlierProtocolWhole)
+{
+    SmallDisk disk("disk", 64 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "mounting a small disk needs root";
+    std::ofstream("disk/protokol.txt") << "earlier run";
+    ASSERT_TRUE(disk.Fill(0));
+    FakePlungeWindow window;
+    try {
+        calc::CalcAllRun(window.texts, window, ",", "disk/protokol.txt");
+        ADD_FAILURE() << "no FileError";
+    } catch (const calc::FileError &error) {
+        EXPECT_EQ(std::string(error.what()),
+            "Не удалось записать файл протокола «disk/protokol.txt»: на диске нет места.");
+    }
+    EXPECT_EQ(window.events, (Events {"button off"}));
+    EXPECT_EQ(ReadBytes("disk/protokol.txt"), "earlier run");
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator("disk"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> {"filler", "protokol.txt"}));
+}
+
+// A user who may change the protocol but not add files to its folder: the
+// protocol is rewritten in place, as before; without one there is nothing to
+// rewrite and the run names the missing right. Run as that user in a process
+// of its own.
+TEST_F(PlungeRun, AFolderThatTakesNoNewFileStillLetsTheProtocolBeRewritten)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "changing to another user needs root";
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chmod(".", 0755), 0);
+    for (const bool exists : {true, false}) {
+        SCOPED_TRACE(exists ? "an earlier protocol" : "no protocol");
+        std::filesystem::remove("protokol.txt");
+        ino_t inode = 0;
+        if (exists) {
+            WriteOldProtocol();
+            ASSERT_EQ(::chown("protokol.txt", kNobody, kNobody), 0);
+            struct stat info
+            { };
+            ASSERT_EQ(::stat("protokol.txt", &info), 0);
+            inode = info.st_ino;
+        }
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::string outcome = "ok";
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+                outcome = "no user change";
+            } else {
+                FakePlungeWindow window;
+                try {
+                    window.Run();
+                } catch (const std::exception &error) {
+                    outcome = error.what();
+                }
+            }
+            [[maybe_unused]] const ssize_t written
+                = ::write(ends[1], outcome.data(), outcome.size());
+            ::_exit(0);
+        }
+        ::close(ends[1]);
+        std::string outcome;
+        char buffer[512];
+        for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+            outcome.append(buffer, std::size_t(got));
+        ::close(ends[0]);
+        ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+        if (exists) {
+            EXPECT_EQ(outcome, "ok");
+            EXPECT_EQ(ReadBytes("protokol.txt"), WorkedProtocol());
+            struct stat info
+            { };
+            ASSERT_EQ(::stat("protokol.txt", &info), 0);
+            EXPECT_EQ(info.st_ino, inode);
+        } else {
+            EXPECT_EQ(
+                outcome, "Не удалось создать файл протокола «protokol.txt»: нет прав доступа.");
+            EXPECT_FALSE(std::filesystem::exists("protokol.txt"));
+        }
+        EXPECT_EQ(OtherFiles("protokol.txt"), std::vector<std::string> {});
+    }
 }
 
 } // namespace

@@ -21,9 +21,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using los::SchemePictureList;
 using los::TForm1;
@@ -89,6 +92,7 @@ private slots:
     void failedWriteIsReportedAndOldFileKept_data();
     void failedWriteIsReportedAndOldFileKept();
     void previewShowsPicturesOnly();
+    void twoProgramsWritingAtOnceNeverMixTheirChoices();
 
 private:
     std::unique_ptr<test_support::WindowTestFixture> m_fixture;
@@ -495,6 +499,51 @@ void LosShemesTest::previewShowsPicturesOnly()
     QTest::keyClicks(name, QStringLiteral("wide.bmp"));
     QVERIFY(!preview.pixmap().isNull());
     QCOMPARE(m_fixture->Messages(), QStringList());
+}
+
+// Two Los calculators in one folder, each saving its own choice again and
+// again, while the file is read: every read is one program's two lines, never
+// one line of each; the later write wins and the other's choice is lost, as
+// two programs keeping their own list must.
+void LosShemesTest::twoProgramsWritingAtOnceNeverMixTheirChoices()
+{
+    const SchemePictureList earlier = los::DefaultSchemePictures();
+    const SchemePictureList first
+        = {QStringLiteral("первая/прямозубые.jpg"), QStringLiteral("первая/косозубые.jpg")};
+    const SchemePictureList second
+        = {QStringLiteral("вторая/прямые.jpg"), QStringLiteral("вторая/косые.jpg")};
+    los::WriteShemesFile(los::ShemesFileName(), earlier);
+
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (const SchemePictureList &pictures : {first, second}) {
+        writers.push_back(std::make_unique<QProcess>());
+        writers.back()->start(QStringLiteral(SHEMES_WRITER),
+            {los::ShemesFileName(), pictures[0], pictures[1], QStringLiteral("300")});
+        QVERIFY(writers.back()->waitForStarted());
+    }
+    int reads = 0, mixed = 0;
+    const auto running = [&] {
+        for (const auto &writer : writers)
+            if (writer->state() != QProcess::NotRunning && !writer->waitForFinished(0))
+                return true;
+        return false;
+    };
+    while (running()) {
+        const std::optional<SchemePictureList> read = los::ReadShemesFile(los::ShemesFileName());
+        ++reads;
+        if (!read || (*read != earlier && *read != first && *read != second))
+            ++mixed;
+    }
+    for (const auto &writer : writers) {
+        QCOMPARE(writer->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(writer->exitCode(), 0);
+    }
+    QVERIFY2(mixed == 0, qPrintable(QStringLiteral("%1 of %2 reads").arg(mixed).arg(reads)));
+    QVERIFY2(reads > 10, "the reader met too few writes to tell");
+    const std::optional<SchemePictureList> last = los::ReadShemesFile(los::ShemesFileName());
+    QVERIFY(last == first || last == second);
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).filter("shemes"),
+        QStringList {los::ShemesFileName()});
 }
 
 TAVREL_TEST_MAIN(LosShemesTest)

@@ -1,0 +1,16 @@
+// The reasons a user's file is refused that the system gives no errno for,
+// worded once for every file both programs read or write.
+#pragma once
+
+#include <string>
+
+namespace calc {
+
+// "это не обычный файл": a FIFO, a socket, a device where a file belongs.
+std::string NotRegularFileText();
+
+// "файл слишком велик, допускается не более 16 МБ": the bound in whole
+// megabytes or kilobytes when it is one, in bytes otherwise.
+std::string FileTooLargeText(long long maxBytes);
+
+} // namespace calc

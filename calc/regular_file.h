@@ -1,0 +1,91 @@
+// The one place the programs open a user's file through the operating
+// system: a descriptor guard, and an open that never waits on a FIFO or a
+// device and tells a regular file from everything else. A port to another
+// system replaces regular_file.cpp behind these declarations.
+#pragma once
+
+#include <string>
+
+namespace calc {
+
+// A file descriptor closed on every way out of the scope that owns it.
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd = -1)
+        : m_fd(fd)
+    { }
+    ~FileDescriptor() { Reset(); }
+    FileDescriptor(FileDescriptor &&other) noexcept
+        : m_fd(other.Release())
+    { }
+    FileDescriptor &operator=(FileDescriptor &&other) noexcept
+    {
+        Reset(other.Release());
+        return *this;
+    }
+
+    int Get() const { return m_fd; }
+    // Closes the descriptor held and takes `fd` in its place.
+    void Reset(int fd = -1);
+    // Closes now and gives close's result: a written file's last error can
+    // show only here.
+    int Close();
+    // Gives the descriptor up without closing it.
+    int Release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+enum class FileUse {
+    Read,  // a regular file only
+    Write, // an existing regular file or character device, never created
+};
+
+struct OpenedFile
+{
+    FileDescriptor file; // -1 when refused
+    long long size = 0;  // of a regular file, as it was when opened
+    bool device = false; // a character device, opened for writing only
+    int error = 0;       // the errno of a refusal, 0 for one errno cannot say
+    std::string reason;  // the refusal in Russian; empty when opened
+};
+
+// Opens `name` (a system path). Reading refuses a folder ("это папка") and
+// anything else that is not a regular file; writing refuses all but a
+// regular file and a character device such as /dev/null, and a missing file
+// is an ENOENT refusal. A FIFO never stops the caller at the open.
+OpenedFile OpenRegularFile(const char *name, FileUse use);
+
+// The name a write to `name` reaches: symbolic links followed to the file
+// they name (which need not exist), so that a file replaced through a link
+// keeps the link. `name` itself when it is no link or the chain is too long.
+std::string FinalName(const std::string &name);
+
+// A new empty file beside `target` (same folder, a name made from it), for
+// writing, with the rights a newly created file gets; with `modeOf`'s rights
+// when that is an open regular file. On failure the file is -1 and the
+// error set.
+struct NewFile
+{
+    FileDescriptor file;
+    std::string name;
+    int error = 0;
+};
+NewFile CreateFileBeside(const std::string &target, int modeOf = -1);
+
+// Puts `from` in the place of `to` in one step: a reader sees the old file or
+// the new one, never a part. Returns 0 or the errno.
+int ReplaceByRename(const std::string &from, const std::string &to);
+// Returns 0 or the errno.
+int RemoveFile(const std::string &name);
+// Empties an open file; returns 0 or the errno.
+int EmptyFile(const FileDescriptor &file);
+
+} // namespace calc
