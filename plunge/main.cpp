@@ -105,7 +105,7 @@ void TForm1::CreateControls()
                                   {62, 331}},
         {&Label11,   "Label11",   "шт.", {513, 330}},
         {&Edit7,     "Edit7",     {}, {384, 327}, {121, 21}},
-        // Two lines, broken where the form breaks them.
+        // Two lines: too long for the room left of its field.
         {&lbl23,     "lbl23",     "Отношение шагового угла положения расчётного сечения \n"
                                   "и искомого угла зубъев червячно-модульной фрезы", {76, 355}},
         {&Label7,    "Label7",    "0,10...0,25", {513, 360}},
