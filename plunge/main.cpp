@@ -191,9 +191,7 @@ void TForm1::AttachWindows(viewer::TForm2 *viewer, desktop::FirstUse<TForm3> *pr
 
 viewer::TForm2 &TForm1::Viewer() const
 {
-    if (!m_viewer)
-        throw std::logic_error("Окно просмотра изображений не создано.");
-    return *m_viewer;
+    return viewer::AttachedViewer(m_viewer);
 }
 
 TForm3 &TForm1::ProtocolWindow() const

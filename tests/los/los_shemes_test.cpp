@@ -25,12 +25,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using los::SchemePictureList;
+using los::PictureFiles;
 using los::TForm1;
 using test_support::FileBytes;
 using test_support::WriteFileBytes;
 
-Q_DECLARE_METATYPE(SchemePictureList)
+Q_DECLARE_METATYPE(PictureFiles)
 
 namespace {
 
@@ -96,10 +96,10 @@ private:
 
 void LosShemesTest::firstStartUsesDefaultsAndCreatesNothing()
 {
-    los::LosProgram program = los_test::StartProgram();
-    QCOMPARE(program.Form1->SchemePictures(), los::DefaultSchemePictures());
-    QCOMPARE(program.Form1->SchemePictures()[0], QStringLiteral("Прямозубые.jpg"));
-    QCOMPARE(program.Form1->SchemePictures()[1], QStringLiteral("Косозубые.jpg"));
+    const auto windows = los_test::StartProgram();
+    QCOMPARE(windows->mainWindow->Pictures(), los::DefaultPictureFiles());
+    QCOMPARE(windows->mainWindow->Pictures()[0], QStringLiteral("Прямозубые.jpg"));
+    QCOMPARE(windows->mainWindow->Pictures()[1], QStringLiteral("Косозубые.jpg"));
     QVERIFY(!QFile::exists(QStringLiteral("shemes")));
     QCOMPARE(m_fixture->Messages(), QStringList());
 }
@@ -107,31 +107,29 @@ void LosShemesTest::firstStartUsesDefaultsAndCreatesNothing()
 void LosShemesTest::readsRememberedPictures_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<SchemePictureList>("expected");
+    QTest::addColumn<PictureFiles>("expected");
     QTest::newRow("two lines, CR LF")
-        << QByteArray("a.jpg\r\nb.bmp\r\n") << SchemePictureList {"a.jpg", "b.bmp"};
-    QTest::newRow("bare LF") << QByteArray("a.jpg\nb.bmp\n")
-                             << SchemePictureList {"a.jpg", "b.bmp"};
+        << QByteArray("a.jpg\r\nb.bmp\r\n") << PictureFiles {"a.jpg", "b.bmp"};
+    QTest::newRow("bare LF") << QByteArray("a.jpg\nb.bmp\n") << PictureFiles {"a.jpg", "b.bmp"};
     QTest::newRow("last line without end")
-        << QByteArray("a.jpg\r\nb.bmp") << SchemePictureList {"a.jpg", "b.bmp"};
-    QTest::newRow("one line") << QByteArray("a.jpg\r\n") << SchemePictureList {"a.jpg", ""};
-    QTest::newRow("empty first line")
-        << QByteArray("\r\nb.bmp\r\n") << SchemePictureList {"", "b.bmp"};
-    QTest::newRow("empty file") << QByteArray() << SchemePictureList {"", ""};
+        << QByteArray("a.jpg\r\nb.bmp") << PictureFiles {"a.jpg", "b.bmp"};
+    QTest::newRow("one line") << QByteArray("a.jpg\r\n") << PictureFiles {"a.jpg", ""};
+    QTest::newRow("empty first line") << QByteArray("\r\nb.bmp\r\n") << PictureFiles {"", "b.bmp"};
+    QTest::newRow("empty file") << QByteArray() << PictureFiles {"", ""};
     QTest::newRow("further lines ignored")
-        << QByteArray("a\r\nb\r\nc\r\n") << SchemePictureList {"a", "b"};
+        << QByteArray("a\r\nb\r\nc\r\n") << PictureFiles {"a", "b"};
     QTest::newRow("Windows-1251 Cyrillic")
         << QByteArray("/home/\xc8\xe2\xe0\xed/\xd1\xf5\xe5\xec\xe0 1.jpg\r\nb\r\n")
-        << SchemePictureList {"/home/Иван/Схема 1.jpg", "b"};
+        << PictureFiles {"/home/Иван/Схема 1.jpg", "b"};
 }
 
 void LosShemesTest::readsRememberedPictures()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(SchemePictureList, expected);
+    QFETCH(PictureFiles, expected);
     QVERIFY(WriteFileBytes("shemes", bytes));
-    los::LosProgram program = los_test::StartProgram();
-    QCOMPARE(program.Form1->SchemePictures(), expected);
+    const auto windows = los_test::StartProgram();
+    QCOMPARE(windows->mainWindow->Pictures(), expected);
     QCOMPARE(m_fixture->Messages(), QStringList());
 }
 
@@ -141,8 +139,8 @@ void LosShemesTest::hugeShemesIsReadOnlyAsFarAsNeeded()
     QVERIFY(WriteFileBytes("shemes", "a.jpg\r\nb.bmp\r\n"));
     QFile file("shemes");
     QVERIFY(file.resize(3LL << 30));
-    los::LosProgram program = los_test::StartProgram();
-    QCOMPARE(program.Form1->SchemePictures(), (SchemePictureList {"a.jpg", "b.bmp"}));
+    const auto windows = los_test::StartProgram();
+    QCOMPARE(windows->mainWindow->Pictures(), (PictureFiles {"a.jpg", "b.bmp"}));
     QCOMPARE(m_fixture->Messages(), QStringList());
 }
 
@@ -151,8 +149,8 @@ void LosShemesTest::oneLineLeavesNoHelicalPicture()
     SavePicture("spur.bmp");
     SavePicture("Косозубые.jpg");
     QVERIFY(WriteFileBytes("shemes", "spur.bmp\r\n"));
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     QTest::keyClick(form.ComboBox1, Qt::Key_Down);
     TAVREL_CLICK(form, "btn2");
     QCOMPARE(m_fixture->Messages(), QStringList {kNoScheme});
@@ -176,14 +174,14 @@ void LosShemesTest::unreadableShemesIsReportedAndDefaultsKept()
         QCOMPARE(::mkfifo("shemes", 0644), 0);
     else
         QVERIFY(QDir().mkdir("shemes"));
-    los::LosProgram program = los_test::StartProgram();
-    QCOMPARE(program.Form1->SchemePictures(), los::DefaultSchemePictures());
+    const auto windows = los_test::StartProgram();
+    QCOMPARE(windows->mainWindow->Pictures(), los::DefaultPictureFiles());
     QCOMPARE(m_fixture->Messages(),
         QStringList {QStringLiteral("Не удалось прочитать файл «shemes»: %1.").arg(reason)});
 
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
-    TAVREL_CLICK(*program.Form1, "BitBtn1");
+    TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     QCOMPARE(m_fixture->Messages().last(),
         QStringLiteral("Не удалось записать файл «shemes»: %1.").arg(reason));
     struct stat info
@@ -206,8 +204,8 @@ void LosShemesTest::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten()
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
     QVERIFY(WriteFileBytes("shemes", bytes));
-    los::LosProgram program = los_test::StartProgram();
-    QCOMPARE(program.Form1->SchemePictures(), los::DefaultSchemePictures());
+    const auto windows = los_test::StartProgram();
+    QCOMPARE(windows->mainWindow->Pictures(), los::DefaultPictureFiles());
     const QString readFailure
         = QStringLiteral("Не удалось прочитать файл «shemes»: строка %1 длиннее 65536 байт.")
               .arg(line);
@@ -218,19 +216,19 @@ void LosShemesTest::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten()
     const QString spur = QDir::current().absoluteFilePath("spur.bmp");
     desktop::QueueDialogAnswer(desktop::ChooseFile(spur));
     desktop::QueueDialogAnswer(desktop::Cancel());
-    TAVREL_CLICK(*program.Form1, "BitBtn1");
+    TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     QCOMPARE(m_fixture->Messages(),
         (QStringList {readFailure,
             "Не удалось записать файл «shemes»: его не удалось прочитать при запуске программы, "
             "и новая запись стёрла бы его содержимое; файл не изменён."}));
     QCOMPARE(FileBytes("shemes"), bytes);
-    QCOMPARE(program.Form1->SchemePictures()[0], spur);
+    QCOMPARE(windows->mainWindow->Pictures()[0], spur);
 
     // Once the file is moved away, the choice can be saved.
     QVERIFY(QFile::rename("shemes", "shemes.long"));
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
-    TAVREL_CLICK(*program.Form1, "BitBtn1");
+    TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     QCOMPARE(m_fixture->Messages().size(), 2);
     QCOMPARE(
         FileBytes("shemes"), spur.toUtf8() + "\r\n\xca\xee\xf1\xee\xe7\xf3\xe1\xfb\xe5.jpg\r\n");
@@ -259,8 +257,8 @@ void LosShemesTest::dialogAsksForEachWheelWithPictureTypes()
             return int(QDialog::Rejected);
         });
     }
-    los::LosProgram program = los_test::StartProgram();
-    TAVREL_CLICK(*program.Form1, "BitBtn1");
+    const auto windows = los_test::StartProgram();
+    TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     QCOMPARE(titles,
         (QStringList {"Выбор схемы для прямозубого колеса", "Выбор схемы для косозубого колеса"}));
     QVERIFY(existingOnly);
@@ -275,17 +273,17 @@ void LosShemesTest::cancellingBothDialogsStillWritesTheFile()
 {
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
-    los::LosProgram program = los_test::StartProgram();
-    TAVREL_CLICK(*program.Form1, "BitBtn1");
+    const auto windows = los_test::StartProgram();
+    TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     QCOMPARE(FileBytes("shemes"), kDefaultsFile);
     QCOMPARE(m_fixture->Messages(), QStringList());
 
     // Once more from a remembered list, which is written back unchanged.
     QVERIFY(WriteFileBytes("shemes", "a.jpg\r\n"));
-    los::LosProgram second = los_test::StartProgram();
+    const auto second = los_test::StartProgram();
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
-    TAVREL_CLICK(*second.Form1, "BitBtn1");
+    TAVREL_CLICK(*second->mainWindow, "BitBtn1");
     QCOMPARE(FileBytes("shemes"), QByteArray("a.jpg\r\n\r\n"));
 }
 
@@ -296,12 +294,12 @@ void LosShemesTest::cyrillicPathsAreFoundAfterRestart()
     SavePicture(spur);
     SavePicture("Схемы/косозубое.bmp");
     {
-        los::LosProgram program = los_test::StartProgram();
+        const auto windows = los_test::StartProgram();
         desktop::QueueDialogAnswer(desktop::ChooseFile(spur));
         // A name relative to the dialog's folder, which is still the folder
         // of the first choice, is remembered as a full path.
         desktop::QueueDialogAnswer(desktop::ChooseFile("косозубое.bmp"));
-        TAVREL_CLICK(*program.Form1, "BitBtn1");
+        TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
         QCOMPARE(m_fixture->Messages(), QStringList());
     }
     const QString helical = QDir::current().absoluteFilePath("Схемы/косозубое.bmp");
@@ -313,9 +311,9 @@ void LosShemesTest::cyrillicPathsAreFoundAfterRestart()
         + "/\xd1\xf5\xe5\xec\xfb/\xea\xee\xf1\xee\xe7\xf3\xe1\xee\xe5.bmp\r\n";
     QCOMPARE(FileBytes("shemes"), expected);
 
-    los::LosProgram restarted = los_test::StartProgram();
-    TForm1 &form = *restarted.Form1;
-    QCOMPARE(form.SchemePictures(), (SchemePictureList {spur, helical}));
+    const auto restarted = los_test::StartProgram();
+    TForm1 &form = *restarted->mainWindow;
+    QCOMPARE(form.Pictures(), (PictureFiles {spur, helical}));
     for (int wheelKind : {0, 1}) {
         form.ComboBox1->setCurrentIndex(wheelKind);
         QWidget *shown = nullptr;
@@ -324,7 +322,7 @@ void LosShemesTest::cyrillicPathsAreFoundAfterRestart()
             modal.close();
         });
         TAVREL_CLICK(form, "btn2");
-        QCOMPARE(shown, static_cast<QWidget *>(restarted.Form2.get()));
+        QCOMPARE(shown, static_cast<QWidget *>(restarted->viewer.get()));
     }
     QCOMPARE(m_fixture->Messages(), QStringList());
 }
@@ -352,17 +350,17 @@ void LosShemesTest::unrepresentablePathIsNotStored()
     QVERIFY(WriteFileBytes("shemes", remembered));
     SavePicture(name);
     const QString chosen = QDir::current().absoluteFilePath(name);
-    los::LosProgram program = los_test::StartProgram();
+    const auto windows = los_test::StartProgram();
     desktop::QueueDialogAnswer(desktop::ChooseFile(chosen));
     desktop::QueueDialogAnswer(desktop::Cancel());
-    TAVREL_CLICK(*program.Form1, "BitBtn1");
+    TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
 
     QCOMPARE(m_fixture->Messages(),
         QStringList {
             QStringLiteral("Путь «%1» нельзя сохранить в файле «shemes»: %2. Файл не изменён.")
                 .arg(chosen, why)});
     QCOMPARE(FileBytes("shemes"), remembered);
-    QCOMPARE(program.Form1->SchemePictures(), (SchemePictureList {chosen, "old helical.jpg"}));
+    QCOMPARE(windows->mainWindow->Pictures(), (PictureFiles {chosen, "old helical.jpg"}));
 }
 
 // A file with CR-only line ends reads as one line holding a CR; saving it
@@ -371,11 +369,11 @@ void LosShemesTest::carriageReturnInsideALineIsNamed()
 {
     const QByteArray remembered("a.jpg\rb.jpg\r");
     QVERIFY(WriteFileBytes("shemes", remembered));
-    los::LosProgram program = los_test::StartProgram();
-    QCOMPARE(program.Form1->SchemePictures(), (SchemePictureList {"a.jpg\rb.jpg", ""}));
+    const auto windows = los_test::StartProgram();
+    QCOMPARE(windows->mainWindow->Pictures(), (PictureFiles {"a.jpg\rb.jpg", ""}));
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
-    TAVREL_CLICK(*program.Form1, "BitBtn1");
+    TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     QCOMPARE(m_fixture->Messages(),
         QStringList {"Путь «a.jpg\rb.jpg» нельзя сохранить в файле «shemes»: в нём есть "
                      "возврат каретки CR (U+000D), а в этом файле он разделяет строки. "
@@ -385,12 +383,12 @@ void LosShemesTest::carriageReturnInsideALineIsNamed()
 
 void LosShemesTest::deletedWorkingFolderIsNamed()
 {
-    los::LosProgram program = los_test::StartProgram();
+    const auto windows = los_test::StartProgram();
     const QString folder = QDir::currentPath();
     QVERIFY(QDir(folder).removeRecursively());
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
-    TAVREL_CLICK(*program.Form1, "BitBtn1");
+    TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     QCOMPARE(m_fixture->Messages(),
         QStringList {
             QStringLiteral("Не удалось записать файл «shemes»: папка «%1» удалена.").arg(folder)});
@@ -406,7 +404,7 @@ void LosShemesTest::writableShemesInAReadOnlyFolderIsSaved()
     SavePicture("схема∑.bmp");
     const QString spur = QDir::current().absoluteFilePath("spur.bmp");
     const QString unwritable = QDir::current().absoluteFilePath("схема∑.bmp");
-    los::LosProgram program = los_test::StartProgram();
+    const auto windows = los_test::StartProgram();
     QCOMPARE(::chmod(".", 0555), 0);
     {
         PermissionBitsApply bits;
@@ -416,10 +414,10 @@ void LosShemesTest::writableShemesInAReadOnlyFolderIsSaved()
         }
         desktop::QueueDialogAnswer(desktop::ChooseFile(spur));
         desktop::QueueDialogAnswer(desktop::Cancel());
-        TAVREL_CLICK(*program.Form1, "BitBtn1");
+        TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
         desktop::QueueDialogAnswer(desktop::Cancel());
         desktop::QueueDialogAnswer(desktop::ChooseFile(unwritable));
-        TAVREL_CLICK(*program.Form1, "BitBtn1");
+        TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     }
     QCOMPARE(::chmod(".", 0755), 0);
     QCOMPARE(m_fixture->Messages().size(), 1);
@@ -447,7 +445,7 @@ void LosShemesTest::failedWriteIsReportedAndOldFileKept()
     SavePicture("a rather long name of the spur wheel scheme.bmp");
     const QString chosen
         = QDir::current().absoluteFilePath("a rather long name of the spur wheel scheme.bmp");
-    los::LosProgram program = los_test::StartProgram();
+    const auto windows = los_test::StartProgram();
     m_fixture->ClearMessages();
     desktop::QueueDialogAnswer(desktop::ChooseFile(chosen));
     desktop::QueueDialogAnswer(desktop::Cancel());
@@ -456,7 +454,7 @@ void LosShemesTest::failedWriteIsReportedAndOldFileKept()
         std::optional<FileSizeLimit> limit;
         if (!shemesIsDirectory)
             limit.emplace(rlim_t(remembered.size()));
-        TAVREL_CLICK(*program.Form1, "BitBtn1");
+        TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     }
     QCOMPARE(m_fixture->Messages(),
         QStringList {QStringLiteral("Не удалось записать файл «shemes»: %1.")
@@ -465,7 +463,7 @@ void LosShemesTest::failedWriteIsReportedAndOldFileKept()
         QVERIFY(QFileInfo("shemes").isDir());
     else
         QCOMPARE(FileBytes("shemes"), remembered);
-    QCOMPARE(program.Form1->SchemePictures()[0], chosen);
+    QCOMPARE(windows->mainWindow->Pictures()[0], chosen);
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).filter("shemes").size(),
         shemesIsDirectory ? 0 : 1);
 }
@@ -476,8 +474,8 @@ void LosShemesTest::previewShowsPicturesOnly()
     large.fill(Qt::blue);
     QVERIFY(large.save("wide.bmp", "BMP"));
     QVERIFY(WriteFileBytes("broken.jpg", "not a picture at all"));
-    los::LosProgram program = los_test::StartProgram();
-    los::PictureDialog &dialog = *program.Form1->OpenPictureDialog1;
+    const auto windows = los_test::StartProgram();
+    los::PictureDialog &dialog = *windows->mainWindow->OpenPictureDialog1;
     QLabel &preview = *dialog.Preview;
     dialog.ShowPreview(QDir::current().absoluteFilePath("wide.bmp"));
     QVERIFY(!preview.pixmap().isNull());

@@ -91,16 +91,16 @@ private:
 
 void LosWindowTest::startsAsDesigned()
 {
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     QCOMPARE(form.windowTitle(), QStringLiteral("Расчёт величины врезания"));
     QCOMPARE(form.size(), QSize(568, 273));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Расчет"));
-    QVERIFY(program.Form2);
-    QVERIFY(!program.Form2->isVisible());
+    QVERIFY(windows->viewer);
+    QVERIFY(!windows->viewer->isVisible());
     // The picture dialog is made when the files are first chosen.
     const QWidgetList made = QApplication::allWidgets();
     QVERIFY(std::none_of(made.begin(), made.end(),
@@ -128,8 +128,8 @@ void LosWindowTest::startsAsDesigned()
 
 void LosWindowTest::labelsFitBesideTheirControls()
 {
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     const QString title = form.lbl10->text();
     QVERIFY2(form.lbl10->fontMetrics().horizontalAdvance(title) <= form.lbl10->width(),
         "the title is clipped");
@@ -148,8 +148,8 @@ void LosWindowTest::labelsFitBesideTheirControls()
 
 void LosWindowTest::controlsAreNamedForScreenReaders()
 {
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     for (QWidget *control : form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (control->isWindow() || qobject_cast<QLabel *>(control))
             continue;
@@ -168,8 +168,8 @@ void LosWindowTest::controlsAreNamedForScreenReaders()
 
 void LosWindowTest::wheelKindSwitchesTheVariantList()
 {
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     form.cbPZ->setCurrentIndex(3);
     QTest::keyClick(form.ComboBox1, Qt::Key_Down);
     QCOMPARE(form.ComboBox1->currentIndex(), 1);
@@ -228,8 +228,8 @@ void LosWindowTest::calculationShowsLos()
     QFETCH(QString, variant);
     QFETCH(QString, feed);
     QFETCH(QString, shown);
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     SelectVariant(form, wheelKind, variant);
     QString why;
     QVERIFY2(TypeWheel(form, "40", "20", "4", feed, &why), qPrintable(why));
@@ -249,8 +249,8 @@ void LosWindowTest::enterInAnyFieldCalculates_data()
 void LosWindowTest::enterInAnyFieldCalculates()
 {
     QFETCH(QString, field);
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     QString why;
     QVERIFY2(TypeWheel(form, "40", "20", "4", "2", &why), qPrintable(why));
     QTest::keyClick(form.findChild<QLineEdit *>(field), Qt::Key_Return);
@@ -280,8 +280,8 @@ void LosWindowTest::badInputKeepsTheResult()
     QFETCH(QString, z);
     QFETCH(QString, angle);
     QFETCH(QString, feed);
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     QString why;
     QVERIFY2(TypeWheel(form, "40", "20", "4", "2", &why), qPrintable(why));
     TAVREL_CLICK(form, "btn1");
@@ -307,8 +307,8 @@ void LosWindowTest::divisionByZeroIsReported()
 {
     QFETCH(int, wheelKind);
     QFETCH(QString, variant);
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     SelectVariant(form, wheelKind, variant);
     QString why;
     QVERIFY2(TypeWheel(form, "0", "20", "4", "2", &why), qPrintable(why));
@@ -334,12 +334,12 @@ void LosWindowTest::missingSchemePictureIsReported_data()
 void LosWindowTest::missingSchemePictureIsReported()
 {
     QFETCH(int, wheelKind);
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     form.ComboBox1->setCurrentIndex(wheelKind);
     TAVREL_CLICK(form, "btn2");
     QCOMPARE(m_fixture->Messages(), QStringList {kNoScheme});
-    QVERIFY(!program.Form2->isVisible());
+    QVERIFY(!windows->viewer->isVisible());
 }
 
 void LosWindowTest::schemePictureIsShownModally_data()
@@ -361,8 +361,8 @@ void LosWindowTest::schemePictureIsShownModally()
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     QVERIFY(image.save(picture, "JPEG"));
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     form.ComboBox1->setCurrentIndex(wheelKind);
 
     QWidget *shown = nullptr;
@@ -373,7 +373,7 @@ void LosWindowTest::schemePictureIsShownModally()
         modal.close();
     });
     TAVREL_CLICK(form, "btn2");
-    QCOMPARE(shown, static_cast<QWidget *>(program.Form2.get()));
+    QCOMPARE(shown, static_cast<QWidget *>(windows->viewer.get()));
     QCOMPARE(shownCaption, caption);
     QCOMPARE(m_fixture->Messages(), QStringList());
 }
@@ -403,8 +403,8 @@ void LosWindowTest::enterPressesTheFocusedButton()
     QFETCH(int, modifiers);
     QFETCH(QStringList, messages);
     QFETCH(bool, writesShemes);
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
     if (writesShemes) {
@@ -417,7 +417,7 @@ void LosWindowTest::enterPressesTheFocusedButton()
     QCOMPARE(m_fixture->Messages(), messages);
     QCOMPARE(QFile::exists("shemes"), writesShemes);
     QCOMPARE(desktop::QueuedDialogAnswers(), 0);
-    QVERIFY(!program.Form2->isVisible());
+    QVERIFY(!windows->viewer->isVisible());
 }
 
 TAVREL_TEST_MAIN(LosWindowTest)

@@ -206,7 +206,7 @@ private:
     }
 
     std::unique_ptr<test_support::WindowTestFixture> m_fixture;
-    std::unique_ptr<plunge::PlungeWindows> m_windows;
+    std::unique_ptr<plunge::ProgramWindows> m_windows;
 
 private slots:
     void init()
