@@ -10,7 +10,7 @@
 #include "support/permission_bits.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
-#include "support/window_test_fixture.h"
+#include "support/window_test.h"
 #include "viewer/view.h"
 
 #include <QComboBox>
@@ -50,24 +50,18 @@ void SavePicture(const QString &path)
 
 } // namespace
 
-class LosShemesTest : public QObject
+class LosShemesTest : public test_support::WindowTest
 {
     Q_OBJECT
 
+public:
+    // The expected "shemes" bytes take the folder name as it is, which only a
+    // Latin name keeps in Windows-1251.
+    LosShemesTest()
+        : WindowTest(QStringLiteral("los-test"))
+    { }
+
 private slots:
-    void init()
-    {
-        // The expected "shemes" bytes take the folder name as it is, which only a
-        // Latin name keeps in Windows-1251.
-        m_fixture = std::make_unique<test_support::WindowTestFixture>(QStringLiteral("los-test"));
-        QVERIFY(m_fixture->IsValid());
-    }
-    void cleanup()
-    {
-        const QStringList leftovers = m_fixture->Leftovers();
-        m_fixture.reset();
-        QCOMPARE(leftovers, QStringList());
-    }
 
     void firstStartUsesDefaultsAndCreatesNothing();
     void readsRememberedPictures_data();
@@ -89,9 +83,6 @@ private slots:
     void failedWriteIsReportedAndOldFileKept_data();
     void failedWriteIsReportedAndOldFileKept();
     void previewShowsPicturesOnly();
-
-private:
-    std::unique_ptr<test_support::WindowTestFixture> m_fixture;
 };
 
 void LosShemesTest::firstStartUsesDefaultsAndCreatesNothing()
@@ -101,7 +92,7 @@ void LosShemesTest::firstStartUsesDefaultsAndCreatesNothing()
     QCOMPARE(windows->mainWindow->Pictures()[0], QStringLiteral("Прямозубые.jpg"));
     QCOMPARE(windows->mainWindow->Pictures()[1], QStringLiteral("Косозубые.jpg"));
     QVERIFY(!QFile::exists(QStringLiteral("shemes")));
-    QCOMPARE(m_fixture->Messages(), QStringList());
+    QCOMPARE(Fixture().Messages(), QStringList());
 }
 
 void LosShemesTest::readsRememberedPictures_data()
@@ -130,7 +121,7 @@ void LosShemesTest::readsRememberedPictures()
     QVERIFY(WriteFileBytes("shemes", bytes));
     const auto windows = los_test::StartProgram();
     QCOMPARE(windows->mainWindow->Pictures(), expected);
-    QCOMPARE(m_fixture->Messages(), QStringList());
+    QCOMPARE(Fixture().Messages(), QStringList());
 }
 
 void LosShemesTest::hugeShemesIsReadOnlyAsFarAsNeeded()
@@ -141,7 +132,7 @@ void LosShemesTest::hugeShemesIsReadOnlyAsFarAsNeeded()
     QVERIFY(file.resize(3LL << 30));
     const auto windows = los_test::StartProgram();
     QCOMPARE(windows->mainWindow->Pictures(), (PictureFiles {"a.jpg", "b.bmp"}));
-    QCOMPARE(m_fixture->Messages(), QStringList());
+    QCOMPARE(Fixture().Messages(), QStringList());
 }
 
 void LosShemesTest::oneLineLeavesNoHelicalPicture()
@@ -153,7 +144,7 @@ void LosShemesTest::oneLineLeavesNoHelicalPicture()
     TForm1 &form = *windows->mainWindow;
     QTest::keyClick(form.ComboBox1, Qt::Key_Down);
     TAVREL_CLICK(form, "btn2");
-    QCOMPARE(m_fixture->Messages(), QStringList {kNoScheme});
+    QCOMPARE(Fixture().Messages(), QStringList {kNoScheme});
 }
 
 void LosShemesTest::unreadableShemesIsReportedAndDefaultsKept_data()
@@ -176,13 +167,13 @@ void LosShemesTest::unreadableShemesIsReportedAndDefaultsKept()
         QVERIFY(QDir().mkdir("shemes"));
     const auto windows = los_test::StartProgram();
     QCOMPARE(windows->mainWindow->Pictures(), los::DefaultPictureFiles());
-    QCOMPARE(m_fixture->Messages(),
+    QCOMPARE(Fixture().Messages(),
         QStringList {QStringLiteral("Не удалось прочитать файл «shemes»: %1.").arg(reason)});
 
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
     TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
-    QCOMPARE(m_fixture->Messages().last(),
+    QCOMPARE(Fixture().Messages().last(),
         QStringLiteral("Не удалось записать файл «shemes»: %1.").arg(reason));
     struct stat info
     { };
@@ -209,7 +200,7 @@ void LosShemesTest::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten()
     const QString readFailure
         = QStringLiteral("Не удалось прочитать файл «shemes»: строка %1 длиннее 65536 байт.")
               .arg(line);
-    QCOMPARE(m_fixture->Messages(), QStringList {readFailure});
+    QCOMPARE(Fixture().Messages(), QStringList {readFailure});
 
     // A later choice is kept in memory but not written over the file.
     SavePicture("spur.bmp");
@@ -217,7 +208,7 @@ void LosShemesTest::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten()
     desktop::QueueDialogAnswer(desktop::ChooseFile(spur));
     desktop::QueueDialogAnswer(desktop::Cancel());
     TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
-    QCOMPARE(m_fixture->Messages(),
+    QCOMPARE(Fixture().Messages(),
         (QStringList {readFailure,
             "Не удалось записать файл «shemes»: его не удалось прочитать при запуске программы, "
             "и новая запись стёрла бы его содержимое; файл не изменён."}));
@@ -229,7 +220,7 @@ void LosShemesTest::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten()
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
     TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
-    QCOMPARE(m_fixture->Messages().size(), 2);
+    QCOMPARE(Fixture().Messages().size(), 2);
     QCOMPARE(
         FileBytes("shemes"), spur.toUtf8() + "\r\n\xca\xee\xf1\xee\xe7\xf3\xe1\xfb\xe5.jpg\r\n");
 }
@@ -276,7 +267,7 @@ void LosShemesTest::cancellingBothDialogsStillWritesTheFile()
     const auto windows = los_test::StartProgram();
     TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     QCOMPARE(FileBytes("shemes"), kDefaultsFile);
-    QCOMPARE(m_fixture->Messages(), QStringList());
+    QCOMPARE(Fixture().Messages(), QStringList());
 
     // Once more from a remembered list, which is written back unchanged.
     QVERIFY(WriteFileBytes("shemes", "a.jpg\r\n"));
@@ -300,7 +291,7 @@ void LosShemesTest::cyrillicPathsAreFoundAfterRestart()
         // of the first choice, is remembered as a full path.
         desktop::QueueDialogAnswer(desktop::ChooseFile("косозубое.bmp"));
         TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
-        QCOMPARE(m_fixture->Messages(), QStringList());
+        QCOMPARE(Fixture().Messages(), QStringList());
     }
     const QString helical = QDir::current().absoluteFilePath("Схемы/косозубое.bmp");
     // Windows-1251: "Схемы/Прямозубое колесо.bmp", "Схемы/косозубое.bmp".
@@ -317,14 +308,14 @@ void LosShemesTest::cyrillicPathsAreFoundAfterRestart()
     for (int wheelKind : {0, 1}) {
         form.ComboBox1->setCurrentIndex(wheelKind);
         QWidget *shown = nullptr;
-        m_fixture->Modals().Expect([&](QWidget &modal) {
+        Fixture().Modals().Expect([&](QWidget &modal) {
             shown = &modal;
             modal.close();
         });
         TAVREL_CLICK(form, "btn2");
         QCOMPARE(shown, static_cast<QWidget *>(restarted->viewer.get()));
     }
-    QCOMPARE(m_fixture->Messages(), QStringList());
+    QCOMPARE(Fixture().Messages(), QStringList());
 }
 
 void LosShemesTest::unrepresentablePathIsNotStored_data()
@@ -355,7 +346,7 @@ void LosShemesTest::unrepresentablePathIsNotStored()
     desktop::QueueDialogAnswer(desktop::Cancel());
     TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
 
-    QCOMPARE(m_fixture->Messages(),
+    QCOMPARE(Fixture().Messages(),
         QStringList {
             QStringLiteral("Путь «%1» нельзя сохранить в файле «shemes»: %2. Файл не изменён.")
                 .arg(chosen, why)});
@@ -374,7 +365,7 @@ void LosShemesTest::carriageReturnInsideALineIsNamed()
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
     TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
-    QCOMPARE(m_fixture->Messages(),
+    QCOMPARE(Fixture().Messages(),
         QStringList {"Путь «a.jpg\rb.jpg» нельзя сохранить в файле «shemes»: в нём есть "
                      "возврат каретки CR (U+000D), а в этом файле он разделяет строки. "
                      "Файл не изменён."});
@@ -389,7 +380,7 @@ void LosShemesTest::deletedWorkingFolderIsNamed()
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
     TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
-    QCOMPARE(m_fixture->Messages(),
+    QCOMPARE(Fixture().Messages(),
         QStringList {
             QStringLiteral("Не удалось записать файл «shemes»: папка «%1» удалена.").arg(folder)});
 }
@@ -420,9 +411,9 @@ void LosShemesTest::writableShemesInAReadOnlyFolderIsSaved()
         TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     }
     QCOMPARE(::chmod(".", 0755), 0);
-    QCOMPARE(m_fixture->Messages().size(), 1);
-    QVERIFY2(m_fixture->Messages().front().contains("«∑» (U+2211)"),
-        qPrintable(m_fixture->Messages().front()));
+    QCOMPARE(Fixture().Messages().size(), 1);
+    QVERIFY2(Fixture().Messages().front().contains("«∑» (U+2211)"),
+        qPrintable(Fixture().Messages().front()));
     QCOMPARE(FileBytes("shemes"), spur.toUtf8() + "\r\nold helical.jpg\r\n");
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).filter("shemes"), QStringList {"shemes"});
 }
@@ -446,7 +437,7 @@ void LosShemesTest::failedWriteIsReportedAndOldFileKept()
     const QString chosen
         = QDir::current().absoluteFilePath("a rather long name of the spur wheel scheme.bmp");
     const auto windows = los_test::StartProgram();
-    m_fixture->ClearMessages();
+    Fixture().ClearMessages();
     desktop::QueueDialogAnswer(desktop::ChooseFile(chosen));
     desktop::QueueDialogAnswer(desktop::Cancel());
     {
@@ -456,7 +447,7 @@ void LosShemesTest::failedWriteIsReportedAndOldFileKept()
             limit.emplace(rlim_t(remembered.size()));
         TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     }
-    QCOMPARE(m_fixture->Messages(),
+    QCOMPARE(Fixture().Messages(),
         QStringList {QStringLiteral("Не удалось записать файл «shemes»: %1.")
                          .arg(shemesIsDirectory ? "это папка" : "файл слишком велик")});
     if (shemesIsDirectory)
@@ -492,7 +483,7 @@ void LosShemesTest::previewShowsPicturesOnly()
     QVERIFY(name);
     QTest::keyClicks(name, QStringLiteral("wide.bmp"));
     QVERIFY(!preview.pixmap().isNull());
-    QCOMPARE(m_fixture->Messages(), QStringList());
+    QCOMPARE(Fixture().Messages(), QStringList());
 }
 
 TAVREL_TEST_MAIN(LosShemesTest)

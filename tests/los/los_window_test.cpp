@@ -7,7 +7,7 @@
 #include "support/file_bytes.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
-#include "support/window_test_fixture.h"
+#include "support/window_test.h"
 #include "viewer/view.h"
 
 #include <QAccessible>
@@ -49,22 +49,16 @@ bool TypeWheel(TForm1 &form, const QString &z, const QString &b, const QString &
 
 } // namespace
 
-class LosWindowTest : public QObject
+class LosWindowTest : public test_support::WindowTest
 {
     Q_OBJECT
 
+public:
+    LosWindowTest()
+        : WindowTest(QStringLiteral("los-test"))
+    { }
+
 private slots:
-    void init()
-    {
-        m_fixture = std::make_unique<test_support::WindowTestFixture>(QStringLiteral("los-test"));
-        QVERIFY(m_fixture->IsValid());
-    }
-    void cleanup()
-    {
-        const QStringList leftovers = m_fixture->Leftovers();
-        m_fixture.reset();
-        QCOMPARE(leftovers, QStringList());
-    }
 
     void startsAsDesigned();
     void labelsFitBesideTheirControls();
@@ -84,9 +78,6 @@ private slots:
     void schemePictureIsShownModally();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
-
-private:
-    std::unique_ptr<test_support::WindowTestFixture> m_fixture;
 };
 
 void LosWindowTest::startsAsDesigned()
@@ -235,7 +226,7 @@ void LosWindowTest::calculationShowsLos()
     QVERIFY2(TypeWheel(form, "40", "20", "4", feed, &why), qPrintable(why));
     TAVREL_CLICK(form, "btn1");
     QCOMPARE(form.lbl9->text(), test_locale::Local(shown));
-    QCOMPARE(m_fixture->Messages(), QStringList());
+    QCOMPARE(Fixture().Messages(), QStringList());
     QVERIFY2(form.lbl9->width() >= form.lbl9->sizeHint().width(), "the result is clipped");
 }
 
@@ -289,7 +280,7 @@ void LosWindowTest::badInputKeepsTheResult()
 
     QVERIFY2(TypeWheel(form, z, angle, "4", feed, &why), qPrintable(why));
     TAVREL_CLICK(form, "btn1");
-    QCOMPARE(m_fixture->Messages(), QStringList {kBadInput});
+    QCOMPARE(Fixture().Messages(), QStringList {kBadInput});
     QCOMPARE(form.lbl9->text(), test_locale::Local("23,424 мм"));
 }
 
@@ -313,13 +304,13 @@ void LosWindowTest::divisionByZeroIsReported()
     QString why;
     QVERIFY2(TypeWheel(form, "0", "20", "4", "2", &why), qPrintable(why));
     TAVREL_CLICK(form, "btn1");
-    QCOMPARE(m_fixture->Messages(), QStringList {kDivisionByZero});
+    QCOMPARE(Fixture().Messages(), QStringList {kDivisionByZero});
     QCOMPARE(form.lbl9->text(), QStringLiteral("---"));
 
     // The program goes on: the next calculation is not disturbed.
     TAVREL_TYPE(form, "edt2", "40");
     TAVREL_CLICK(form, "btn1");
-    QCOMPARE(m_fixture->Messages().size(), 1);
+    QCOMPARE(Fixture().Messages().size(), 1);
     QVERIFY(form.lbl9->text().endsWith(QStringLiteral(" мм")));
 }
 
@@ -338,7 +329,7 @@ void LosWindowTest::missingSchemePictureIsReported()
     TForm1 &form = *windows->mainWindow;
     form.ComboBox1->setCurrentIndex(wheelKind);
     TAVREL_CLICK(form, "btn2");
-    QCOMPARE(m_fixture->Messages(), QStringList {kNoScheme});
+    QCOMPARE(Fixture().Messages(), QStringList {kNoScheme});
     QVERIFY(!windows->viewer->isVisible());
 }
 
@@ -367,7 +358,7 @@ void LosWindowTest::schemePictureIsShownModally()
 
     QWidget *shown = nullptr;
     QString shownCaption;
-    m_fixture->Modals().Expect([&](QWidget &modal) {
+    Fixture().Modals().Expect([&](QWidget &modal) {
         shown = &modal;
         shownCaption = modal.windowTitle();
         modal.close();
@@ -375,7 +366,7 @@ void LosWindowTest::schemePictureIsShownModally()
     TAVREL_CLICK(form, "btn2");
     QCOMPARE(shown, static_cast<QWidget *>(windows->viewer.get()));
     QCOMPARE(shownCaption, caption);
-    QCOMPARE(m_fixture->Messages(), QStringList());
+    QCOMPARE(Fixture().Messages(), QStringList());
 }
 
 void LosWindowTest::enterPressesTheFocusedButton_data()
@@ -414,7 +405,7 @@ void LosWindowTest::enterPressesTheFocusedButton()
     form.findChild<QWidget *>(button)->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget()->objectName(), button);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(m_fixture->Messages(), messages);
+    QCOMPARE(Fixture().Messages(), messages);
     QCOMPARE(QFile::exists("shemes"), writesShemes);
     QCOMPARE(desktop::QueuedDialogAnswers(), 0);
     QVERIFY(!windows->viewer->isVisible());

@@ -10,7 +10,7 @@
 #include "support/file_bytes.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
-#include "support/window_test_fixture.h"
+#include "support/window_test.h"
 #include "viewer/view.h"
 
 #include <QComboBox>
@@ -58,7 +58,7 @@ const QString kHowToSetPictures
 
 } // namespace
 
-class MainWindowTest : public QObject
+class MainWindowTest : public test_support::WindowTest
 {
     Q_OBJECT
 
@@ -94,34 +94,25 @@ private:
     {
         EnterWorkedExample();
         TAVREL_CLICK(Form(), "BitBtn2");
-        QCOMPARE(m_fixture->Messages(), QStringList());
+        QCOMPARE(Fixture().Messages(), QStringList());
         QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
     }
 
-    std::unique_ptr<test_support::WindowTestFixture> m_fixture;
     std::unique_ptr<plunge::ProgramWindows> m_windows;
+
+    void StartWindows() override
+    {
+        m_windows = plunge::StartUp();
+        QVERIFY(QTest::qWaitForWindowExposed(&Form()));
+    }
+
+    void CloseWindows() override { m_windows.reset(); }
 
 private slots:
     // The fields and the label use the separator of the C library's locale.
     void initTestCase()
     {
         QCOMPARE(desktop::DecimalSeparator(), QString::fromUtf8(std::localeconv()->decimal_point));
-    }
-
-    void init()
-    {
-        m_fixture = std::make_unique<test_support::WindowTestFixture>();
-        QVERIFY(m_fixture->IsValid());
-        m_windows = plunge::StartUp();
-        QVERIFY(QTest::qWaitForWindowExposed(&Form()));
-    }
-
-    void cleanup()
-    {
-        const QStringList leftovers = m_fixture->Leftovers();
-        m_windows.reset();
-        m_fixture.reset();
-        QCOMPARE(leftovers, QStringList());
     }
 
     void startUpShowsAnEmptySpurForm()
@@ -238,7 +229,7 @@ private slots:
         else
             TAVREL_CLICK(Form(), "BitBtn2");
 
-        QCOMPARE(m_fixture->Messages(), QStringList());
+        QCOMPARE(Fixture().Messages(), QStringList());
         QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
         QVERIFY(Control<QPushButton>("BitBtn3")->isEnabled());
 
@@ -302,7 +293,7 @@ private slots:
         }
         TAVREL_CLICK(Form(), "BitBtn2");
 
-        QCOMPARE(m_fixture->Messages(), messages);
+        QCOMPARE(Fixture().Messages(), messages);
         QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
         QVERIFY(!Control<QPushButton>("BitBtn3")->isEnabled());
         if (protocolLines < 0) {
@@ -323,14 +314,14 @@ private slots:
         RunWorkedExample();
         TAVREL_TYPE(Form(), "Edit7", "-100");
         TAVREL_CLICK(Form(), "BitBtn2");
-        QCOMPARE(m_fixture->Messages().size(), 1);
-        QVERIFY(!m_fixture->Messages().front().isEmpty());
+        QCOMPARE(Fixture().Messages().size(), 1);
+        QVERIFY(!Fixture().Messages().front().isEmpty());
         QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
         QVERIFY(!Control<QPushButton>("BitBtn3")->isEnabled());
 
         TAVREL_TYPE(Form(), "Edit7", "1");
         TAVREL_CLICK(Form(), "BitBtn2");
-        QCOMPARE(m_fixture->Messages().size(), 1);
+        QCOMPARE(Fixture().Messages().size(), 1);
         QVERIFY(Control<QPushButton>("BitBtn3")->isEnabled());
     }
 
@@ -362,7 +353,7 @@ private slots:
         QFETCH(QString, message);
         ChooseItem("ComboBox1", wheelType);
         TAVREL_CLICK(Form(), button.toLatin1().constData());
-        QCOMPARE(m_fixture->Messages(), QStringList {message});
+        QCOMPARE(Fixture().Messages(), QStringList {message});
         QCOMPARE(m_windows->viewer->windowTitle(), caption);
         QVERIFY(!m_windows->viewer->isVisible());
     }
@@ -398,7 +389,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), button);
         QTest::keyClick(
             QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(m_fixture->Messages(), message.isEmpty() ? QStringList() : QStringList {message});
+        QCOMPARE(Fixture().Messages(), message.isEmpty() ? QStringList() : QStringList {message});
         QVERIFY(!m_windows->viewer->isVisible());
     }
 
@@ -435,13 +426,13 @@ private slots:
 
         QString shownCaption;
         QWidget *shown = nullptr;
-        m_fixture->Modals().Expect([&](QWidget &modal) {
+        Fixture().Modals().Expect([&](QWidget &modal) {
             shown = &modal;
             shownCaption = modal.windowTitle();
             modal.close();
         });
         TAVREL_CLICK(Form(), button.toLatin1().constData());
-        QCOMPARE(m_fixture->Messages(), QStringList());
+        QCOMPARE(Fixture().Messages(), QStringList());
         QCOMPARE(shown, static_cast<QWidget *>(m_windows->viewer.get()));
         QCOMPARE(shownCaption, caption);
     }
@@ -450,7 +441,7 @@ private slots:
     {
         RunWorkedExample();
         QStringList shownLines;
-        m_fixture->Modals().Expect([&](QWidget &modal) {
+        Fixture().Modals().Expect([&](QWidget &modal) {
             auto *memo = modal.findChild<QPlainTextEdit *>("Memo1");
             shownLines = memo ? memo->toPlainText().split('\n') : QStringList();
             QString why;
@@ -460,7 +451,7 @@ private slots:
             }
         });
         TAVREL_CLICK(Form(), "BitBtn3");
-        QCOMPARE(m_fixture->Messages(), QStringList());
+        QCOMPARE(Fixture().Messages(), QStringList());
         QVERIFY(!m_windows->protocolWindow->isVisible());
         QCOMPARE(shownLines.size(), 31);
         QCOMPARE(shownLines[29], QStringLiteral("Величина врезания dvr: 5.146 мм"));
@@ -468,7 +459,7 @@ private slots:
         // The next protocol replaces the whole text.
         TAVREL_TYPE(Form(), "Edit3", "0");
         TAVREL_CLICK(Form(), "BitBtn2");
-        m_fixture->Modals().Expect([&](QWidget &modal) {
+        Fixture().Modals().Expect([&](QWidget &modal) {
             shownLines = modal.findChild<QPlainTextEdit *>("Memo1")->toPlainText().split('\n');
             modal.close();
         });
@@ -501,7 +492,7 @@ private slots:
         if (replacement == "FIFO")
             QCOMPARE(::mkfifo("protokol.txt", 0644), 0);
         TAVREL_CLICK(Form(), "BitBtn3");
-        QCOMPARE(m_fixture->Messages(),
+        QCOMPARE(Fixture().Messages(),
             QStringList {
                 QStringLiteral("Не удалось прочитать файл «protokol.txt»: %1.").arg(reason)});
         QVERIFY(!m_windows->protocolWindow->isVisible());
