@@ -1,9 +1,10 @@
 #include "Unit1.h"
 
-#include "desktop/application.h"
+#include "desktop/decimal_separator.h"
 #include "desktop/dialogs.h"
 #include "desktop/enter_key.h"
 #include "desktop/error_report.h"
+#include "desktop/fonts.h"
 #include "desktop/form_kit.h"
 #include "desktop/message_box.h"
 #include "desktop/user_file.h"

@@ -4,9 +4,10 @@
 #include "protokol.h"
 #include "viewer/view.h"
 
-#include "desktop/application.h"
+#include "desktop/decimal_separator.h"
 #include "desktop/enter_key.h"
 #include "desktop/error_report.h"
+#include "desktop/fonts.h"
 #include "desktop/form_kit.h"
 #include "desktop/message_box.h"
 #include "desktop/scheme_pictures.h"

@@ -1,6 +1,6 @@
 #include "viewer/view.h"
 
-#include "desktop/application.h"
+#include "desktop/fonts.h"
 #include "desktop/message_box.h"
 #include "desktop/window_placement.h"
 #include "viewer/picture_area.h"

@@ -2,7 +2,7 @@
 // wheel-type switching, the calculation with its messages and its protocol,
 // the picture buttons and the protocol button.
 #include "calc/cp1251.h"
-#include "desktop/application.h"
+#include "desktop/decimal_separator.h"
 #include "desktop/message_box.h"
 #include "plunge/main.h"
 #include "plunge/protokol.h"
@@ -13,6 +13,7 @@
 #include "support/window_test.h"
 #include "viewer/view.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>

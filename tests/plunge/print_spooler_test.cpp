@@ -4,7 +4,7 @@
 // spooler (or none) and names it in the environment.
 #include "printed_pdf.h"
 
-#include "desktop/application.h"
+#include "desktop/decimal_separator.h"
 #include "desktop/dialogs.h"
 #include "plunge/main.h"
 #include "plunge/protokol.h"

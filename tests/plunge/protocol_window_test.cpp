@@ -2,7 +2,6 @@
 // not destroy a file, text the code page cannot hold) and printing.
 #include "printed_pdf.h"
 
-#include "desktop/application.h"
 #include "desktop/dialogs.h"
 #include "plunge/protokol.h"
 #include "plunge/startup.h"
@@ -14,6 +13,7 @@
 #include "support/user_actions.h"
 #include "support/window_test.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
