@@ -24,7 +24,12 @@ namespace desktop {
 
 namespace {
 
-enum class CopyResult { Copied, AlreadyThere, Failed };
+enum class CopyResult
+{
+    Copied,
+    AlreadyThere,
+    Failed
+};
 
 // Copies `from` to `to` unless `to` exists: O_EXCL makes "never over the
 // user's file" hold even against a file made meanwhile. A partly written copy
