@@ -30,7 +30,11 @@ namespace {
 
 constexpr int kWidth = 6000, kHeight = 4000;
 
-enum Photo { kNoisy = 0, kSmooth = 1 };
+enum Photo
+{
+    kNoisy = 0,
+    kSmooth = 1
+};
 
 QString PhotoPath(Photo photo)
 {

@@ -35,7 +35,10 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { kMaxWindows = 256 };
+enum
+{
+    kMaxWindows = 256
+};
 
 struct tracked
 {
@@ -144,7 +147,13 @@ static bool title_contains(xcb_window_t window, const char *text)
 
 // Handles one event; returns the window of a MapNotify, UnmapNotify or first
 // drawing in *window and the kind in *kind (0 when nothing of note happened).
-enum { kNone, kMapped, kUnmapped, kDrawn };
+enum
+{
+    kNone,
+    kMapped,
+    kUnmapped,
+    kDrawn
+};
 
 static int next_event(double until, xcb_window_t *window, bool *override_redirect)
 {

@@ -8,7 +8,11 @@
 
 namespace calc {
 
-enum class WheelKind { Spur, Helical };
+enum class WheelKind
+{
+    Spur,
+    Helical
+};
 
 // Wheel data the Los formulas take. B in radians.
 struct LosInput

@@ -1,5 +1,7 @@
-// Formulas 1 to 5 of the plunge computation, each in extended precision in the
-// order written and rounded to double when stored.
+// The plunge computation: the relief amount K' = tan a0 · π · da0 / z0, K as K'
+// rounded to a half, dt0 = da0 − 2 m (ha1 + ca1) − 2 τ K, the lead angle
+// wt = arcsin (m · i / dt0) and the plunge amount dvr = sin β · cos wt · Los.
+// Each in extended precision, left to right, rounded to double when stored.
 #include "plunge.h"
 #include "extended.h"
 

@@ -31,12 +31,13 @@ struct PlungeResult
     double dvr = 0;
 };
 
-// Formulas 1 to 3 (K', K, dt0): need only the hob data. Throws FloatingPointError.
+// The relief amount K' and K (K' rounded to a half) and the pitch diameter dt0:
+// need only the hob data. Throws FloatingPointError.
 void ComputeRelief(const HobInput &hob, PlungeResult &result);
 
-// Formulas 4 and 5 (wt, dvr): need result.Los and result.dt0. The lead angle
-// uses m * i (module times number of starts). Throws IntegerOverflowError,
-// FloatingPointError (also when the arcsine has no value).
+// The lead angle wt and the plunge amount dvr: need result.Los and result.dt0.
+// The lead angle uses m * i (module times number of starts). Throws
+// IntegerOverflowError, FloatingPointError (also when the arcsine has no value).
 void ComputeLeadAndPlunge(const HobInput &hob, PlungeResult &result);
 
 } // namespace calc

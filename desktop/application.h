@@ -1,10 +1,9 @@
-// The application object of both programs: title "Расчет", the fonts the
-// windows are drawn with, and the last safety net of the general error report.
+// The application object of both programs: it refuses to start without a
+// display, names the application "Расчет", speaks Russian in Qt's own dialogs,
+// sets the windows' font and is the last safety net of the general error report.
 #pragma once
 
 #include <QApplication>
-#include <QFont>
-#include <QString>
 #include <QTranslator>
 
 namespace desktop {
@@ -20,19 +19,5 @@ public:
 private:
     QTranslator m_qtTranslator;
 };
-
-// Registers the metric-compatible Tahoma and MS Sans Serif shipped outside
-// fontconfig's search path. Safe to call more than once.
-void RegisterApplicationFonts();
-
-// Fonts of the windows, at their pixel sizes.
-QFont TahomaFont();      // Tahoma 11 px
-QFont MsSansSerifFont(); // MS Sans Serif 11 px
-QFont TitleFont();       // Times New Roman bold 16 px
-QFont ProtocolFont();    // Courier New 13 px
-
-// The decimal separator of the user's locale (LC_NUMERIC), for reading fields
-// and for both label forms.
-QString DecimalSeparator();
 
 } // namespace desktop

@@ -1,6 +1,6 @@
 #include "desktop/form_kit.h"
 
-#include "desktop/application.h"
+#include "desktop/fonts.h"
 
 #include <QComboBox>
 #include <QLabel>

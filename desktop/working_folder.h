@@ -4,6 +4,7 @@
 // the XDG data home, which gets copies of the scheme pictures.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -12,17 +13,20 @@ namespace desktop {
 // "--menu", the option of both programs' menu entries.
 QString MenuOption();
 
-// $XDG_DATA_HOME/tavrel (~/.local/share/tavrel when the variable is unset).
-QString MenuWorkingFolder();
+// $XDG_DATA_HOME/tavrel, or ~/.local/share/tavrel when the variable is unset,
+// empty or relative (relative values are invalid by the XDG rules). The bytes
+// of the environment as they are, so a name that is not UTF-8 is kept exact.
+QByteArray MenuWorkingFolder();
 
 // The installed data folder: share/tavrel beside the program's bin folder.
 QString InstalledDataFolder();
 
-// Makes `folder` (with its parents) and copies into it each scheme picture
+// Makes `folder` (with its parents; a part of the path in the way, such as a
+// file or a link to nothing, is named in the message) and copies into it each scheme picture
 // of `dataFolder` that the folder does not hold yet; a file already there is
 // the user's and is never replaced. Returns an empty string on success, else
 // the Russian message naming the folder or file and the system's reason.
-QString PrepareWorkingFolder(const QString &folder, const QString &dataFolder);
+QString PrepareWorkingFolder(const QByteArray &folder, const QString &dataFolder);
 
 // With MenuOption() among the arguments: prepares MenuWorkingFolder() and
 // changes into it. A failure is shown as a message and the program goes on

@@ -1,9 +1,10 @@
 #include "Unit1.h"
 
-#include "desktop/application.h"
+#include "desktop/decimal_separator.h"
 #include "desktop/dialogs.h"
 #include "desktop/enter_key.h"
 #include "desktop/error_report.h"
+#include "desktop/fonts.h"
 #include "desktop/form_kit.h"
 #include "desktop/message_box.h"
 #include "desktop/user_file.h"
@@ -126,17 +127,22 @@ void TForm1::CreateConnections()
         connect(edit, &QLineEdit::returnPressed, this, &TForm1::btn1Click);
 }
 
-void TForm1::SetViewer(viewer::TForm2 *viewer)
+void TForm1::AttachWindows(viewer::TForm2 *viewer)
 {
     m_viewer = viewer;
+}
+
+viewer::TForm2 &TForm1::Viewer() const
+{
+    return viewer::AttachedViewer(m_viewer);
 }
 
 void TForm1::FormCreate()
 {
     desktop::Guarded(this, [&] {
         try {
-            if (std::optional<SchemePictureList> remembered = ReadShemesFile(ShemesFileName()))
-                m_schemePictures = *remembered;
+            if (std::optional<PictureFiles> remembered = ReadShemesFile(ShemesFileName()))
+                m_pictures = *remembered;
         } catch (...) {
             // A file that holds something we could not read is not to be
             // overwritten with the defaults later.
@@ -164,13 +170,11 @@ void TForm1::btn1Click()
 void TForm1::btn2Click()
 {
     desktop::Guarded(this, [&] {
-        if (!m_viewer)
-            return;
         const int position = ComboBox1->currentIndex();
         std::optional<QString> scheme;
-        if (position >= 0 && position < int(m_schemePictures.size()))
-            scheme = m_schemePictures[std::size_t(position)];
-        m_viewer->ShowPicture(ComboBox1->currentText(), scheme, kNoSchemeMessage, this);
+        if (position >= 0 && position < int(m_pictures.size()))
+            scheme = m_pictures[std::size_t(position)];
+        Viewer().ShowPicture(ComboBox1->currentText(), scheme, kNoSchemeMessage, this);
     });
 }
 
@@ -179,16 +183,16 @@ void TForm1::BitBtn1Click()
     desktop::Guarded(this, [&] {
         const QString titles[] = {QStringLiteral("Выбор схемы для прямозубого колеса"),
             QStringLiteral("Выбор схемы для косозубого колеса")};
-        for (std::size_t entry = 0; entry < m_schemePictures.size(); ++entry) {
+        for (std::size_t entry = 0; entry < m_pictures.size(); ++entry) {
             OpenPictureDialog1->setWindowTitle(titles[entry]);
             if (std::optional<QString> chosen = desktop::ChosenFile(*OpenPictureDialog1))
-                m_schemePictures[entry] = QFileInfo(*chosen).absoluteFilePath();
+                m_pictures[entry] = QFileInfo(*chosen).absoluteFilePath();
         }
         if (m_shemesUnread && QFileInfo(ShemesFileName()).isFile())
             desktop::ThrowWriteFailure(ShemesFileName(),
                 QStringLiteral("его не удалось прочитать при запуске программы, и новая запись "
                                "стёрла бы его содержимое; файл не изменён"));
-        WriteShemesFile(ShemesFileName(), m_schemePictures);
+        WriteShemesFile(ShemesFileName(), m_pictures);
         m_shemesUnread = false;
     });
 }

@@ -21,15 +21,16 @@ namespace los {
 
 class PictureDialog;
 
-class TForm1 : public QWidget, public calc::LosWindow
+class TForm1 : public QWidget, private calc::LosWindow
 {
 public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // The viewer the scheme pictures are shown in; created after this window.
-    void SetViewer(viewer::TForm2 *viewer);
-    const SchemePictureList &SchemePictures() const { return m_schemePictures; }
+    // The viewer is created after this window and lives as long as it does.
+    void AttachWindows(viewer::TForm2 *viewer);
+
+    const PictureFiles &Pictures() const { return m_pictures; }
 
     // Handlers.
     void FormCreate();
@@ -37,12 +38,6 @@ public:
     void btn1Click();
     void btn2Click();
     void BitBtn1Click();
-
-    // What the Los calculation reads from this window, all at once, and
-    // (calc::LosWindow) what it shows in it.
-    calc::WheelTexts RunTexts() const;
-    void SetResultText(const std::string &text) override;
-    void ShowMessage(const std::string &text) override;
 
     QLabel *lbl10 = nullptr;
     QLabel *lbl1 = nullptr;
@@ -77,7 +72,15 @@ private:
     void CreateConnections();
     std::unique_ptr<PictureDialog> CreatePictureDialog();
 
-    SchemePictureList m_schemePictures = DefaultSchemePictures();
+    viewer::TForm2 &Viewer() const;
+
+    // What the calculation run reads, all at once, and (calc::LosWindow) what
+    // it sets.
+    calc::WheelTexts RunTexts() const;
+    void SetResultText(const std::string &text) override;
+    void ShowMessage(const std::string &text) override;
+
+    PictureFiles m_pictures = DefaultPictureFiles();
     bool m_shemesUnread = false; // "shemes" exists but could not be read at start
     viewer::TForm2 *m_viewer = nullptr;
 };

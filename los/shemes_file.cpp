@@ -54,18 +54,18 @@ QString ShemesFileName()
     return QStringLiteral("shemes");
 }
 
-SchemePictureList DefaultSchemePictures()
+PictureFiles DefaultPictureFiles()
 {
     return {desktop::SpurSchemeFile(), desktop::HelicalSchemeFile()};
 }
 
-std::optional<SchemePictureList> ReadShemesFile(const QString &fileName)
+std::optional<PictureFiles> ReadShemesFile(const QString &fileName)
 {
     if (!QFileInfo::exists(fileName))
         return std::nullopt;
     const desktop::FileHead head = desktop::ReadFileHead(fileName, kMaxShemesBytes);
     std::string_view rest(head.bytes.constData(), std::size_t(head.bytes.size()));
-    SchemePictureList pictures;
+    PictureFiles pictures;
     for (std::size_t entry = 0; entry < pictures.size(); ++entry) {
         // A path cut at the bound is not the one remembered: refuse it
         // rather than show or write back a part of it.
@@ -76,7 +76,7 @@ std::optional<SchemePictureList> ReadShemesFile(const QString &fileName)
     return pictures;
 }
 
-void WriteShemesFile(const QString &fileName, const SchemePictureList &pictures)
+void WriteShemesFile(const QString &fileName, const PictureFiles &pictures)
 {
     std::string bytes;
     for (const QString &entry : pictures)

@@ -1,7 +1,5 @@
-// Start-up of the Los calculator: the windows a user gets, in their order.
+// Start-up of the Los calculator: the windows a user gets, each created once.
 #pragma once
-
-#include "Unit1.h"
 
 #include <memory>
 
@@ -11,21 +9,24 @@ class TForm2;
 
 namespace los {
 
-// The program's windows, each created once for the life of the process. The
-// viewer is declared first so that it outlives the main window that uses it.
-struct LosProgram
-{
-    std::unique_ptr<viewer::TForm2> Form2;
-    std::unique_ptr<TForm1> Form1;
+class TForm1;
 
-    LosProgram();
-    ~LosProgram();
-    LosProgram(LosProgram &&) noexcept;
-    LosProgram &operator=(LosProgram &&) noexcept;
+// The program's windows, for the life of the process. The main window is
+// declared last, so it goes first and the viewer it uses outlives it.
+struct ProgramWindows
+{
+    ProgramWindows();
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows &) = delete;
+    ProgramWindows &operator=(const ProgramWindows &) = delete;
+
+    std::unique_ptr<viewer::TForm2> viewer;
+    std::unique_ptr<TForm1> mainWindow;
 };
 
-// Sets the application title "Расчет", creates the main window, then the
-// viewer, and shows the main window. The event loop is the caller's.
-LosProgram StartLosProgram();
+// Creates the main window, then the viewer (hidden), attaches it to the main
+// window and shows that. The application object (title "Расчет") must exist
+// already; the event loop is the caller's.
+std::unique_ptr<ProgramWindows> StartUp();
 
 } // namespace los

@@ -4,9 +4,10 @@
 #include "protokol.h"
 #include "viewer/view.h"
 
-#include "desktop/application.h"
+#include "desktop/decimal_separator.h"
 #include "desktop/enter_key.h"
 #include "desktop/error_report.h"
+#include "desktop/fonts.h"
 #include "desktop/form_kit.h"
 #include "desktop/message_box.h"
 #include "desktop/scheme_pictures.h"
@@ -105,7 +106,7 @@ void TForm1::CreateControls()
                                   {62, 331}},
         {&Label11,   "Label11",   "шт.", {513, 330}},
         {&Edit7,     "Edit7",     {}, {384, 327}, {121, 21}},
-        // Two lines, broken where the form breaks them.
+        // Two lines: too long for the room left of its field.
         {&lbl23,     "lbl23",     "Отношение шагового угла положения расчётного сечения \n"
                                   "и искомого угла зубъев червячно-модульной фрезы", {76, 355}},
         {&Label7,    "Label7",    "0,10...0,25", {513, 360}},
@@ -191,9 +192,7 @@ void TForm1::AttachWindows(viewer::TForm2 *viewer, desktop::FirstUse<TForm3> *pr
 
 viewer::TForm2 &TForm1::Viewer() const
 {
-    if (!m_viewer)
-        throw std::logic_error("Окно просмотра изображений не создано.");
-    return *m_viewer;
+    return viewer::AttachedViewer(m_viewer);
 }
 
 TForm3 &TForm1::ProtocolWindow() const

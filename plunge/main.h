@@ -23,7 +23,7 @@ namespace plunge {
 class TForm3;
 
 // The window's three pictures, looked up in the current directory.
-struct PlungePictureFiles
+struct PictureFiles
 {
     QString spurScheme;
     QString helicalScheme;
@@ -42,7 +42,7 @@ public:
     // live as long as it does; the protocol window when it is first shown.
     void AttachWindows(viewer::TForm2 *viewer, desktop::FirstUse<TForm3> *protocolWindow);
 
-    const PlungePictureFiles &Pictures() const { return m_pictures; }
+    const PictureFiles &Pictures() const { return m_pictures; }
 
     // Handlers.
     void FormCreate();
@@ -114,7 +114,7 @@ private:
     void SetResultText(const std::string &text) override;
     void ShowMessage(const std::string &text) override;
 
-    PlungePictureFiles m_pictures;
+    PictureFiles m_pictures;
     viewer::TForm2 *m_viewer = nullptr;
     desktop::FirstUse<TForm3> *m_protocolWindow = nullptr;
 };

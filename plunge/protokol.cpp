@@ -4,9 +4,9 @@
 #include "protocol_text.h"
 #include "toolbar_pictures.h"
 
-#include "desktop/application.h"
 #include "desktop/dialogs.h"
 #include "desktop/error_report.h"
+#include "desktop/fonts.h"
 #include "desktop/form_kit.h"
 #include "desktop/message_box.h"
 #include "desktop/window_placement.h"

@@ -6,19 +6,12 @@
 
 namespace plunge {
 
-PlungeWindows::PlungeWindows() = default;
+ProgramWindows::ProgramWindows() = default;
+ProgramWindows::~ProgramWindows() = default;
 
-// The modal windows go first; the main window, the one the user closes, last.
-PlungeWindows::~PlungeWindows()
+std::unique_ptr<ProgramWindows> StartUp()
 {
-    protocolWindow.Reset();
-    viewer.reset();
-    mainWindow.reset();
-}
-
-std::unique_ptr<PlungeWindows> StartUp()
-{
-    auto windows = std::make_unique<PlungeWindows>();
+    auto windows = std::make_unique<ProgramWindows>();
     windows->mainWindow = std::make_unique<TForm1>();
     windows->viewer = std::make_unique<viewer::TForm2>();
     windows->mainWindow->AttachWindows(windows->viewer.get(), &windows->protocolWindow);

@@ -14,23 +14,25 @@ namespace plunge {
 class TForm1;
 class TForm3;
 
-// The program's three windows, for the life of the process. The protocol
-// window, which many runs never open, is made when it is first reached.
-struct PlungeWindows
+// The program's windows, for the life of the process. The protocol window,
+// which many runs never open, is made when it is first reached. The main
+// window is declared last, so it goes first and the windows it uses outlive it.
+struct ProgramWindows
 {
-    PlungeWindows();
-    ~PlungeWindows();
-    PlungeWindows(const PlungeWindows &) = delete;
-    PlungeWindows &operator=(const PlungeWindows &) = delete;
+    ProgramWindows();
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows &) = delete;
+    ProgramWindows &operator=(const ProgramWindows &) = delete;
 
-    std::unique_ptr<TForm1> mainWindow;
     std::unique_ptr<viewer::TForm2> viewer;
     desktop::FirstUse<TForm3> protocolWindow;
+    std::unique_ptr<TForm1> mainWindow;
 };
 
 // Creates the main window, then the viewer (hidden; the protocol window follows
-// on first use), and shows the main window. The application object (title
-// "Расчет") must exist already.
-std::unique_ptr<PlungeWindows> StartUp();
+// on first use), attaches them to the main window and shows it. The
+// application object (title "Расчет") must exist already; the event loop is
+// the caller's.
+std::unique_ptr<ProgramWindows> StartUp();
 
 } // namespace plunge

@@ -27,7 +27,8 @@ namespace {
 // errors by calling error_exit, which must not return and must not unwind
 // C++ frames. The C++ side only sees the status afterwards.
 
-enum JpegStatus {
+enum JpegStatus
+{
     kJpegOk,
     kJpegCorrupt,   // libjpeg's own error; message filled
     kJpegTruncated, // the file ended early
@@ -40,7 +41,11 @@ enum JpegStatus {
     kJpegStopped,       // given up because another band failed
 };
 
-enum JpegPixels { kPixelsColour, kPixelsGrey };
+enum JpegPixels
+{
+    kPixelsColour,
+    kPixelsGrey
+};
 
 struct GuardedErrors
 {

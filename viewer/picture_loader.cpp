@@ -12,7 +12,15 @@ namespace viewer {
 
 namespace {
 
-enum class PictureFormat { Unknown, Jpeg, Bitmap, Icon, Emf, Wmf };
+enum class PictureFormat
+{
+    Unknown,
+    Jpeg,
+    Bitmap,
+    Icon,
+    Emf,
+    Wmf
+};
 
 PictureFormat FormatOf(const QString &suffix)
 {

@@ -1,6 +1,6 @@
 #include "viewer/view.h"
 
-#include "desktop/application.h"
+#include "desktop/fonts.h"
 #include "desktop/message_box.h"
 #include "desktop/window_placement.h"
 #include "viewer/picture_area.h"
@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <exception>
+#include <stdexcept>
 
 namespace viewer {
 
@@ -19,6 +20,13 @@ constexpr QSize kOuterSize(625, 480);
 constexpr QPoint kScreenPosition(326, 164);
 constexpr int kPanelHeight = 34;
 } // namespace
+
+TForm2 &AttachedViewer(TForm2 *viewer)
+{
+    if (!viewer)
+        throw std::logic_error("Окно просмотра изображений не создано.");
+    return *viewer;
+}
 
 TForm2::TForm2(QWidget *parent)
     : QDialog(parent)

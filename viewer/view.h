@@ -55,4 +55,8 @@ private:
     QString m_path; // of the picture shown, for decoding it at full size later
 };
 
+// The viewer a main window was given. A window given none is a fault of the
+// start-up: std::logic_error, which the general error report shows.
+TForm2 &AttachedViewer(TForm2 *viewer);
+
 } // namespace viewer

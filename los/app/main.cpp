@@ -1,12 +1,13 @@
 // tavrel, the Los calculator.
+#include "los/startup.h"
+
 #include "desktop/application.h"
 #include "desktop/working_folder.h"
-#include "los/startup.h"
 
 int main(int argc, char **argv)
 {
     desktop::Application application(argc, argv);
     desktop::EnterWorkingFolder(application.arguments());
-    los::LosProgram program = los::StartLosProgram();
+    const auto windows = los::StartUp();
     return application.exec();
 }

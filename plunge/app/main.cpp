@@ -6,8 +6,8 @@
 
 int main(int argc, char **argv)
 {
-    desktop::Application app(argc, argv);
-    desktop::EnterWorkingFolder(app.arguments());
+    desktop::Application application(argc, argv);
+    desktop::EnterWorkingFolder(application.arguments());
     const auto windows = plunge::StartUp();
-    return app.exec();
+    return application.exec();
 }

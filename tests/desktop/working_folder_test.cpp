@@ -4,12 +4,17 @@
 #include "desktop/message_box.h"
 #include "desktop/scheme_pictures.h"
 #include "desktop/working_folder.h"
+#include "support/permission_bits.h"
 #include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using desktop::PrepareWorkingFolder;
 using desktop::SchemePictureNames;
@@ -31,6 +36,44 @@ void Write(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+QString Prepare(const QString &folder, const QString &dataFolder)
+{
+    return PrepareWorkingFolder(QFile::encodeName(folder), dataFolder);
+}
+
+QString MenuFolder()
+{
+    return QFile::decodeName(desktop::MenuWorkingFolder());
+}
+
+QByteArray CurrentFolderBytes()
+{
+    char here[4096];
+    return ::getcwd(here, sizeof here) != nullptr ? QByteArray(here) : QByteArray("<none>");
+}
+
+// The names in a folder as the file system holds them, sorted.
+QList<QByteArray> EntryBytes(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    if (DIR *listing = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(listing)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names << name;
+        }
+        ::closedir(listing);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool IsFolder(const QByteArray &path)
+{
+    struct stat info = {};
+    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 } // namespace
 
 class WorkingFolderTest : public QObject
@@ -41,6 +84,7 @@ private slots:
     void init();
     void cleanup();
 
+    void folderIsUnderTheDataHome_data();
     void folderIsUnderTheDataHome();
     void firstStartMakesTheFolderAndCopiesThePictures();
     void neverOverTheUsersOwnFiles();
@@ -55,6 +99,7 @@ private:
     QTemporaryDir m_home;
     QTemporaryDir m_data;
     QString m_previousDir;
+    QByteArray m_previousHome;
     QStringList m_messages;
 };
 
@@ -67,6 +112,7 @@ void WorkingFolderTest::init()
     for (const QString &name : SchemePictureNames())
         Write(data(name), "installed " + name.toUtf8());
     m_previousDir = QDir::currentPath();
+    m_previousHome = qgetenv("HOME");
     m_messages.clear();
     desktop::SetMessageRecorder([this](const QString &text) { m_messages << text; });
 }
@@ -75,19 +121,61 @@ void WorkingFolderTest::cleanup()
 {
     desktop::SetMessageRecorder(nullptr);
     QDir::setCurrent(m_previousDir);
+    qputenv("HOME", m_previousHome);
     // Leave nothing unwritable behind for QTemporaryDir's removal.
     QFile::setPermissions(m_home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+void WorkingFolderTest::folderIsUnderTheDataHome_data()
+{
+    // XDG_DATA_HOME as the environment holds it (null: unset), and where the
+    // program then works, both under the home folder.
+    QTest::addColumn<QByteArray>("dataHome");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("set") << QByteArray("/data") << QByteArray("/data/tavrel");
+    QTest::newRow("trailing slash") << QByteArray("/data/") << QByteArray("/data/tavrel");
+    QTest::newRow("unset") << QByteArray() << QByteArray("/.local/share/tavrel");
+    QTest::newRow("empty") << QByteArray("") << QByteArray("/.local/share/tavrel");
+    // Invalid by the XDG rules, so ignored: never a folder under the current one.
+    QTest::newRow("relative") << QByteArray("data") << QByteArray("/.local/share/tavrel");
+    QTest::newRow("dot relative") << QByteArray("./data") << QByteArray("/.local/share/tavrel");
+    // Not UTF-8: the folder of exactly these bytes, not one with U+FFFD.
+    QTest::newRow("not UTF-8") << QByteArray("/d\xe0\xff\xfe")
+                               << QByteArray("/d\xe0\xff\xfe/tavrel");
+}
+
 void WorkingFolderTest::folderIsUnderTheDataHome()
 {
-    QCOMPARE(desktop::MenuWorkingFolder(), m_home.path() + QStringLiteral("/tavrel"));
+    QFETCH(QByteArray, dataHome);
+    QFETCH(QByteArray, expected);
+    const QByteArray home = QFile::encodeName(m_home.path());
+    qputenv("HOME", home);
+    if (dataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome.startsWith('/') ? home + dataHome : dataHome);
+    // Started from the menu in a folder of its own, as a desktop may do.
+    const QString started = m_home.path() + QStringLiteral("/started");
+    QVERIFY(QDir().mkpath(started));
+    QVERIFY(QDir::setCurrent(started));
+
+    QCOMPARE(desktop::MenuWorkingFolder(), home + expected);
+    desktop::EnterWorkingFolder({QStringLiteral("tavrel2"), desktop::MenuOption()});
+    QVERIFY(IsFolder(home + expected));
+    QCOMPARE(CurrentFolderBytes(), home + expected);
+    QCOMPARE(QDir(started).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    // Nothing but the expected folder was made beside it (a lossy copy of the
+    // name would be a second entry).
+    const qsizetype cut = expected.indexOf('/', 1);
+    QList<QByteArray> made {expected.mid(1, cut - 1), QByteArrayLiteral("started")};
+    std::sort(made.begin(), made.end());
+    QCOMPARE(EntryBytes(home), made);
 }
 
 void WorkingFolderTest::firstStartMakesTheFolderAndCopiesThePictures()
 {
     const QString folder = m_home.path() + QStringLiteral("/a/b/tavrel");
-    QCOMPARE(PrepareWorkingFolder(folder, m_data.path()), QString());
+    QCOMPARE(Prepare(folder, m_data.path()), QString());
     QVERIFY(QFileInfo(folder).isDir());
     for (const QString &name : SchemePictureNames())
         QCOMPARE(Read(folder + u'/' + name), "installed " + name.toUtf8());
@@ -100,7 +188,7 @@ void WorkingFolderTest::neverOverTheUsersOwnFiles()
     QVERIFY(QDir().mkpath(folder));
     const QStringList names = SchemePictureNames();
     Write(folder + u'/' + names[0], "the user's own picture");
-    QCOMPARE(PrepareWorkingFolder(folder, m_data.path()), QString());
+    QCOMPARE(Prepare(folder, m_data.path()), QString());
     QCOMPARE(Read(folder + u'/' + names[0]), QByteArray("the user's own picture"));
     QCOMPARE(Read(folder + u'/' + names[1]), "installed " + names[1].toUtf8());
 
@@ -108,14 +196,14 @@ void WorkingFolderTest::neverOverTheUsersOwnFiles()
     // even after the installed pictures change.
     Write(folder + u'/' + names[1], "edited by the user");
     Write(data(names[2]), "a newer installed picture");
-    QCOMPARE(PrepareWorkingFolder(folder, m_data.path()), QString());
+    QCOMPARE(Prepare(folder, m_data.path()), QString());
     QCOMPARE(Read(folder + u'/' + names[0]), QByteArray("the user's own picture"));
     QCOMPARE(Read(folder + u'/' + names[1]), QByteArray("edited by the user"));
     QCOMPARE(Read(folder + u'/' + names[2]), "installed " + names[2].toUtf8());
 
     // A picture the user removed is copied again.
     QVERIFY(QFile::remove(folder + u'/' + names[2]));
-    QCOMPARE(PrepareWorkingFolder(folder, m_data.path()), QString());
+    QCOMPARE(Prepare(folder, m_data.path()), QString());
     QCOMPARE(Read(folder + u'/' + names[2]), QByteArray("a newer installed picture"));
 }
 
@@ -123,26 +211,45 @@ void WorkingFolderTest::onlyTheOptionChangesTheFolder()
 {
     desktop::EnterWorkingFolder({QStringLiteral("tavrel2")});
     QCOMPARE(QDir::currentPath(), m_previousDir);
-    QVERIFY(!QFileInfo::exists(desktop::MenuWorkingFolder()));
+    QVERIFY(!QFileInfo::exists(MenuFolder()));
 
     // The program's own name is not an option, even when it reads "--menu".
     desktop::EnterWorkingFolder({desktop::MenuOption()});
     QCOMPARE(QDir::currentPath(), m_previousDir);
 
     desktop::EnterWorkingFolder({QStringLiteral("tavrel2"), desktop::MenuOption()});
-    QCOMPARE(QDir::currentPath(), QDir(desktop::MenuWorkingFolder()).canonicalPath());
+    QCOMPARE(QDir::currentPath(), QDir(MenuFolder()).canonicalPath());
 }
 
 void WorkingFolderTest::failuresNameTheFolderAndTheReason_data()
 {
     QTest::addColumn<QString>("setUp");
     QTest::addColumn<QString>("expected");
+    // %1 the folder, %2 the installed data, %3 the home folder.
     QTest::newRow("parent is a file")
         << "file"
-        << "Не удалось создать рабочую папку «%1»: часть пути не является папкой.";
+        << "Не удалось создать рабочую папку «%1»: «%3/plain» — файл, а не папка.";
     QTest::newRow("folder is a file")
         << "self"
-        << "Не удалось создать рабочую папку «%1»: часть пути не является папкой.";
+        << "Не удалось создать рабочую папку «%1»: на её месте файл, а не папка.";
+    QTest::newRow("folder is a link to a file")
+        << "link to file"
+        << "Не удалось создать рабочую папку «%1»: на её месте файл, а не папка.";
+    QTest::newRow("folder is a link to nothing")
+        << "dangling"
+        << "Не удалось создать рабочую папку «%1»: это ссылка на несуществующую папку "
+           "«%3/gone».";
+    QTest::newRow("parent is a link to nothing")
+        << "dangling parent"
+        << "Не удалось создать рабочую папку «%1»: «%3/link» — ссылка на несуществующую папку "
+           "«gone».";
+    QTest::newRow("parent not writable")
+        << "no rights"
+        << "Не удалось создать рабочую папку «%1»: нет прав доступа к папке «%3».";
+    QTest::newRow("folder not writable")
+        << "read-only folder"
+        << "Не удалось скопировать схему «Прямозубые.jpg» в рабочую папку «%1»: нет прав доступа "
+           "(%1/Прямозубые.jpg).";
     QTest::newRow("no installed picture")
         << "nodata"
         << "Не удалось скопировать схему «Прямозубые.jpg» в рабочую папку «%1»: нет такого файла "
@@ -155,15 +262,36 @@ void WorkingFolderTest::failuresNameTheFolderAndTheReason()
     QFETCH(QString, expected);
     QString folder = m_home.path() + QStringLiteral("/tavrel");
     QString dataFolder = m_data.path();
+    const QString home = m_home.path();
+    PermissionBitsApply bitsApply;
     if (setUp == "file") {
-        Write(m_home.path() + QStringLiteral("/plain"), "x");
-        folder = m_home.path() + QStringLiteral("/plain/tavrel");
+        Write(home + QStringLiteral("/plain"), "x");
+        folder = home + QStringLiteral("/plain/tavrel");
     } else if (setUp == "self") {
         Write(folder, "x");
+    } else if (setUp == "link to file") {
+        Write(home + QStringLiteral("/plain"), "x");
+        QVERIFY(QFile::link(home + QStringLiteral("/plain"), folder));
+    } else if (setUp == "dangling") {
+        QVERIFY(QFile::link(home + QStringLiteral("/gone"), folder));
+    } else if (setUp == "dangling parent") {
+        QVERIFY(::symlink("gone", QFile::encodeName(home + QStringLiteral("/link"))) == 0);
+        folder = home + QStringLiteral("/link/tavrel");
+    } else if (setUp == "no rights") {
+        QVERIFY(QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner));
+    } else if (setUp == "read-only folder") {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     } else {
-        dataFolder = m_home.path() + QStringLiteral("/not-installed");
+        dataFolder = home + QStringLiteral("/not-installed");
     }
-    QCOMPARE(PrepareWorkingFolder(folder, dataFolder), expected.arg(folder, dataFolder));
+    const QString problem = Prepare(folder, dataFolder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(problem,
+        QString(expected)
+            .replace(QStringLiteral("%1"), folder)
+            .replace(QStringLiteral("%2"), dataFolder)
+            .replace(QStringLiteral("%3"), home));
 }
 
 void WorkingFolderTest::failureIsShownAndTheProgramGoesOn()
@@ -173,20 +301,21 @@ void WorkingFolderTest::failureIsShownAndTheProgramGoesOn()
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages[0].startsWith(QStringLiteral("Не удалось скопировать схему")),
         qPrintable(m_messages[0]));
-    QVERIFY2(m_messages[0].contains(desktop::MenuWorkingFolder()), qPrintable(m_messages[0]));
-    QCOMPARE(QDir::currentPath(), QDir(desktop::MenuWorkingFolder()).canonicalPath());
+    QVERIFY2(m_messages[0].contains(MenuFolder()), qPrintable(m_messages[0]));
+    QCOMPARE(QDir::currentPath(), QDir(MenuFolder()).canonicalPath());
 
     // A folder that cannot be made leaves the program in the current folder.
     QDir::setCurrent(m_previousDir);
     m_messages.clear();
-    Write(desktop::MenuWorkingFolder() + QStringLiteral("-file"), "x");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(desktop::MenuWorkingFolder() + "-file"));
+    const QString file = MenuFolder() + QStringLiteral("-file");
+    Write(file, "x");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(file));
     desktop::EnterWorkingFolder({QStringLiteral("tavrel"), desktop::MenuOption()});
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(m_messages[0].startsWith(QStringLiteral("Не удалось создать рабочую папку")),
-        qPrintable(m_messages[0]));
-    QVERIFY2(m_messages[0].contains(QStringLiteral("в текущей папке «%1»").arg(m_previousDir)),
-        qPrintable(m_messages[0]));
+    QCOMPARE(m_messages,
+        QStringList(
+            QStringLiteral("Не удалось создать рабочую папку «%1/tavrel»: «%1» — файл, а не "
+                           "папка.\rФайлы программы будут в текущей папке «%2».")
+                .arg(file, m_previousDir)));
     QCOMPARE(QDir::currentPath(), m_previousDir);
 }
 

@@ -3,28 +3,17 @@
 # the shown result read back through the clipboard from the selectable label.
 # Usage: e2e_tavrel.sh path/to/tavrel
 set -euo pipefail
-# The locale is the environment's, which must exist; the result shows its
-# decimal separator.
-if [[ -n $(locale 2>&1 >/dev/null) ]]; then
-  echo "FAIL: the locale ${LC_ALL:-${LANG:-}} is not generated on this machine" >&2; exit 1
-fi
+# On an X server of its own, in a fresh working folder.
+[[ -n ${TAVREL_UNDER_XVFB:-} ]] \
+  || exec timeout 90 "$(dirname "$0")/../support/with-xvfb.sh" --test "$0" "$(realpath "$1")"
+program=$1
+# The result shows the locale's decimal separator.
 point=$(locale decimal_point)
 
-if [[ "${1:-}" != "--inside" ]]; then
-    program=$(realpath "$1")
-    with_xvfb=$(realpath "$(dirname "$0")/../support/with-xvfb.sh")
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    cd "$work"
-    unset QT_QPA_PLATFORM
-    exec timeout 90 "$with_xvfb" --screen 1280x1024x24 "$0" --inside "$program"
-fi
-
-program=$2
-log=$(mktemp)
+log=program.log
 "$program" >"$log" 2>&1 &
 pid=$!
-cleanup() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -f "$log"; }
+cleanup() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; cat "$log" >&2; exit 1; }

@@ -10,7 +10,7 @@
 #include "support/permission_bits.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
-#include "support/window_test_fixture.h"
+#include "support/window_test.h"
 #include "viewer/view.h"
 
 #include <QComboBox>
@@ -28,12 +28,12 @@
 #include <unistd.h>
 #include <vector>
 
-using los::SchemePictureList;
+using los::PictureFiles;
 using los::TForm1;
 using test_support::FileBytes;
 using test_support::WriteFileBytes;
 
-Q_DECLARE_METATYPE(SchemePictureList)
+Q_DECLARE_METATYPE(PictureFiles)
 
 namespace {
 
@@ -53,24 +53,18 @@ void SavePicture(const QString &path)
 
 } // namespace
 
-class LosShemesTest : public QObject
+class LosShemesTest : public test_support::WindowTest
 {
     Q_OBJECT
 
+public:
+    // The expected "shemes" bytes take the folder name as it is, which only a
+    // Latin name keeps in Windows-1251.
+    LosShemesTest()
+        : WindowTest(QStringLiteral("los-test"))
+    { }
+
 private slots:
-    void init()
-    {
-        // The expected "shemes" bytes take the folder name as it is, which only a
-        // Latin name keeps in Windows-1251.
-        m_fixture = std::make_unique<test_support::WindowTestFixture>(QStringLiteral("los-test"));
-        QVERIFY(m_fixture->IsValid());
-    }
-    void cleanup()
-    {
-        const QStringList leftovers = m_fixture->Leftovers();
-        m_fixture.reset();
-        QCOMPARE(leftovers, QStringList());
-    }
 
     void firstStartUsesDefaultsAndCreatesNothing();
     void readsRememberedPictures_data();
@@ -93,50 +87,45 @@ private slots:
     void failedWriteIsReportedAndOldFileKept();
     void previewShowsPicturesOnly();
     void twoProgramsWritingAtOnceNeverMixTheirChoices();
-
-private:
-    std::unique_ptr<test_support::WindowTestFixture> m_fixture;
 };
 
 void LosShemesTest::firstStartUsesDefaultsAndCreatesNothing()
 {
-    los::LosProgram program = los_test::StartProgram();
-    QCOMPARE(program.Form1->SchemePictures(), los::DefaultSchemePictures());
-    QCOMPARE(program.Form1->SchemePictures()[0], QStringLiteral("Прямозубые.jpg"));
-    QCOMPARE(program.Form1->SchemePictures()[1], QStringLiteral("Косозубые.jpg"));
+    const auto windows = los_test::StartProgram();
+    QCOMPARE(windows->mainWindow->Pictures(), los::DefaultPictureFiles());
+    QCOMPARE(windows->mainWindow->Pictures()[0], QStringLiteral("Прямозубые.jpg"));
+    QCOMPARE(windows->mainWindow->Pictures()[1], QStringLiteral("Косозубые.jpg"));
     QVERIFY(!QFile::exists(QStringLiteral("shemes")));
-    QCOMPARE(m_fixture->Messages(), QStringList());
+    QCOMPARE(Fixture().Messages(), QStringList());
 }
 
 void LosShemesTest::readsRememberedPictures_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<SchemePictureList>("expected");
+    QTest::addColumn<PictureFiles>("expected");
     QTest::newRow("two lines, CR LF")
-        << QByteArray("a.jpg\r\nb.bmp\r\n") << SchemePictureList {"a.jpg", "b.bmp"};
-    QTest::newRow("bare LF") << QByteArray("a.jpg\nb.bmp\n")
-                             << SchemePictureList {"a.jpg", "b.bmp"};
+        << QByteArray("a.jpg\r\nb.bmp\r\n") << PictureFiles {"a.jpg", "b.bmp"};
+    QTest::newRow("bare LF") << QByteArray("a.jpg\nb.bmp\n") << PictureFiles {"a.jpg", "b.bmp"};
     QTest::newRow("last line without end")
-        << QByteArray("a.jpg\r\nb.bmp") << SchemePictureList {"a.jpg", "b.bmp"};
-    QTest::newRow("one line") << QByteArray("a.jpg\r\n") << SchemePictureList {"a.jpg", ""};
-    QTest::newRow("empty first line")
-        << QByteArray("\r\nb.bmp\r\n") << SchemePictureList {"", "b.bmp"};
-    QTest::newRow("empty file") << QByteArray() << SchemePictureList {"", ""};
+        << QByteArray("a.jpg\r\nb.bmp") << PictureFiles {"a.jpg", "b.bmp"};
+    QTest::newRow("one line") << QByteArray("a.jpg\r\n") << PictureFiles {"a.jpg", ""};
+    QTest::newRow("empty first line") << QByteArray("\r\nb.bmp\r\n") << PictureFiles {"", "b.bmp"};
+    QTest::newRow("empty file") << QByteArray() << PictureFiles {"", ""};
     QTest::newRow("further lines ignored")
-        << QByteArray("a\r\nb\r\nc\r\n") << SchemePictureList {"a", "b"};
+        << QByteArray("a\r\nb\r\nc\r\n") << PictureFiles {"a", "b"};
     QTest::newRow("Windows-1251 Cyrillic")
         << QByteArray("/home/\xc8\xe2\xe0\xed/\xd1\xf5\xe5\xec\xe0 1.jpg\r\nb\r\n")
-        << SchemePictureList {"/home/Иван/Схема 1.jpg", "b"};
+        << PictureFiles {"/home/Иван/Схема 1.jpg", "b"};
 }
 
 void LosShemesTest::readsRememberedPictures()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(SchemePictureList, expected);
+    QFETCH(PictureFiles, expected);
     QVERIFY(WriteFileBytes("shemes", bytes));
-    los::LosProgram program = los_test::StartProgram();
-    QCOMPARE(program.Form1->SchemePictures(), expected);
-    QCOMPARE(m_fixture->Messages(), QStringList());
+    const auto windows = los_test::StartProgram();
+    QCOMPARE(windows->mainWindow->Pictures(), expected);
+    QCOMPARE(Fixture().Messages(), QStringList());
 }
 
 void LosShemesTest::hugeShemesIsReadOnlyAsFarAsNeeded()
@@ -145,9 +134,9 @@ void LosShemesTest::hugeShemesIsReadOnlyAsFarAsNeeded()
     QVERIFY(WriteFileBytes("shemes", "a.jpg\r\nb.bmp\r\n"));
     QFile file("shemes");
     QVERIFY(file.resize(3LL << 30));
-    los::LosProgram program = los_test::StartProgram();
-    QCOMPARE(program.Form1->SchemePictures(), (SchemePictureList {"a.jpg", "b.bmp"}));
-    QCOMPARE(m_fixture->Messages(), QStringList());
+    const auto windows = los_test::StartProgram();
+    QCOMPARE(windows->mainWindow->Pictures(), (PictureFiles {"a.jpg", "b.bmp"}));
+    QCOMPARE(Fixture().Messages(), QStringList());
 }
 
 void LosShemesTest::oneLineLeavesNoHelicalPicture()
@@ -155,11 +144,11 @@ void LosShemesTest::oneLineLeavesNoHelicalPicture()
     SavePicture("spur.bmp");
     SavePicture("Косозубые.jpg");
     QVERIFY(WriteFileBytes("shemes", "spur.bmp\r\n"));
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     QTest::keyClick(form.ComboBox1, Qt::Key_Down);
     TAVREL_CLICK(form, "btn2");
-    QCOMPARE(m_fixture->Messages(), QStringList {kNoScheme});
+    QCOMPARE(Fixture().Messages(), QStringList {kNoScheme});
 }
 
 void LosShemesTest::unreadableShemesIsReportedAndDefaultsKept_data()
@@ -180,18 +169,17 @@ void LosShemesTest::unreadableShemesIsReportedAndDefaultsKept()
         QCOMPARE(::mkfifo("shemes", 0644), 0);
     else
         QVERIFY(QDir().mkdir("shemes"));
-    los::LosProgram program = los_test::StartProgram();
-    QCOMPARE(program.Form1->SchemePictures(), los::DefaultSchemePictures());
-    QCOMPARE(m_fixture->Messages(),
+    const auto windows = los_test::StartProgram();
+    QCOMPARE(windows->mainWindow->Pictures(), los::DefaultPictureFiles());
+    QCOMPARE(Fixture().Messages(),
         QStringList {QStringLiteral("Не удалось прочитать файл «shemes»: %1.").arg(reason)});
 
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
-    TAVREL_CLICK(*program.Form1, "BitBtn1");
-    QCOMPARE(m_fixture->Messages().last(),
+    TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
+    QCOMPARE(Fixture().Messages().last(),
         QStringLiteral("Не удалось записать файл «shemes»: %1.").arg(reason));
-    struct stat info
-    { };
+    struct stat info = {};
     QVERIFY(::stat("shemes", &info) == 0);
     QVERIFY(fifo ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode));
 }
@@ -210,32 +198,32 @@ void LosShemesTest::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten()
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
     QVERIFY(WriteFileBytes("shemes", bytes));
-    los::LosProgram program = los_test::StartProgram();
-    QCOMPARE(program.Form1->SchemePictures(), los::DefaultSchemePictures());
+    const auto windows = los_test::StartProgram();
+    QCOMPARE(windows->mainWindow->Pictures(), los::DefaultPictureFiles());
     const QString readFailure
         = QStringLiteral("Не удалось прочитать файл «shemes»: строка %1 длиннее 65536 байт.")
               .arg(line);
-    QCOMPARE(m_fixture->Messages(), QStringList {readFailure});
+    QCOMPARE(Fixture().Messages(), QStringList {readFailure});
 
     // A later choice is kept in memory but not written over the file.
     SavePicture("spur.bmp");
     const QString spur = QDir::current().absoluteFilePath("spur.bmp");
     desktop::QueueDialogAnswer(desktop::ChooseFile(spur));
     desktop::QueueDialogAnswer(desktop::Cancel());
-    TAVREL_CLICK(*program.Form1, "BitBtn1");
-    QCOMPARE(m_fixture->Messages(),
+    TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
+    QCOMPARE(Fixture().Messages(),
         (QStringList {readFailure,
             "Не удалось записать файл «shemes»: его не удалось прочитать при запуске программы, "
             "и новая запись стёрла бы его содержимое; файл не изменён."}));
     QCOMPARE(FileBytes("shemes"), bytes);
-    QCOMPARE(program.Form1->SchemePictures()[0], spur);
+    QCOMPARE(windows->mainWindow->Pictures()[0], spur);
 
     // Once the file is moved away, the choice can be saved.
     QVERIFY(QFile::rename("shemes", "shemes.long"));
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
-    TAVREL_CLICK(*program.Form1, "BitBtn1");
-    QCOMPARE(m_fixture->Messages().size(), 2);
+    TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
+    QCOMPARE(Fixture().Messages().size(), 2);
     QCOMPARE(
         FileBytes("shemes"), spur.toUtf8() + "\r\n\xca\xee\xf1\xee\xe7\xf3\xe1\xfb\xe5.jpg\r\n");
 }
@@ -263,8 +251,8 @@ void LosShemesTest::dialogAsksForEachWheelWithPictureTypes()
             return int(QDialog::Rejected);
         });
     }
-    los::LosProgram program = los_test::StartProgram();
-    TAVREL_CLICK(*program.Form1, "BitBtn1");
+    const auto windows = los_test::StartProgram();
+    TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     QCOMPARE(titles,
         (QStringList {"Выбор схемы для прямозубого колеса", "Выбор схемы для косозубого колеса"}));
     QVERIFY(existingOnly);
@@ -279,17 +267,17 @@ void LosShemesTest::cancellingBothDialogsStillWritesTheFile()
 {
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
-    los::LosProgram program = los_test::StartProgram();
-    TAVREL_CLICK(*program.Form1, "BitBtn1");
+    const auto windows = los_test::StartProgram();
+    TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     QCOMPARE(FileBytes("shemes"), kDefaultsFile);
-    QCOMPARE(m_fixture->Messages(), QStringList());
+    QCOMPARE(Fixture().Messages(), QStringList());
 
     // Once more from a remembered list, which is written back unchanged.
     QVERIFY(WriteFileBytes("shemes", "a.jpg\r\n"));
-    los::LosProgram second = los_test::StartProgram();
+    const auto second = los_test::StartProgram();
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
-    TAVREL_CLICK(*second.Form1, "BitBtn1");
+    TAVREL_CLICK(*second->mainWindow, "BitBtn1");
     QCOMPARE(FileBytes("shemes"), QByteArray("a.jpg\r\n\r\n"));
 }
 
@@ -300,13 +288,13 @@ void LosShemesTest::cyrillicPathsAreFoundAfterRestart()
     SavePicture(spur);
     SavePicture("Схемы/косозубое.bmp");
     {
-        los::LosProgram program = los_test::StartProgram();
+        const auto windows = los_test::StartProgram();
         desktop::QueueDialogAnswer(desktop::ChooseFile(spur));
         // A name relative to the dialog's folder, which is still the folder
         // of the first choice, is remembered as a full path.
         desktop::QueueDialogAnswer(desktop::ChooseFile("косозубое.bmp"));
-        TAVREL_CLICK(*program.Form1, "BitBtn1");
-        QCOMPARE(m_fixture->Messages(), QStringList());
+        TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
+        QCOMPARE(Fixture().Messages(), QStringList());
     }
     const QString helical = QDir::current().absoluteFilePath("Схемы/косозубое.bmp");
     // Windows-1251: "Схемы/Прямозубое колесо.bmp", "Схемы/косозубое.bmp".
@@ -317,20 +305,20 @@ void LosShemesTest::cyrillicPathsAreFoundAfterRestart()
         + "/\xd1\xf5\xe5\xec\xfb/\xea\xee\xf1\xee\xe7\xf3\xe1\xee\xe5.bmp\r\n";
     QCOMPARE(FileBytes("shemes"), expected);
 
-    los::LosProgram restarted = los_test::StartProgram();
-    TForm1 &form = *restarted.Form1;
-    QCOMPARE(form.SchemePictures(), (SchemePictureList {spur, helical}));
+    const auto restarted = los_test::StartProgram();
+    TForm1 &form = *restarted->mainWindow;
+    QCOMPARE(form.Pictures(), (PictureFiles {spur, helical}));
     for (int wheelKind : {0, 1}) {
         form.ComboBox1->setCurrentIndex(wheelKind);
         QWidget *shown = nullptr;
-        m_fixture->Modals().Expect([&](QWidget &modal) {
+        Fixture().Modals().Expect([&](QWidget &modal) {
             shown = &modal;
             modal.close();
         });
         TAVREL_CLICK(form, "btn2");
-        QCOMPARE(shown, static_cast<QWidget *>(restarted.Form2.get()));
+        QCOMPARE(shown, static_cast<QWidget *>(restarted->viewer.get()));
     }
-    QCOMPARE(m_fixture->Messages(), QStringList());
+    QCOMPARE(Fixture().Messages(), QStringList());
 }
 
 void LosShemesTest::unrepresentablePathIsNotStored_data()
@@ -356,17 +344,17 @@ void LosShemesTest::unrepresentablePathIsNotStored()
     QVERIFY(WriteFileBytes("shemes", remembered));
     SavePicture(name);
     const QString chosen = QDir::current().absoluteFilePath(name);
-    los::LosProgram program = los_test::StartProgram();
+    const auto windows = los_test::StartProgram();
     desktop::QueueDialogAnswer(desktop::ChooseFile(chosen));
     desktop::QueueDialogAnswer(desktop::Cancel());
-    TAVREL_CLICK(*program.Form1, "BitBtn1");
+    TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
 
-    QCOMPARE(m_fixture->Messages(),
+    QCOMPARE(Fixture().Messages(),
         QStringList {
             QStringLiteral("Путь «%1» нельзя сохранить в файле «shemes»: %2. Файл не изменён.")
                 .arg(chosen, why)});
     QCOMPARE(FileBytes("shemes"), remembered);
-    QCOMPARE(program.Form1->SchemePictures(), (SchemePictureList {chosen, "old helical.jpg"}));
+    QCOMPARE(windows->mainWindow->Pictures(), (PictureFiles {chosen, "old helical.jpg"}));
 }
 
 // A file with CR-only line ends reads as one line holding a CR; saving it
@@ -375,12 +363,12 @@ void LosShemesTest::carriageReturnInsideALineIsNamed()
 {
     const QByteArray remembered("a.jpg\rb.jpg\r");
     QVERIFY(WriteFileBytes("shemes", remembered));
-    los::LosProgram program = los_test::StartProgram();
-    QCOMPARE(program.Form1->SchemePictures(), (SchemePictureList {"a.jpg\rb.jpg", ""}));
+    const auto windows = los_test::StartProgram();
+    QCOMPARE(windows->mainWindow->Pictures(), (PictureFiles {"a.jpg\rb.jpg", ""}));
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
-    TAVREL_CLICK(*program.Form1, "BitBtn1");
-    QCOMPARE(m_fixture->Messages(),
+    TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
+    QCOMPARE(Fixture().Messages(),
         QStringList {"Путь «a.jpg\rb.jpg» нельзя сохранить в файле «shemes»: в нём есть "
                      "возврат каретки CR (U+000D), а в этом файле он разделяет строки. "
                      "Файл не изменён."});
@@ -389,13 +377,13 @@ void LosShemesTest::carriageReturnInsideALineIsNamed()
 
 void LosShemesTest::deletedWorkingFolderIsNamed()
 {
-    los::LosProgram program = los_test::StartProgram();
+    const auto windows = los_test::StartProgram();
     const QString folder = QDir::currentPath();
     QVERIFY(QDir(folder).removeRecursively());
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
-    TAVREL_CLICK(*program.Form1, "BitBtn1");
-    QCOMPARE(m_fixture->Messages(),
+    TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
+    QCOMPARE(Fixture().Messages(),
         QStringList {
             QStringLiteral("Не удалось записать файл «shemes»: папка «%1» удалена.").arg(folder)});
 }
@@ -410,7 +398,7 @@ void LosShemesTest::writableShemesInAReadOnlyFolderIsSaved()
     SavePicture("схема∑.bmp");
     const QString spur = QDir::current().absoluteFilePath("spur.bmp");
     const QString unwritable = QDir::current().absoluteFilePath("схема∑.bmp");
-    los::LosProgram program = los_test::StartProgram();
+    const auto windows = los_test::StartProgram();
     QCOMPARE(::chmod(".", 0555), 0);
     {
         PermissionBitsApply bits;
@@ -420,15 +408,15 @@ void LosShemesTest::writableShemesInAReadOnlyFolderIsSaved()
         }
         desktop::QueueDialogAnswer(desktop::ChooseFile(spur));
         desktop::QueueDialogAnswer(desktop::Cancel());
-        TAVREL_CLICK(*program.Form1, "BitBtn1");
+        TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
         desktop::QueueDialogAnswer(desktop::Cancel());
         desktop::QueueDialogAnswer(desktop::ChooseFile(unwritable));
-        TAVREL_CLICK(*program.Form1, "BitBtn1");
+        TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     }
     QCOMPARE(::chmod(".", 0755), 0);
-    QCOMPARE(m_fixture->Messages().size(), 1);
-    QVERIFY2(m_fixture->Messages().front().contains("«∑» (U+2211)"),
-        qPrintable(m_fixture->Messages().front()));
+    QCOMPARE(Fixture().Messages().size(), 1);
+    QVERIFY2(Fixture().Messages().front().contains("«∑» (U+2211)"),
+        qPrintable(Fixture().Messages().front()));
     QCOMPARE(FileBytes("shemes"), spur.toUtf8() + "\r\nold helical.jpg\r\n");
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).filter("shemes"), QStringList {"shemes"});
 }
@@ -451,8 +439,8 @@ void LosShemesTest::failedWriteIsReportedAndOldFileKept()
     SavePicture("a rather long name of the spur wheel scheme.bmp");
     const QString chosen
         = QDir::current().absoluteFilePath("a rather long name of the spur wheel scheme.bmp");
-    los::LosProgram program = los_test::StartProgram();
-    m_fixture->ClearMessages();
+    const auto windows = los_test::StartProgram();
+    Fixture().ClearMessages();
     desktop::QueueDialogAnswer(desktop::ChooseFile(chosen));
     desktop::QueueDialogAnswer(desktop::Cancel());
     {
@@ -460,16 +448,16 @@ void LosShemesTest::failedWriteIsReportedAndOldFileKept()
         std::optional<FileSizeLimit> limit;
         if (!shemesIsDirectory)
             limit.emplace(rlim_t(remembered.size()));
-        TAVREL_CLICK(*program.Form1, "BitBtn1");
+        TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     }
-    QCOMPARE(m_fixture->Messages(),
+    QCOMPARE(Fixture().Messages(),
         QStringList {QStringLiteral("Не удалось записать файл «shemes»: %1.")
                          .arg(shemesIsDirectory ? "это папка" : "файл слишком велик")});
     if (shemesIsDirectory)
         QVERIFY(QFileInfo("shemes").isDir());
     else
         QCOMPARE(FileBytes("shemes"), remembered);
-    QCOMPARE(program.Form1->SchemePictures()[0], chosen);
+    QCOMPARE(windows->mainWindow->Pictures()[0], chosen);
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).filter("shemes").size(),
         shemesIsDirectory ? 0 : 1);
 }
@@ -480,8 +468,8 @@ void LosShemesTest::previewShowsPicturesOnly()
     large.fill(Qt::blue);
     QVERIFY(large.save("wide.bmp", "BMP"));
     QVERIFY(WriteFileBytes("broken.jpg", "not a picture at all"));
-    los::LosProgram program = los_test::StartProgram();
-    los::PictureDialog &dialog = *program.Form1->OpenPictureDialog1;
+    const auto windows = los_test::StartProgram();
+    los::PictureDialog &dialog = *windows->mainWindow->OpenPictureDialog1;
     QLabel &preview = *dialog.Preview;
     dialog.ShowPreview(QDir::current().absoluteFilePath("wide.bmp"));
     QVERIFY(!preview.pixmap().isNull());
@@ -498,7 +486,7 @@ void LosShemesTest::previewShowsPicturesOnly()
     QVERIFY(name);
     QTest::keyClicks(name, QStringLiteral("wide.bmp"));
     QVERIFY(!preview.pixmap().isNull());
-    QCOMPARE(m_fixture->Messages(), QStringList());
+    QCOMPARE(Fixture().Messages(), QStringList());
 }
 
 // Two Los calculators in one folder, each saving its own choice again and
@@ -507,15 +495,15 @@ void LosShemesTest::previewShowsPicturesOnly()
 // two programs keeping their own list must.
 void LosShemesTest::twoProgramsWritingAtOnceNeverMixTheirChoices()
 {
-    const SchemePictureList earlier = los::DefaultSchemePictures();
-    const SchemePictureList first
+    const PictureFiles earlier = los::DefaultPictureFiles();
+    const PictureFiles first
         = {QStringLiteral("первая/прямозубые.jpg"), QStringLiteral("первая/косозубые.jpg")};
-    const SchemePictureList second
+    const PictureFiles second
         = {QStringLiteral("вторая/прямые.jpg"), QStringLiteral("вторая/косые.jpg")};
     los::WriteShemesFile(los::ShemesFileName(), earlier);
 
     std::vector<std::unique_ptr<QProcess>> writers;
-    for (const SchemePictureList &pictures : {first, second}) {
+    for (const PictureFiles &pictures : {first, second}) {
         writers.push_back(std::make_unique<QProcess>());
         writers.back()->start(QStringLiteral(SHEMES_WRITER),
             {los::ShemesFileName(), pictures[0], pictures[1], QStringLiteral("300")});
@@ -529,7 +517,7 @@ void LosShemesTest::twoProgramsWritingAtOnceNeverMixTheirChoices()
         return false;
     };
     while (running()) {
-        const std::optional<SchemePictureList> read = los::ReadShemesFile(los::ShemesFileName());
+        const std::optional<PictureFiles> read = los::ReadShemesFile(los::ShemesFileName());
         ++reads;
         if (!read || (*read != earlier && *read != first && *read != second))
             ++mixed;
@@ -540,7 +528,7 @@ void LosShemesTest::twoProgramsWritingAtOnceNeverMixTheirChoices()
     }
     QVERIFY2(mixed == 0, qPrintable(QStringLiteral("%1 of %2 reads").arg(mixed).arg(reads)));
     QVERIFY2(reads > 10, "the reader met too few writes to tell");
-    const std::optional<SchemePictureList> last = los::ReadShemesFile(los::ShemesFileName());
+    const std::optional<PictureFiles> last = los::ReadShemesFile(los::ShemesFileName());
     QVERIFY(last == first || last == second);
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).filter("shemes"),
         QStringList {los::ShemesFileName()});

@@ -7,7 +7,7 @@
 #include "support/file_bytes.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
-#include "support/window_test_fixture.h"
+#include "support/window_test.h"
 #include "viewer/view.h"
 
 #include <QAccessible>
@@ -49,22 +49,16 @@ bool TypeWheel(TForm1 &form, const QString &z, const QString &b, const QString &
 
 } // namespace
 
-class LosWindowTest : public QObject
+class LosWindowTest : public test_support::WindowTest
 {
     Q_OBJECT
 
+public:
+    LosWindowTest()
+        : WindowTest(QStringLiteral("los-test"))
+    { }
+
 private slots:
-    void init()
-    {
-        m_fixture = std::make_unique<test_support::WindowTestFixture>(QStringLiteral("los-test"));
-        QVERIFY(m_fixture->IsValid());
-    }
-    void cleanup()
-    {
-        const QStringList leftovers = m_fixture->Leftovers();
-        m_fixture.reset();
-        QCOMPARE(leftovers, QStringList());
-    }
 
     void startsAsDesigned();
     void labelsFitBesideTheirControls();
@@ -84,23 +78,20 @@ private slots:
     void schemePictureIsShownModally();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
-
-private:
-    std::unique_ptr<test_support::WindowTestFixture> m_fixture;
 };
 
 void LosWindowTest::startsAsDesigned()
 {
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     QCOMPARE(form.windowTitle(), QStringLiteral("Расчёт величины врезания"));
     QCOMPARE(form.size(), QSize(568, 273));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Расчет"));
-    QVERIFY(program.Form2);
-    QVERIFY(!program.Form2->isVisible());
+    QVERIFY(windows->viewer);
+    QVERIFY(!windows->viewer->isVisible());
     // The picture dialog is made when the files are first chosen.
     const QWidgetList made = QApplication::allWidgets();
     QVERIFY(std::none_of(made.begin(), made.end(),
@@ -128,8 +119,8 @@ void LosWindowTest::startsAsDesigned()
 
 void LosWindowTest::labelsFitBesideTheirControls()
 {
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     const QString title = form.lbl10->text();
     QVERIFY2(form.lbl10->fontMetrics().horizontalAdvance(title) <= form.lbl10->width(),
         "the title is clipped");
@@ -148,8 +139,8 @@ void LosWindowTest::labelsFitBesideTheirControls()
 
 void LosWindowTest::controlsAreNamedForScreenReaders()
 {
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     for (QWidget *control : form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (control->isWindow() || qobject_cast<QLabel *>(control))
             continue;
@@ -168,8 +159,8 @@ void LosWindowTest::controlsAreNamedForScreenReaders()
 
 void LosWindowTest::wheelKindSwitchesTheVariantList()
 {
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     form.cbPZ->setCurrentIndex(3);
     QTest::keyClick(form.ComboBox1, Qt::Key_Down);
     QCOMPARE(form.ComboBox1->currentIndex(), 1);
@@ -228,14 +219,14 @@ void LosWindowTest::calculationShowsLos()
     QFETCH(QString, variant);
     QFETCH(QString, feed);
     QFETCH(QString, shown);
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     SelectVariant(form, wheelKind, variant);
     QString why;
     QVERIFY2(TypeWheel(form, "40", "20", "4", feed, &why), qPrintable(why));
     TAVREL_CLICK(form, "btn1");
     QCOMPARE(form.lbl9->text(), test_locale::Local(shown));
-    QCOMPARE(m_fixture->Messages(), QStringList());
+    QCOMPARE(Fixture().Messages(), QStringList());
     QVERIFY2(form.lbl9->width() >= form.lbl9->sizeHint().width(), "the result is clipped");
 }
 
@@ -249,8 +240,8 @@ void LosWindowTest::enterInAnyFieldCalculates_data()
 void LosWindowTest::enterInAnyFieldCalculates()
 {
     QFETCH(QString, field);
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     QString why;
     QVERIFY2(TypeWheel(form, "40", "20", "4", "2", &why), qPrintable(why));
     QTest::keyClick(form.findChild<QLineEdit *>(field), Qt::Key_Return);
@@ -280,8 +271,8 @@ void LosWindowTest::badInputKeepsTheResult()
     QFETCH(QString, z);
     QFETCH(QString, angle);
     QFETCH(QString, feed);
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     QString why;
     QVERIFY2(TypeWheel(form, "40", "20", "4", "2", &why), qPrintable(why));
     TAVREL_CLICK(form, "btn1");
@@ -289,7 +280,7 @@ void LosWindowTest::badInputKeepsTheResult()
 
     QVERIFY2(TypeWheel(form, z, angle, "4", feed, &why), qPrintable(why));
     TAVREL_CLICK(form, "btn1");
-    QCOMPARE(m_fixture->Messages(), QStringList {kBadInput});
+    QCOMPARE(Fixture().Messages(), QStringList {kBadInput});
     QCOMPARE(form.lbl9->text(), test_locale::Local("23,424 мм"));
 }
 
@@ -307,19 +298,19 @@ void LosWindowTest::divisionByZeroIsReported()
 {
     QFETCH(int, wheelKind);
     QFETCH(QString, variant);
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     SelectVariant(form, wheelKind, variant);
     QString why;
     QVERIFY2(TypeWheel(form, "0", "20", "4", "2", &why), qPrintable(why));
     TAVREL_CLICK(form, "btn1");
-    QCOMPARE(m_fixture->Messages(), QStringList {kDivisionByZero});
+    QCOMPARE(Fixture().Messages(), QStringList {kDivisionByZero});
     QCOMPARE(form.lbl9->text(), QStringLiteral("---"));
 
     // The program goes on: the next calculation is not disturbed.
     TAVREL_TYPE(form, "edt2", "40");
     TAVREL_CLICK(form, "btn1");
-    QCOMPARE(m_fixture->Messages().size(), 1);
+    QCOMPARE(Fixture().Messages().size(), 1);
     QVERIFY(form.lbl9->text().endsWith(QStringLiteral(" мм")));
 }
 
@@ -334,12 +325,12 @@ void LosWindowTest::missingSchemePictureIsReported_data()
 void LosWindowTest::missingSchemePictureIsReported()
 {
     QFETCH(int, wheelKind);
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     form.ComboBox1->setCurrentIndex(wheelKind);
     TAVREL_CLICK(form, "btn2");
-    QCOMPARE(m_fixture->Messages(), QStringList {kNoScheme});
-    QVERIFY(!program.Form2->isVisible());
+    QCOMPARE(Fixture().Messages(), QStringList {kNoScheme});
+    QVERIFY(!windows->viewer->isVisible());
 }
 
 void LosWindowTest::schemePictureIsShownModally_data()
@@ -361,21 +352,21 @@ void LosWindowTest::schemePictureIsShownModally()
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     QVERIFY(image.save(picture, "JPEG"));
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     form.ComboBox1->setCurrentIndex(wheelKind);
 
     QWidget *shown = nullptr;
     QString shownCaption;
-    m_fixture->Modals().Expect([&](QWidget &modal) {
+    Fixture().Modals().Expect([&](QWidget &modal) {
         shown = &modal;
         shownCaption = modal.windowTitle();
         modal.close();
     });
     TAVREL_CLICK(form, "btn2");
-    QCOMPARE(shown, static_cast<QWidget *>(program.Form2.get()));
+    QCOMPARE(shown, static_cast<QWidget *>(windows->viewer.get()));
     QCOMPARE(shownCaption, caption);
-    QCOMPARE(m_fixture->Messages(), QStringList());
+    QCOMPARE(Fixture().Messages(), QStringList());
 }
 
 void LosWindowTest::enterPressesTheFocusedButton_data()
@@ -403,8 +394,8 @@ void LosWindowTest::enterPressesTheFocusedButton()
     QFETCH(int, modifiers);
     QFETCH(QStringList, messages);
     QFETCH(bool, writesShemes);
-    los::LosProgram program = los_test::StartProgram();
-    TForm1 &form = *program.Form1;
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
     if (writesShemes) {
@@ -414,10 +405,10 @@ void LosWindowTest::enterPressesTheFocusedButton()
     form.findChild<QWidget *>(button)->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget()->objectName(), button);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(m_fixture->Messages(), messages);
+    QCOMPARE(Fixture().Messages(), messages);
     QCOMPARE(QFile::exists("shemes"), writesShemes);
     QCOMPARE(desktop::QueuedDialogAnswers(), 0);
-    QVERIFY(!program.Form2->isVisible());
+    QVERIFY(!windows->viewer->isVisible());
 }
 
 TAVREL_TEST_MAIN(LosWindowTest)

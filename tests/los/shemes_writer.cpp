@@ -11,7 +11,7 @@ int main(int argc, char **argv)
     if (argc != 5)
         return 2;
     const QString file = QString::fromLocal8Bit(argv[1]);
-    const los::SchemePictureList pictures
+    const los::PictureFiles pictures
         = {QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])};
     const int count = QString::fromLocal8Bit(argv[4]).toInt();
     try {

@@ -7,23 +7,17 @@
 # Needs Xvfb, openbox, xdotool, xwininfo and xprop, and cjpeg.
 set -euo pipefail
 
-# An X server of its own, on a display it picks itself.
-if [[ "${1:-}" != "--inside" ]]; then
-  exec "$(dirname "$0")/../support/with-xvfb.sh" "$0" --inside "$@"
-fi
-shift
+# On an X server of its own, in a fresh working folder.
+[[ -n ${TAVREL_UNDER_XVFB:-} ]] \
+  || exec "$(dirname "$0")/../support/with-xvfb.sh" --test "$0" "$1" "$(realpath "$2")"
 kind=$1
-program=$(realpath "$2")
-work=$(mktemp -d)
+program=$2
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
 }
 trap cleanup EXIT
-cd "$work"
-unset QT_QPA_PLATFORM
-log=$work/program.log
+log=$PWD/program.log
 fail() { echo "FAIL: $*" >&2; cat "$log" >&2 2>/dev/null || true; exit 1; }
 
 # A 200 x 100 picture for the viewer, under each name the programs look for.
@@ -41,11 +35,7 @@ xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' \
   || fail "openbox did not start: $(cat wm.log)"
 read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 
-# The locale is the environment's, which must exist; typed numbers use its
-# decimal separator.
-if [[ -n $(locale 2>&1 >/dev/null) ]]; then
-  fail "the locale ${LC_ALL:-${LANG:-}} is not generated on this machine"
-fi
+# Typed numbers use the locale's decimal separator.
 point=$(locale decimal_point)
 "$program" >"$log" 2>&1 &
 pids=("$!" "${pids[@]}")

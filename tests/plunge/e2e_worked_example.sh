@@ -4,32 +4,24 @@
 # Usage: e2e_worked_example.sh path/to/tavrel2
 set -euo pipefail
 
-program=$(realpath "$1")
-with_xvfb=$(realpath "$(dirname "$0")/../support/with-xvfb.sh")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-unset QT_QPA_PLATFORM
-
-# The locale is the environment's, which must exist; fractions are typed with
-# its decimal separator.
-if [[ -n $(locale 2>&1 >/dev/null) ]]; then
-  echo "FAIL: the locale ${LC_ALL:-${LANG:-}} is not generated on this machine" >&2; exit 1
-fi
+# On an X server of its own, in a fresh working folder.
+[[ -n ${TAVREL_UNDER_XVFB:-} ]] \
+  || exec timeout 90 "$(dirname "$0")/../support/with-xvfb.sh" --test "$0" "$(realpath "$1")"
+program=$1
+# Fractions are typed with the locale's decimal separator.
 point=$(locale decimal_point)
 
-cat >session.sh <<'SESSION'
-set -euo pipefail
-"$PROGRAM" >program.log 2>&1 &
+"$program" >program.log 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
+fail() { echo "FAIL: $*" >&2; cat program.log >&2 || true; exit 1; }
 # Polled more often than search --sync does.
 window=
 for _ in $(seq 600); do
   window=$(xdotool search --onlyvisible --name 'Расчёт величины врезания' | head -n1) && break
   sleep 0.05
 done
-[[ -n "$window" ]]
+[[ -n "$window" ]] || fail "the main window did not appear"
 # Key events queue behind the focus change, so typing can start at once.
 xdotool windowfocus --sync "$window"
 press() { xdotool key --delay 20 "$@"; }
@@ -45,9 +37,9 @@ press Tab; write 100               # da0
 press Tab; write 12                # z0
 press Tab; write 10                # a0
 press Tab; write 1                 # i
-press Tab; write "0${POINT}2"      # tau
+press Tab; write "0${point}2"      # tau
 press Tab; write 1                 # ha1
-press Tab; write "0${POINT}25"     # ca1
+press Tab; write "0${point}25"     # ca1
 press Return
 # Done when the protocol is there and its size has stopped changing.
 size=-1
@@ -57,12 +49,6 @@ for _ in $(seq 200); do
   size=$now
   sleep 0.05
 done
-SESSION
-
-PROGRAM=$program POINT=$point timeout 90 \
-  "$with_xvfb" --screen 1280x1024x24 bash session.sh
-
-fail() { echo "FAIL: $*" >&2; cat program.log >&2 || true; exit 1; }
 [[ -f protokol.txt ]] || fail "protokol.txt was not written"
 lines=$(grep -c $'\r$' protokol.txt || true)
 [[ $lines -eq 31 && $(wc -l <protokol.txt) -eq 31 ]] || fail "protokol.txt has $lines CR LF lines, not 31"

@@ -2,7 +2,7 @@
 // wheel-type switching, the calculation with its messages and its protocol,
 // the picture buttons and the protocol button.
 #include "calc/cp1251.h"
-#include "desktop/application.h"
+#include "desktop/decimal_separator.h"
 #include "desktop/message_box.h"
 #include "plunge/main.h"
 #include "plunge/protokol.h"
@@ -10,9 +10,10 @@
 #include "support/file_bytes.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
-#include "support/window_test_fixture.h"
+#include "support/window_test.h"
 #include "viewer/view.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -58,7 +59,7 @@ const QString kHowToSetPictures
 
 } // namespace
 
-class MainWindowTest : public QObject
+class MainWindowTest : public test_support::WindowTest
 {
     Q_OBJECT
 
@@ -94,34 +95,25 @@ private:
     {
         EnterWorkedExample();
         TAVREL_CLICK(Form(), "BitBtn2");
-        QCOMPARE(m_fixture->Messages(), QStringList());
+        QCOMPARE(Fixture().Messages(), QStringList());
         QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
     }
 
-    std::unique_ptr<test_support::WindowTestFixture> m_fixture;
-    std::unique_ptr<plunge::PlungeWindows> m_windows;
+    std::unique_ptr<plunge::ProgramWindows> m_windows;
+
+    void StartWindows() override
+    {
+        m_windows = plunge::StartUp();
+        QVERIFY(QTest::qWaitForWindowExposed(&Form()));
+    }
+
+    void CloseWindows() override { m_windows.reset(); }
 
 private slots:
     // The fields and the label use the separator of the C library's locale.
     void initTestCase()
     {
         QCOMPARE(desktop::DecimalSeparator(), QString::fromUtf8(std::localeconv()->decimal_point));
-    }
-
-    void init()
-    {
-        m_fixture = std::make_unique<test_support::WindowTestFixture>();
-        QVERIFY(m_fixture->IsValid());
-        m_windows = plunge::StartUp();
-        QVERIFY(QTest::qWaitForWindowExposed(&Form()));
-    }
-
-    void cleanup()
-    {
-        const QStringList leftovers = m_fixture->Leftovers();
-        m_windows.reset();
-        m_fixture.reset();
-        QCOMPARE(leftovers, QStringList());
     }
 
     void startUpShowsAnEmptySpurForm()
@@ -238,7 +230,7 @@ private slots:
         else
             TAVREL_CLICK(Form(), "BitBtn2");
 
-        QCOMPARE(m_fixture->Messages(), QStringList());
+        QCOMPARE(Fixture().Messages(), QStringList());
         QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
         QVERIFY(Control<QPushButton>("BitBtn3")->isEnabled());
 
@@ -302,7 +294,7 @@ private slots:
         }
         TAVREL_CLICK(Form(), "BitBtn2");
 
-        QCOMPARE(m_fixture->Messages(), messages);
+        QCOMPARE(Fixture().Messages(), messages);
         QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
         QVERIFY(!Control<QPushButton>("BitBtn3")->isEnabled());
         if (protocolLines < 0) {
@@ -323,14 +315,14 @@ private slots:
         RunWorkedExample();
         TAVREL_TYPE(Form(), "Edit7", "-100");
         TAVREL_CLICK(Form(), "BitBtn2");
-        QCOMPARE(m_fixture->Messages().size(), 1);
-        QVERIFY(!m_fixture->Messages().front().isEmpty());
+        QCOMPARE(Fixture().Messages().size(), 1);
+        QVERIFY(!Fixture().Messages().front().isEmpty());
         QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
         QVERIFY(!Control<QPushButton>("BitBtn3")->isEnabled());
 
         TAVREL_TYPE(Form(), "Edit7", "1");
         TAVREL_CLICK(Form(), "BitBtn2");
-        QCOMPARE(m_fixture->Messages().size(), 1);
+        QCOMPARE(Fixture().Messages().size(), 1);
         QVERIFY(Control<QPushButton>("BitBtn3")->isEnabled());
     }
 
@@ -362,7 +354,7 @@ private slots:
         QFETCH(QString, message);
         ChooseItem("ComboBox1", wheelType);
         TAVREL_CLICK(Form(), button.toLatin1().constData());
-        QCOMPARE(m_fixture->Messages(), QStringList {message});
+        QCOMPARE(Fixture().Messages(), QStringList {message});
         QCOMPARE(m_windows->viewer->windowTitle(), caption);
         QVERIFY(!m_windows->viewer->isVisible());
     }
@@ -398,7 +390,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), button);
         QTest::keyClick(
             QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(m_fixture->Messages(), message.isEmpty() ? QStringList() : QStringList {message});
+        QCOMPARE(Fixture().Messages(), message.isEmpty() ? QStringList() : QStringList {message});
         QVERIFY(!m_windows->viewer->isVisible());
     }
 
@@ -435,13 +427,13 @@ private slots:
 
         QString shownCaption;
         QWidget *shown = nullptr;
-        m_fixture->Modals().Expect([&](QWidget &modal) {
+        Fixture().Modals().Expect([&](QWidget &modal) {
             shown = &modal;
             shownCaption = modal.windowTitle();
             modal.close();
         });
         TAVREL_CLICK(Form(), button.toLatin1().constData());
-        QCOMPARE(m_fixture->Messages(), QStringList());
+        QCOMPARE(Fixture().Messages(), QStringList());
         QCOMPARE(shown, static_cast<QWidget *>(m_windows->viewer.get()));
         QCOMPARE(shownCaption, caption);
     }
@@ -450,7 +442,7 @@ private slots:
     {
         RunWorkedExample();
         QStringList shownLines;
-        m_fixture->Modals().Expect([&](QWidget &modal) {
+        Fixture().Modals().Expect([&](QWidget &modal) {
             auto *memo = modal.findChild<QPlainTextEdit *>("Memo1");
             shownLines = memo ? memo->toPlainText().split('\n') : QStringList();
             QString why;
@@ -460,7 +452,7 @@ private slots:
             }
         });
         TAVREL_CLICK(Form(), "BitBtn3");
-        QCOMPARE(m_fixture->Messages(), QStringList());
+        QCOMPARE(Fixture().Messages(), QStringList());
         QVERIFY(!m_windows->protocolWindow->isVisible());
         QCOMPARE(shownLines.size(), 31);
         QCOMPARE(shownLines[29], QStringLiteral("Величина врезания dvr: 5.146 мм"));
@@ -468,7 +460,7 @@ private slots:
         // The next protocol replaces the whole text.
         TAVREL_TYPE(Form(), "Edit3", "0");
         TAVREL_CLICK(Form(), "BitBtn2");
-        m_fixture->Modals().Expect([&](QWidget &modal) {
+        Fixture().Modals().Expect([&](QWidget &modal) {
             shownLines = modal.findChild<QPlainTextEdit *>("Memo1")->toPlainText().split('\n');
             modal.close();
         });
@@ -501,7 +493,7 @@ private slots:
         if (replacement == "FIFO")
             QCOMPARE(::mkfifo("protokol.txt", 0644), 0);
         TAVREL_CLICK(Form(), "BitBtn3");
-        QCOMPARE(m_fixture->Messages(),
+        QCOMPARE(Fixture().Messages(),
             QStringList {
                 QStringLiteral("Не удалось прочитать файл «protokol.txt»: %1.").arg(reason)});
         QVERIFY(!m_windows->protocolWindow->isVisible());

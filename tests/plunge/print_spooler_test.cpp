@@ -4,7 +4,7 @@
 // spooler (or none) and names it in the environment.
 #include "printed_pdf.h"
 
-#include "desktop/application.h"
+#include "desktop/decimal_separator.h"
 #include "desktop/dialogs.h"
 #include "plunge/main.h"
 #include "plunge/protokol.h"
@@ -12,7 +12,7 @@
 #include "support/file_bytes.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
-#include "support/window_test_fixture.h"
+#include "support/window_test.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -128,7 +128,7 @@ desktop::DialogAnswer SetUpAnswer(bool confirm, bool *seen, const QString &fileN
 
 } // namespace
 
-class PrintSpoolerTest : public QObject
+class PrintSpoolerTest : public test_support::WindowTest
 {
     Q_OBJECT
 
@@ -157,7 +157,7 @@ private:
         for (const auto &[name, text] : fields)
             TAVREL_TYPE(Main(), name, text);
         TAVREL_CLICK(Main(), "BitBtn2");
-        QCOMPARE(m_fixture->Messages(), QStringList());
+        QCOMPARE(Fixture().Messages(), QStringList());
         QCOMPARE(Main().findChild<QLabel *>("Label13")->text(), "5" + point + "146");
     }
 
@@ -165,7 +165,7 @@ private:
     // the set-up answer queued; printed gets the text area's text.
     void PrintFromTheProtocolWindow(desktop::DialogAnswer answer, QString *printed = nullptr)
     {
-        m_fixture->Modals().Expect([=](QWidget &modal) {
+        Fixture().Modals().Expect([=](QWidget &modal) {
             if (printed)
                 *printed = modal.findChild<QPlainTextEdit *>("Memo1")->toPlainText();
             desktop::QueueDialogAnswer(answer);
@@ -175,7 +175,7 @@ private:
             modal.close();
         });
         TAVREL_CLICK(Main(), "BitBtn3");
-        QCOMPARE(m_fixture->Modals().Pending(), 0);
+        QCOMPARE(Fixture().Modals().Pending(), 0);
     }
 
     // Waits until the one job that is not in before has finished.
@@ -205,27 +205,18 @@ private:
             && tool.exitCode() == 0;
     }
 
-    std::unique_ptr<test_support::WindowTestFixture> m_fixture;
-    std::unique_ptr<plunge::PlungeWindows> m_windows;
+    std::unique_ptr<plunge::ProgramWindows> m_windows;
 
-private slots:
-    void init()
+    void StartWindows() override
     {
-        m_fixture = std::make_unique<test_support::WindowTestFixture>();
-        QVERIFY(m_fixture->IsValid());
         m_windows = plunge::StartUp();
         QVERIFY(QTest::qWaitForWindowExposed(&Main()));
         RunTheCalculation();
     }
 
-    void cleanup()
-    {
-        const QStringList leftovers = m_fixture->Leftovers();
-        m_windows.reset();
-        m_fixture.reset();
-        QCOMPARE(leftovers, QStringList());
-    }
+    void CloseWindows() override { m_windows.reset(); }
 
+private slots:
     // A machine with no printer: the first print is reported, and a print to
     // a file chosen in the dialog then works.
     void noSystemPrinter()
@@ -236,21 +227,21 @@ private slots:
         bool seen = false;
         PrintFromTheProtocolWindow(SetUpAnswer(false, &seen));
         QVERIFY(seen);
-        QCOMPARE(m_fixture->Messages(),
+        QCOMPARE(Fixture().Messages(),
             QStringList {"Не удалось напечатать протокол: в системе нет ни одного принтера, а "
                          "печать в файл не выбрана."});
 
-        const QString pdf = m_fixture->Path("protocol.pdf");
+        const QString pdf = Fixture().Path("protocol.pdf");
         QString text;
         PrintFromTheProtocolWindow(SetUpAnswer(true, &seen, pdf), &text);
-        QVERIFY2(m_fixture->Messages().size() == 1, qPrintable(m_fixture->Messages().join('\n')));
+        QVERIFY2(Fixture().Messages().size() == 1, qPrintable(Fixture().Messages().join('\n')));
         QString why;
         QVERIFY2(plunge_test::IsLegiblePrintout(pdf, text, &why), qPrintable(why));
 
         // The choice is kept for the next print, cancelled or not.
         QVERIFY(QFile::remove(pdf));
         PrintFromTheProtocolWindow(SetUpAnswer(false, &seen));
-        QCOMPARE(m_fixture->Messages().size(), 1);
+        QCOMPARE(Fixture().Messages().size(), 1);
         QVERIFY2(plunge_test::IsLegiblePrintout(pdf, text, &why), qPrintable(why));
     }
 
@@ -276,7 +267,7 @@ private slots:
         QString text;
         PrintFromTheProtocolWindow(SetUpAnswer(confirm, &seen), &text);
         QVERIFY(seen);
-        QCOMPARE(m_fixture->Messages(), QStringList());
+        QCOMPARE(Fixture().Messages(), QStringList());
         QCOMPARE(text.split('\n').size(), 31);
 
         Job job;
@@ -305,18 +296,18 @@ private slots:
         PrintFromTheProtocolWindow(SetUpAnswer(true, &seen));
         const bool accepted = QueueCommand("cupsaccept");
         QVERIFY(accepted);
-        QCOMPARE(m_fixture->Messages().size(), 1);
+        QCOMPARE(Fixture().Messages().size(), 1);
         const QString start
             = QStringLiteral("Не удалось напечатать протокол на принтере «%1»: служба печати не "
                              "приняла задание (")
                   .arg(qEnvironmentVariable("TAVREL_CUPS_QUEUE"));
-        QVERIFY2(m_fixture->Messages().front().startsWith(start),
-            qPrintable(m_fixture->Messages().front()));
+        QVERIFY2(Fixture().Messages().front().startsWith(start),
+            qPrintable(Fixture().Messages().front()));
         QCOMPARE(JobIds(&why), before);
 
         QString text;
         PrintFromTheProtocolWindow(SetUpAnswer(false, &seen), &text);
-        QCOMPARE(m_fixture->Messages().size(), 1);
+        QCOMPARE(Fixture().Messages().size(), 1);
         Job job;
         QVERIFY2(WaitForTheNewJob(before, &job, &why), qPrintable(why));
         QCOMPARE(job.state, QStringLiteral("completed"));

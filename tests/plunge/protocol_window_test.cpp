@@ -2,7 +2,6 @@
 // not destroy a file, text the code page cannot hold) and printing.
 #include "printed_pdf.h"
 
-#include "desktop/application.h"
 #include "desktop/dialogs.h"
 #include "plunge/protokol.h"
 #include "plunge/startup.h"
@@ -12,8 +11,9 @@
 #include "support/small_disk.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
-#include "support/window_test_fixture.h"
+#include "support/window_test.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -39,7 +39,7 @@ const QByteArray kTwoLinesCp1251 = "\xF1\xF2\xF0\xEE\xEA\xE0 1\r\n\xF1\xF2\xF0\x
 
 } // namespace
 
-class ProtocolWindowTest : public QObject
+class ProtocolWindowTest : public test_support::WindowTest
 {
     Q_OBJECT
 
@@ -54,27 +54,18 @@ private:
         QTest::keyClicks(Form().Memo1, QStringLiteral("!"));
     }
 
-    std::unique_ptr<test_support::WindowTestFixture> m_fixture;
-    std::unique_ptr<plunge::PlungeWindows> m_windows;
+    std::unique_ptr<plunge::ProgramWindows> m_windows;
 
-private slots:
-    void init()
+    void StartWindows() override
     {
-        m_fixture = std::make_unique<test_support::WindowTestFixture>();
-        QVERIFY(m_fixture->IsValid());
         m_windows = plunge::StartUp();
         Form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&Form()));
     }
 
-    void cleanup()
-    {
-        const QStringList leftovers = m_fixture->Leftovers();
-        m_windows.reset();
-        m_fixture.reset();
-        QCOMPARE(leftovers, QStringList());
-    }
+    void CloseWindows() override { m_windows.reset(); }
 
+private slots:
     void controlsAsCreated()
     {
         QCOMPARE(Form().windowTitle(), QStringLiteral("Протокол"));
@@ -137,11 +128,11 @@ private slots:
         desktop::QueueDialogAnswer([&](QDialog &dialog) {
             auto &files = dynamic_cast<QFileDialog &>(dialog);
             files.selectNameFilter(files.nameFilters().back());
-            files.selectFile(m_fixture->Path("sub/one.txt"));
+            files.selectFile(Fixture().Path("sub/one.txt"));
             return int(QDialog::Accepted);
         });
         TAVREL_CLICK(Form(), "ToolButton1");
-        QCOMPARE(m_fixture->Messages(), QStringList {"Запись произведена."});
+        QCOMPARE(Fixture().Messages(), QStringList {"Запись произведена."});
         QFileDialog *first = &*Form().SaveDialog1;
         QString folder;
         QString type;
@@ -153,7 +144,7 @@ private slots:
         });
         TAVREL_CLICK(Form(), "ToolButton1");
         QCOMPARE(&*Form().SaveDialog1, first);
-        QCOMPARE(folder, QDir(m_fixture->Path("sub")).absolutePath());
+        QCOMPARE(folder, QDir(Fixture().Path("sub")).absolutePath());
         QCOMPARE(type, QStringLiteral("Все"));
     }
 
@@ -177,9 +168,9 @@ private slots:
         QFETCH(QString, written);
         QVERIFY(WriteFileBytes("old.txt", QByteArray(5000, 'x')));
         LoadTwoLinesAndEdit();
-        desktop::QueueDialogAnswer(desktop::ChooseFile(m_fixture->Path(typed)));
+        desktop::QueueDialogAnswer(desktop::ChooseFile(Fixture().Path(typed)));
         TAVREL_CLICK(Form(), "ToolButton1");
-        QCOMPARE(m_fixture->Messages(), QStringList {"Запись произведена."});
+        QCOMPARE(Fixture().Messages(), QStringList {"Запись произведена."});
         QCOMPARE(FileBytes(written), kTwoLinesCp1251);
         QVERIFY(Form().isVisible());
     }
@@ -188,7 +179,7 @@ private slots:
     {
         desktop::QueueDialogAnswer(desktop::Cancel());
         TAVREL_CLICK(Form(), "ToolButton1");
-        QCOMPARE(m_fixture->Messages(), QStringList());
+        QCOMPARE(Fixture().Messages(), QStringList());
         QCOMPARE(QDir().entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
     }
 
@@ -206,16 +197,15 @@ private slots:
         QVERIFY(WriteFileBytes("plain", "keep"));
         QVERIFY(QDir().mkdir("folder.txt"));
         QCOMPARE(::mkfifo("pipe.txt", 0644), 0);
-        const QString path = m_fixture->Path(target);
+        const QString path = Fixture().Path(target);
         desktop::QueueDialogAnswer(desktop::ChooseFile(path));
         TAVREL_CLICK(Form(), "ToolButton1");
-        QCOMPARE(m_fixture->Messages().size(), 1);
-        const QString report = m_fixture->Messages().front();
+        QCOMPARE(Fixture().Messages().size(), 1);
+        const QString report = Fixture().Messages().front();
         const QString start = QStringLiteral("Не удалось записать файл «%1»: ").arg(path);
         QVERIFY2(report.startsWith(start) && report.size() > start.size(), qPrintable(report));
         QCOMPARE(FileBytes("plain"), QByteArray("keep"));
-        struct stat pipe
-        { };
+        struct stat pipe = {};
         QVERIFY(::stat("pipe.txt", &pipe) == 0 && S_ISFIFO(pipe.st_mode));
         QVERIFY(Form().isVisible());
     }
@@ -237,14 +227,14 @@ private slots:
         const QByteArray old = "old copy\r\n";
         QVERIFY(WriteFileBytes("copy.txt", old));
         Form().LoadText(QString(textSize, QLatin1Char('y')));
-        desktop::QueueDialogAnswer(desktop::ChooseFile(m_fixture->Path("copy.txt")));
+        desktop::QueueDialogAnswer(desktop::ChooseFile(Fixture().Path("copy.txt")));
         {
             FileSizeLimit sizeLimit {rlim_t(limit)};
             TAVREL_CLICK(Form(), "ToolButton1");
         }
-        QCOMPARE(m_fixture->Messages(),
+        QCOMPARE(Fixture().Messages(),
             QStringList {QStringLiteral("Не удалось записать файл «%1»: файл слишком велик.")
-                             .arg(m_fixture->Path("copy.txt"))});
+                             .arg(Fixture().Path("copy.txt"))});
         QCOMPARE(FileBytes("copy.txt"), old);
         QCOMPARE(QDir().entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList {"copy.txt"});
     }
@@ -259,21 +249,21 @@ private slots:
     void saveOntoAFullDiskKeepsTheOldCopy()
     {
         QFETCH(int, freeBytes);
-        SmallDisk disk(m_fixture->Path("disk").toStdString(), 64 * 1024);
+        SmallDisk disk(Fixture().Path("disk").toStdString(), 64 * 1024);
         if (!disk.Mounted())
             QSKIP("mounting a small disk needs root (the right to mount)");
         const QByteArray old(20000, 'o');
-        const QString copy = m_fixture->Path("disk/copy.txt");
+        const QString copy = Fixture().Path("disk/copy.txt");
         QVERIFY(WriteFileBytes(copy, old));
         QVERIFY(disk.Fill(freeBytes));
         Form().LoadText(QString(7000, QLatin1Char('y')));
         desktop::QueueDialogAnswer(desktop::ChooseFile(copy));
         TAVREL_CLICK(Form(), "ToolButton1");
-        QCOMPARE(m_fixture->Messages(),
+        QCOMPARE(Fixture().Messages(),
             QStringList {
                 QStringLiteral("Не удалось записать файл «%1»: на диске нет места.").arg(copy)});
         QCOMPARE(FileBytes(copy), old);
-        QCOMPARE(QDir(m_fixture->Path("disk")).entryList(QDir::Files | QDir::Hidden),
+        QCOMPARE(QDir(Fixture().Path("disk")).entryList(QDir::Files | QDir::Hidden),
             (QStringList {"copy.txt", "filler"}));
     }
 
@@ -282,7 +272,7 @@ private slots:
     void saveIntoAReadOnlyFolder()
     {
         QVERIFY(QDir().mkdir("locked"));
-        const QString copy = m_fixture->Path("locked/copy.txt");
+        const QString copy = Fixture().Path("locked/copy.txt");
         QVERIFY(WriteFileBytes(copy, "old copy\r\n"));
         QCOMPARE(::chmod("locked", 0555), 0);
         QStringList expected;
@@ -309,25 +299,25 @@ private slots:
 
             // A new file cannot be made there.
             Form().LoadText(QStringLiteral("строка"));
-            desktop::QueueDialogAnswer(desktop::ChooseFile(m_fixture->Path("locked/new.txt")));
+            desktop::QueueDialogAnswer(desktop::ChooseFile(Fixture().Path("locked/new.txt")));
             TAVREL_CLICK(Form(), "ToolButton1");
             expected << QStringLiteral("Не удалось записать файл «%1»: нет прав доступа.")
-                            .arg(m_fixture->Path("locked/new.txt"));
+                            .arg(Fixture().Path("locked/new.txt"));
         }
         QCOMPARE(::chmod("locked", 0755), 0);
-        QCOMPARE(m_fixture->Messages(), expected);
+        QCOMPARE(Fixture().Messages(), expected);
         QCOMPARE(QDir("locked").entryList(QDir::Files | QDir::Hidden), QStringList {"copy.txt"});
     }
 
     // A name of 60 000 characters is shown by its two ends only.
     void aVeryLongNameIsShortenedInTheMessage()
     {
-        const QString folder = m_fixture->Path(QString());
+        const QString folder = Fixture().Path(QString());
         const QString path = folder + QString(60000 - folder.size() - 4, u'д') + ".txt";
         Form().LoadText(QStringLiteral("строка"));
         desktop::QueueDialogAnswer(desktop::ChooseFile(path));
         TAVREL_CLICK(Form(), "ToolButton1");
-        QCOMPARE(m_fixture->Messages(),
+        QCOMPARE(Fixture().Messages(),
             QStringList {
                 QStringLiteral("Не удалось записать файл «%1…%2»: слишком длинное имя файла.")
                     .arg(path.left(60), path.right(60))});
@@ -353,14 +343,14 @@ private slots:
         QVERIFY(WriteFileBytes("copy.txt", old));
         Form().LoadText(text);
         for (const QString &target : {QStringLiteral("copy.txt"), QStringLiteral("new.txt")}) {
-            desktop::QueueDialogAnswer(desktop::ChooseFile(m_fixture->Path(target)));
+            desktop::QueueDialogAnswer(desktop::ChooseFile(Fixture().Path(target)));
             TAVREL_CLICK(Form(), "ToolButton1");
         }
-        QCOMPARE(m_fixture->Messages().size(), 2);
-        for (const QString &report : m_fixture->Messages())
+        QCOMPARE(Fixture().Messages().size(), 2);
+        for (const QString &report : Fixture().Messages())
             QVERIFY2(report.contains(named) && report.contains("Windows-1251"), qPrintable(report));
-        QVERIFY(m_fixture->Messages()[0].contains("copy.txt"));
-        QVERIFY(m_fixture->Messages()[1].contains("new.txt"));
+        QVERIFY(Fixture().Messages()[0].contains("copy.txt"));
+        QVERIFY(Fixture().Messages()[1].contains("new.txt"));
         QCOMPARE(FileBytes("copy.txt"), old);
         QVERIFY(!QFile::exists("new.txt"));
     }
@@ -375,7 +365,7 @@ private slots:
     void printPrintsTheEditedText()
     {
         QFETCH(int, setUpAnswer);
-        const QString pdf = m_fixture->Path("protocol.pdf");
+        const QString pdf = Fixture().Path("protocol.pdf");
         bool sawPrintDialog = false;
         desktop::QueueDialogAnswer([&](QDialog &dialog) {
             auto *setup = qobject_cast<QPrintDialog *>(&dialog);
@@ -387,7 +377,7 @@ private slots:
         LoadTwoLinesAndEdit();
         TAVREL_CLICK(Form(), "ToolButton2");
         QVERIFY(sawPrintDialog);
-        QCOMPARE(m_fixture->Messages(), QStringList());
+        QCOMPARE(Fixture().Messages(), QStringList());
         QVERIFY(QFile::exists(pdf));
 
         QProcess text;
@@ -407,8 +397,8 @@ private slots:
     // A failed print names the file and the reason, and the next one works.
     void printerThatCannotPrintIsReported()
     {
-        const QString missing = m_fixture->Path("missing/protocol.pdf");
-        const QString pdf = m_fixture->Path("protocol.pdf");
+        const QString missing = Fixture().Path("missing/protocol.pdf");
+        const QString pdf = Fixture().Path("protocol.pdf");
         for (const QString &target : {missing, pdf}) {
             desktop::QueueDialogAnswer([target](QDialog &dialog) {
                 qobject_cast<QPrintDialog *>(&dialog)->printer()->setOutputFileName(target);
@@ -418,8 +408,8 @@ private slots:
         }
         const QString start
             = QStringLiteral("Не удалось напечатать протокол в файл «%1»: ").arg(missing);
-        QCOMPARE(m_fixture->Messages().size(), 1);
-        const QString report = m_fixture->Messages().front();
+        QCOMPARE(Fixture().Messages().size(), 1);
+        const QString report = Fixture().Messages().front();
         QVERIFY2(report.startsWith(start) && report.size() > start.size() + 2, qPrintable(report));
         QVERIFY(Form().isVisible());
         QVERIFY(!FileBytes(pdf).isEmpty());
@@ -438,13 +428,13 @@ private slots:
                 + QString(200, QLatin1Char('y')));
         const QString text = lines.join('\n');
         Form().LoadText(text);
-        const QString pdf = m_fixture->Path("protocol.pdf");
+        const QString pdf = Fixture().Path("protocol.pdf");
         desktop::QueueDialogAnswer([&](QDialog &dialog) {
             qobject_cast<QPrintDialog *>(&dialog)->printer()->setOutputFileName(pdf);
             return int(QDialog::Accepted);
         });
         TAVREL_CLICK(Form(), "ToolButton2");
-        QCOMPARE(m_fixture->Messages(), QStringList());
+        QCOMPARE(Fixture().Messages(), QStringList());
 
         QString why;
         QVERIFY2(plunge_test::IsLegiblePrintout(pdf, text, &why), qPrintable(why));
@@ -463,14 +453,14 @@ private slots:
     void closeEndsTheModalShowing()
     {
         Form().hide();
-        m_fixture->Modals().Expect([](QWidget &modal) {
+        Fixture().Modals().Expect([](QWidget &modal) {
             QString why;
             if (!test_support::ClickButton(modal, "ToolButton3", &why))
                 qWarning("%s", qPrintable(why));
         });
         Form().ShowModal();
         QVERIFY(!Form().isVisible());
-        QCOMPARE(m_fixture->Modals().Pending(), 0);
+        QCOMPARE(Fixture().Modals().Pending(), 0);
     }
 };
 

@@ -3,7 +3,7 @@
 // picks itself. Numbers are typed with that locale's decimal separator.
 #pragma once
 
-#include "desktop/application.h"
+#include "desktop/decimal_separator.h"
 
 #include <QString>
 #include <clocale>

@@ -1,17 +1,36 @@
 #!/usr/bin/env bash
 # Runs a command on its own Xvfb display: the server picks a free display
 # number itself (-displayfd), so any number of these can run at once.
-# Usage: with-xvfb.sh [--screen WxHxD] COMMAND [ARG...]
-# The command gets DISPLAY; the server is stopped when the command ends, and
-# the command's exit status is returned.
+# Usage: with-xvfb.sh [--screen WxHxD] [--test] COMMAND [ARG...]
+# The command gets DISPLAY and no WAYLAND_DISPLAY; the server is stopped when
+# the command ends, and the command's exit status is returned.
+# --test is the prologue of the end-to-end tests: the environment's locale must
+# be generated (the programs show its decimal separator), QT_QPA_PLATFORM is
+# unset so Qt draws on this server, and the command runs in a fresh working
+# folder of its own, removed at the end, with TAVREL_UNDER_XVFB=1 set. A test script starts with
+#   [[ -n ${TAVREL_UNDER_XVFB:-} ]] || exec with-xvfb.sh --test "$0" ARG...
+# passing its arguments as absolute paths.
 set -euo pipefail
 
-screen=1280x1024x24
-if [[ "${1:-}" == "--screen" ]]; then
-  screen=$2
-  shift 2
+usage="usage: with-xvfb.sh [--screen WxHxD] [--test] COMMAND [ARG...]"
+screen=1280x1024x24 test=
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --screen) screen=$2; shift 2 ;;
+    --test) test=1; shift ;;
+    *) break ;;
+  esac
+done
+[[ $# -gt 0 ]] || { echo "$usage" >&2; exit 2; }
+
+if [[ -n $test ]]; then
+  if [[ -n $(locale 2>&1 >/dev/null) ]]; then
+    echo "FAIL: the locale ${LC_ALL:-${LANG:-}} is not generated on this machine" >&2
+    exit 1
+  fi
+  # The command is named from the folder it is started in.
+  [[ $1 != */* ]] || set -- "$(realpath "$1")" "${@:2}"
 fi
-[[ $# -gt 0 ]] || { echo "usage: with-xvfb.sh [--screen WxHxD] COMMAND [ARG...]" >&2; exit 2; }
 
 dir=$(mktemp -d)
 server= command=
@@ -42,6 +61,12 @@ if ! read -r -t 30 number <"$dir/display" || [[ -z "$number" ]]; then
 fi
 export DISPLAY=":$number"
 unset WAYLAND_DISPLAY
+if [[ -n $test ]]; then
+  unset QT_QPA_PLATFORM
+  mkdir "$dir/work"
+  cd "$dir/work"
+  export TAVREL_UNDER_XVFB=1
+fi
 # In the background, so that a signal to this script stops the command too.
 "$@" <&0 &
 command=$!

@@ -9,7 +9,12 @@
 
 namespace fixtures {
 
-enum class JpegColours { Rgb, Grey, AdobeCmyk };
+enum class JpegColours
+{
+    Rgb,
+    Grey,
+    AdobeCmyk
+};
 
 struct JpegOptions
 {
