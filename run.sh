@@ -13,4 +13,4 @@ scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j"$(nproc)" --target "$program" scheme_pictures
 cd build/work
-exec "../$program"
+exec "../bin/$program"

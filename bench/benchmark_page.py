@@ -159,8 +159,8 @@ class Bench:
         folder = self.work_folder("start")
         programs = [
             ("bare", os.path.join(self.build, "bench", "bare_window"), BARE_TITLE),
-            ("tavrel2", os.path.join(self.build, "tavrel2"), MAIN_TITLE),
-            ("tavrel", os.path.join(self.build, "tavrel"), MAIN_TITLE),
+            ("tavrel2", os.path.join(self.build, "bin", "tavrel2"), MAIN_TITLE),
+            ("tavrel", os.path.join(self.build, "bin", "tavrel"), MAIN_TITLE),
         ]
         maps = {name: Figures() for name, _, _ in programs}
         memory = {
@@ -181,7 +181,7 @@ class Bench:
         return maps, memory
 
     def picture_open(self, runs, pictures):
-        program = os.path.join(self.build, "tavrel2")
+        program = os.path.join(self.build, "bin", "tavrel2")
         folders = {}
         results = {}
         for picture in pictures:

@@ -18,6 +18,9 @@ template<class... Makers> struct Overloaded : Makers...
 {
     using Makers::operator()...;
 };
+// Spelled out for compilers without class template argument deduction for
+// aggregates (clang before 17).
+template<class... Makers> Overloaded(Makers...) -> Overloaded<Makers...>;
 
 } // namespace
 

@@ -1,12 +1,14 @@
 #include "desktop/module.h"
 
+#include "desktop/module_file.h"
+
 #include <QString>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace desktop {
@@ -38,15 +40,30 @@ std::vector<std::string> ProgramSearchFolders()
     return folders;
 }
 
+[[noreturn]] void ThrowModuleFailure(const char *file, const QString &reason)
+{
+    throw std::runtime_error(QStringLiteral("модуль программы «%1» не загружается: %2")
+                                 .arg(QString::fromUtf8(file), reason)
+                                 .toStdString());
+}
+
+// The first file of that name in the search folders, checked before it is
+// mapped. Only absolute folders count: the loader takes an empty or relative
+// one (from LD_LIBRARY_PATH) as the current folder, and no module is ever
+// taken from there.
 void *LoadModule(const char *file)
 {
     for (const std::string &folder : ProgramSearchFolders()) {
+        if (folder.empty() || folder.front() != '/')
+            continue;
         const std::string path = folder + '/' + file;
-        if (::access(path.c_str(), F_OK) == 0)
+        bool notFound = false;
+        if (const std::optional<QString> fault = ModuleFileFault(path, notFound))
+            ThrowModuleFailure(file, *fault);
+        if (!notFound)
             return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     }
-    // Nowhere: the loader's own search says so in its words.
-    return ::dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    ThrowModuleFailure(file, QStringLiteral("файл не найден"));
 }
 
 } // namespace
@@ -57,12 +74,10 @@ void *ModuleEntry(const char *file, const char *symbol)
     void *module = LoadModule(file);
     void *entry = module != nullptr ? ::dlsym(module, symbol) : nullptr;
     if (entry == nullptr) {
-        const char *reason = ::dlerror();
-        throw std::runtime_error(QStringLiteral("модуль программы «%1» не загружается: %2")
-                                     .arg(QString::fromUtf8(file),
-                                         reason != nullptr ? QString::fromLocal8Bit(reason)
-                                                           : QStringLiteral("нет входа"))
-                                     .toStdString());
+        const char *reason = module != nullptr ? nullptr : ::dlerror();
+        ThrowModuleFailure(file,
+            reason != nullptr ? QString::fromLocal8Bit(reason)
+                              : QStringLiteral("в нём нет входа «%1»").arg(QLatin1String(symbol)));
     }
     return entry;
 }

@@ -7,7 +7,8 @@ namespace desktop {
 
 // The entry `symbol` of the module file `file`, which is looked for where the
 // program's run path says (beside the build's programs, or the installed
-// program's library folder) and loaded once for the process's whole life.
+// program's library folder; never a relative folder), checked before it is
+// mapped (desktop/module_file.h) and loaded once for the process's whole life.
 // Throws std::runtime_error in Russian naming the file and why it failed, as
 // the tail of a sentence that says what could not be done.
 void *ModuleEntry(const char *file, const char *symbol);

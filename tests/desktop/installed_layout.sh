@@ -28,6 +28,8 @@ done
 for p in "${pictures[@]}"; do
   [ -s "$share/tavrel/$p" ] || fail "picture not installed: $p"
 done
+# No installed program or module searches the current folder or the build.
+bash "$(dirname "$0")/run_paths.sh" --not-under "$build" "$prefix" || fail "run paths"
 # The modules loaded on first use are found through each program's run path,
 # which must lead from the installed bin folder to them.
 for program in tavrel tavrel2; do

@@ -1,50 +1,154 @@
 // Modules loaded on first use: a built module is found through the program's
-// run path, as the programs find theirs, and a module that cannot be loaded
-// is reported in Russian with its file and the loader's reason.
+// run path, as the programs find theirs, and a module that cannot be loaded,
+// whatever is wrong with its file, is a Russian message naming it; the
+// process goes on. The damaged files are real: truncated copies of the built
+// modules, random bytes, a module without the entry asked for.
 #include "desktop/module.h"
+#include "support/file_bytes.h"
 #include "support/test_main.h"
+#include "support/working_folder.h"
 
+#include <QDir>
+#include <QRandomGenerator>
 #include <QtTest>
+#include <link.h>
 #include <stdexcept>
+
+using test_support::FileBytes;
+using test_support::WriteFileBytes;
+
+namespace {
+
+const QString kTruncated = QStringLiteral("файл обрезан или повреждён");
+
+// The first folder of the loader's search path, where the damaged modules go.
+QString FaultFolder()
+{
+    return qEnvironmentVariable("LD_LIBRARY_PATH").section(u':', 0, 0);
+}
+
+// The message ModuleEntry gives for `file`, or "loaded".
+QString FailureOf(const QString &file, const char *entry)
+{
+    try {
+        desktop::ModuleEntry(file.toUtf8().constData(), entry);
+        return QStringLiteral("loaded");
+    } catch (const std::runtime_error &error) {
+        return QString::fromStdString(error.what());
+    }
+}
+
+QString Failure(const QString &file, const QString &reason)
+{
+    return QStringLiteral("модуль программы «%1» не загружается: %2").arg(file, reason);
+}
+
+// Whether a shared object of that file name is mapped into the process.
+bool IsMapped(const QString &file)
+{
+    struct Search
+    {
+        QByteArray suffix;
+        bool found = false;
+    } search {'/' + file.toUtf8()};
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            auto &s = *static_cast<Search *>(data);
+            s.found = s.found || QByteArray(info->dlpi_name).endsWith(s.suffix);
+            return 0;
+        },
+        &search);
+    return search.found;
+}
+
+} // namespace
 
 class ModuleTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void builtModuleIsFound()
+    // The folder of damaged modules empty, whatever a run before left there.
+    void initTestCase()
+    {
+        QVERIFY2(QDir::isAbsolutePath(FaultFolder()), "LD_LIBRARY_PATH names no folder");
+        QVERIFY(QDir(FaultFolder()).removeRecursively() && QDir().mkpath(FaultFolder()));
+    }
+
+    void builtModulesAreFound()
     {
         QVERIFY(desktop::ModuleEntry("tavrel-metafiles.so", "tavrel_metafile_module") != nullptr);
+        QVERIFY(
+            desktop::ModuleEntry("tavrel-printing.so", "tavrel_make_protocol_printer") != nullptr);
     }
 
-    void failureNamesModuleAndReason_data()
+    void damagedModuleIsAMessage_data()
     {
-        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("bytes"); // a null array: no file; "/": a folder
         QTest::addColumn<QByteArray>("entry");
         QTest::addColumn<QString>("reason");
-        // The loader's own words are in the user's language; they start with
-        // the file or name the entry.
-        QTest::newRow("no such module") << QByteArray("tavrel-nothing.so")
-                                        << QByteArray("tavrel_entry") << ": tavrel-nothing.so: ";
-        QTest::newRow("no such entry") << QByteArray("tavrel-metafiles.so")
-                                       << QByteArray("tavrel_no_entry") << "tavrel_no_entry";
+        const QByteArray printing = FileBytes(TAVREL_PRINTING_MODULE);
+        const QByteArray metafiles = FileBytes(TAVREL_METAFILE_MODULE);
+        QVERIFY(printing.startsWith("\x7f"
+                                    "ELF")
+            && metafiles.startsWith("\x7f"
+                                    "ELF"));
+        const QByteArray entry = "tavrel_entry";
+        QTest::newRow("missing") << QByteArray() << entry << "файл не найден";
+        QTest::newRow("empty") << QByteArray("") << entry << kTruncated;
+        QTest::newRow("a folder") << QByteArray("/") << entry << "это не обычный файл";
+        QByteArray random(65536, '\0');
+        QRandomGenerator generator(15);
+        for (char &byte : random)
+            byte = char(generator.bounded(256));
+        random[0] = 'x';
+        QTest::newRow("random bytes") << random << entry << "это не модуль программы (не файл ELF)";
+        QByteArray otherMachine = printing;
+        otherMachine[18] = char(otherMachine[18] ^ 0x40); // e_machine
+        QTest::newRow("for another machine")
+            << otherMachine << entry << "это не модуль программы для этой системы";
+        const QList<QPair<const char *, QByteArray>> modules
+            = {{"printing", printing}, {"metafiles", metafiles}};
+        for (const auto &[name, module] : modules) {
+            // Within the ELF header, the header alone, the first segments
+            // only, half, all but the last byte.
+            for (qsizetype size : {qsizetype(10), qsizetype(64), qsizetype(30000),
+                     module.size() / 2, module.size() - 1})
+                QTest::addRow("%s truncated to %lld bytes", name, qlonglong(size))
+                    << module.left(size) << entry << kTruncated;
+        }
+        QTest::newRow("without the entry")
+            << metafiles << QByteArray("tavrel_make_protocol_printer")
+            << "в нём нет входа «tavrel_make_protocol_printer»";
     }
 
-    void failureNamesModuleAndReason()
+    void damagedModuleIsAMessage()
     {
-        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, entry);
         QFETCH(QString, reason);
-        try {
-            desktop::ModuleEntry(file.constData(), entry.constData());
-            QFAIL("loaded");
-        } catch (const std::runtime_error &error) {
-            const QString message = QString::fromStdString(error.what());
-            QVERIFY2(message.startsWith(
-                         QStringLiteral("модуль программы «%1» не загружается: ").arg(file)),
-                qPrintable(message));
-            QVERIFY2(message.contains(reason), qPrintable(message));
-        }
+        const QString file
+            = QStringLiteral("tavrel-fault-%1.so").arg(QTest::currentDataTag()).replace(u' ', u'-');
+        const QString path = FaultFolder() + u'/' + file;
+        if (bytes == "/")
+            QVERIFY(QDir().mkdir(path));
+        else if (!bytes.isNull())
+            QVERIFY(WriteFileBytes(path, bytes));
+        QCOMPARE(FailureOf(file, entry.constData()), Failure(file, reason));
+        // Asked again, the same.
+        QCOMPARE(FailureOf(file, entry.constData()), Failure(file, reason));
+    }
+
+    // A module found nowhere but in the current folder, which a relative
+    // element of the search path names, is not taken from there.
+    void moduleInTheCurrentFolderIsNotLoaded()
+    {
+        test_support::WorkingFolder folder;
+        QVERIFY(folder.IsValid());
+        const QString file = QStringLiteral("tavrel-here.so");
+        QVERIFY(QFile::copy(TAVREL_METAFILE_MODULE, file));
+        QCOMPARE(FailureOf(file, "tavrel_metafile_module"), Failure(file, "файл не найден"));
+        QVERIFY(!IsMapped(file));
     }
 };
 

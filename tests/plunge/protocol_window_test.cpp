@@ -23,6 +23,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <fcntl.h>
 #include <memory>
@@ -66,6 +67,14 @@ private:
     void CloseWindows() override { m_windows.reset(); }
 
 private slots:
+    // The folder of damaged modules empty, whatever a run before left there.
+    void initTestCase()
+    {
+        const QString folder = qEnvironmentVariable("LD_LIBRARY_PATH");
+        QVERIFY2(QDir::isAbsolutePath(folder), "LD_LIBRARY_PATH names no folder");
+        QVERIFY(QDir(folder).removeRecursively() && QDir().mkpath(folder));
+    }
+
     void controlsAsCreated()
     {
         QCOMPARE(Form().windowTitle(), QStringLiteral("Протокол"));
@@ -413,6 +422,35 @@ private slots:
         QVERIFY2(report.startsWith(start) && report.size() > start.size() + 2, qPrintable(report));
         QVERIFY(Form().isVisible());
         QVERIFY(!FileBytes(pdf).isEmpty());
+    }
+
+    // A printing module truncated where the loader looks first, as by
+    // «head -c 30000» over the installed one: «Печать» is a message naming
+    // it, the window stays with the user's edited text, and once the module
+    // is whole again printing works.
+    void truncatedPrintingModuleKeepsTheEditedText()
+    {
+        const QString module
+            = qEnvironmentVariable("LD_LIBRARY_PATH") + QStringLiteral("/tavrel-printing.so");
+        const auto remove = qScopeGuard([&] { QFile::remove(module); });
+        QVERIFY(WriteFileBytes(module, FileBytes(TAVREL_PRINTING_MODULE).left(30000)));
+        LoadTwoLinesAndEdit();
+        TAVREL_CLICK(Form(), "ToolButton2");
+        QCOMPARE(m_fixture->Messages(),
+            QStringList {"Печать невозможна: модуль программы «tavrel-printing.so» не "
+                         "загружается: файл обрезан или повреждён"});
+        QVERIFY(Form().isVisible());
+        QCOMPARE(Form().Memo1->toPlainText(), QStringLiteral("строка 1\nстрока 2!"));
+
+        QVERIFY(QFile::remove(module));
+        const QString pdf = m_fixture->Path("protocol.pdf");
+        desktop::QueueDialogAnswer([&](QDialog &dialog) {
+            qobject_cast<QPrintDialog *>(&dialog)->printer()->setOutputFileName(pdf);
+            return int(QDialog::Accepted);
+        });
+        TAVREL_CLICK(Form(), "ToolButton2");
+        QCOMPARE(m_fixture->Messages().size(), 1);
+        QVERIFY(QFile::exists(pdf));
     }
 
     // The memo's font at its point size on every page, long lines kept within

@@ -9,13 +9,16 @@
 #include "viewer/view.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFrame>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
 
 using namespace fixtures;
+using test_support::FileBytes;
 using test_support::WriteFileBytes;
 using viewer::TForm2;
 
@@ -31,6 +34,7 @@ private slots:
     void stateCarriesOverShowings();
     void fitDecodesReducedUntilTurnedOff();
     void failedLoadKeepsPicture();
+    void truncatedMetafileModuleKeepsPicture();
     void showModalReturnsWhenClosed();
 
 private:
@@ -44,6 +48,10 @@ private:
 void ViewTest::initTestCase()
 {
     QVERIFY(m_folder.IsValid());
+    // The folder of damaged modules empty, whatever a run before left there.
+    const QString modules = qEnvironmentVariable("LD_LIBRARY_PATH");
+    QVERIFY2(QDir::isAbsolutePath(modules), "LD_LIBRARY_PATH names no folder");
+    QVERIFY(QDir(modules).removeRecursively() && QDir().mkpath(modules));
     QVERIFY(WriteFileBytes(QStringLiteral("large.bmp"),
         Encode(TwoColourPicture(m_large.width(), m_large.height()), "bmp")));
     QVERIFY(WriteFileBytes(QStringLiteral("wide.jpg"), EncodeJpeg(TwoColourPicture(2400, 300))));
@@ -246,6 +254,35 @@ void ViewTest::failedLoadKeepsPicture()
     form.LoadPicture(QStringLiteral("wide.jpg"));
     QVERIFY_THROWS_EXCEPTION(viewer::PictureError, form.LoadPicture(QStringLiteral("missing.jpg")));
     QCOMPARE(form.Image1->Picture().size(), QSize(2400, 300));
+}
+
+// The metafile module truncated where the loader looks first, as by
+// «head -c 30000» over the installed one: opening a WMF is the message naming
+// the module, the picture shown stays, and once the module is whole the WMF
+// opens.
+void ViewTest::truncatedMetafileModuleKeepsPicture()
+{
+    const QString module
+        = qEnvironmentVariable("LD_LIBRARY_PATH") + QStringLiteral("/tavrel-metafiles.so");
+    const auto remove = qScopeGuard([&] { QFile::remove(module); });
+    QVERIFY(WriteFileBytes(module, FileBytes(TAVREL_METAFILE_MODULE).left(30000)));
+    QVERIFY(WriteFileBytes(QStringLiteral("a.wmf"), MakeWmf()));
+    TForm2 form(nullptr);
+    form.LoadPicture(QStringLiteral("wide.jpg"));
+    QString message;
+    try {
+        form.LoadPicture(QStringLiteral("a.wmf"));
+    } catch (const viewer::PictureError &error) {
+        message = QString::fromStdString(error.what());
+    }
+    QVERIFY2(message.contains(QStringLiteral("модуль программы «tavrel-metafiles.so» не "
+                                             "загружается: файл обрезан или повреждён")),
+        qPrintable(message));
+    QCOMPARE(form.Image1->Picture().size(), QSize(2400, 300));
+
+    QVERIFY(QFile::remove(module));
+    form.LoadPicture(QStringLiteral("a.wmf"));
+    QCOMPARE(form.Image1->Picture().size(), QSize(100, 50));
 }
 
 void ViewTest::showModalReturnsWhenClosed()
