@@ -1,6 +1,6 @@
 #include "desktop/module_file.h"
 
-#include "desktop/file_descriptor.h"
+#include "calc/regular_file.h"
 #include "desktop/user_file.h"
 
 #include <cerrno>
@@ -64,17 +64,13 @@ QString Truncated()
 std::optional<QString> ModuleFileFault(const std::string &path, bool &notFound)
 {
     notFound = false;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.Get() < 0) {
-        notFound = errno == ENOENT;
-        return notFound ? std::nullopt : std::optional(SystemReason(errno));
+    calc::OpenedFile opened = calc::OpenRegularFile(path.c_str(), calc::FileUse::Read);
+    if (opened.file.Get() < 0) {
+        notFound = opened.error == ENOENT;
+        return notFound ? std::nullopt : std::optional(QString::fromStdString(opened.reason));
     }
-    struct stat status;
-    if (::fstat(fd.Get(), &status) != 0)
-        return SystemReason(errno);
-    if (!S_ISREG(status.st_mode))
-        return QStringLiteral("это не обычный файл");
-    const auto fileSize = static_cast<std::uint64_t>(status.st_size);
+    const calc::FileDescriptor &fd = opened.file;
+    const auto fileSize = static_cast<std::uint64_t>(opened.size);
 
     Header header {};
     const ssize_t got = ::pread(fd.Get(), &header, sizeof header, 0);

@@ -96,7 +96,7 @@ private slots:
         const QByteArray entry = "tavrel_entry";
         QTest::newRow("missing") << QByteArray() << entry << "файл не найден";
         QTest::newRow("empty") << QByteArray("") << entry << kTruncated;
-        QTest::newRow("a folder") << QByteArray("/") << entry << "это не обычный файл";
+        QTest::newRow("a folder") << QByteArray("/") << entry << "это папка";
         QByteArray random(65536, '\0');
         QRandomGenerator generator(15);
         for (char &byte : random)

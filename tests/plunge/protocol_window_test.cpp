@@ -436,20 +436,20 @@ private slots:
         QVERIFY(WriteFileBytes(module, FileBytes(TAVREL_PRINTING_MODULE).left(30000)));
         LoadTwoLinesAndEdit();
         TAVREL_CLICK(Form(), "ToolButton2");
-        QCOMPARE(m_fixture->Messages(),
+        QCOMPARE(Fixture().Messages(),
             QStringList {"Печать невозможна: модуль программы «tavrel-printing.so» не "
                          "загружается: файл обрезан или повреждён"});
         QVERIFY(Form().isVisible());
         QCOMPARE(Form().Memo1->toPlainText(), QStringLiteral("строка 1\nстрока 2!"));
 
         QVERIFY(QFile::remove(module));
-        const QString pdf = m_fixture->Path("protocol.pdf");
+        const QString pdf = Fixture().Path("protocol.pdf");
         desktop::QueueDialogAnswer([&](QDialog &dialog) {
             qobject_cast<QPrintDialog *>(&dialog)->printer()->setOutputFileName(pdf);
             return int(QDialog::Accepted);
         });
         TAVREL_CLICK(Form(), "ToolButton2");
-        QCOMPARE(m_fixture->Messages().size(), 1);
+        QCOMPARE(Fixture().Messages().size(), 1);
         QVERIFY(QFile::exists(pdf));
     }
 
