@@ -40,6 +40,17 @@ PictureFile::PictureFile(const QString &path)
     if (info.st_size == 0)
         throw DecodeFailure(QStringLiteral("файл пуст"));
     m_size = info.st_size;
+    m_modified = info.st_mtim;
+}
+
+bool PictureFile::Unchanged() const
+{
+    struct stat info
+    { };
+    if (::fstat(m_file.Get(), &info) != 0)
+        return false;
+    return info.st_size == m_size && info.st_mtim.tv_sec == m_modified.tv_sec
+        && info.st_mtim.tv_nsec == m_modified.tv_nsec;
 }
 
 long PictureFile::ReadAt(

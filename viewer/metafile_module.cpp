@@ -53,19 +53,19 @@ QImage RenderSvg(const QByteArray &svg, const QString &kind)
     if (!renderer.isValid() || natural.isEmpty())
         Malformed(kind);
     // A metafile may claim any size; it is a drawing, so shrink it to fit.
+    // Beside the pixels, four bytes each, the file and its SVG are held.
     double scale = 1.0;
     const double pixels = double(natural.width()) * natural.height();
-    if (pixels > double(kMaxPicturePixels))
-        scale = std::sqrt(double(kMaxPicturePixels) / pixels);
+    const double room = double(kMaxPictureBytes - kMaxMetafileBytes - svg.size()) / 4;
+    if (pixels > room)
+        scale = std::sqrt(room / pixels);
     scale = std::min({scale, double(kMaxMetafileSide) / natural.width(),
         double(kMaxMetafileSide) / natural.height()});
     const QSize size(
         std::max(1, int(natural.width() * scale)), std::max(1, int(natural.height() * scale)));
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
-        throw DecodeFailure(QStringLiteral("не хватает памяти для рисунка %1 × %2 точек")
-                                .arg(size.width())
-                                .arg(size.height()));
+        NoMemoryFor(size.width(), size.height());
     image.fill(Qt::white);
     QPainter painter(&image);
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));

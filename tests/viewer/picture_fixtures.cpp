@@ -76,13 +76,14 @@ QByteArray EncodeJpeg(const QImage &image, const JpegOptions &options)
     cinfo.restart_in_rows = options.restartRows;
     cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
     std::vector<jpeg_scan_info> script;
-    if (options.manyScans) {
+    if (options.scans > 0) {
         script.push_back({1, {0}, 0, 0, 0, 1});
         script.push_back({1, {0}, 0, 0, 1, 0});
         for (int k = 1; k < 64; ++k)
             script.push_back({1, {0}, k, k, 0, 1});
         for (int k = 1; k < 64; ++k)
             script.push_back({1, {0}, k, k, 1, 0});
+        script.resize(size_t(options.scans));
         cinfo.scan_info = script.data();
         cinfo.num_scans = int(script.size());
     } else if (options.dcThenAc) {
@@ -117,19 +118,42 @@ QByteArray EncodeJpeg(const QImage &image, const JpegOptions &options)
     return bytes;
 }
 
-QByteArray WithJpegSize(QByteArray jpeg, int width, int height)
+namespace {
+
+// The first SOFn marker: 0xc0 to 0xcf but for DHT, JPG and DAC.
+qsizetype FrameMarkerAt(const QByteArray &jpeg)
 {
     for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {
         const auto marker = uchar(jpeg[i + 1]);
-        if (uchar(jpeg[i]) == 0xff && marker >= 0xc0 && marker <= 0xc2) {
-            jpeg[i + 5] = char(height >> 8);
-            jpeg[i + 6] = char(height & 0xff);
-            jpeg[i + 7] = char(width >> 8);
-            jpeg[i + 8] = char(width & 0xff);
-            return jpeg;
-        }
+        if (uchar(jpeg[i]) == 0xff && marker >= 0xc0 && marker <= 0xcf && marker != 0xc4
+            && marker != 0xc8 && marker != 0xcc)
+            return i;
     }
     throw std::logic_error("no SOF marker");
+}
+
+} // namespace
+
+QByteArray WithJpegSize(QByteArray jpeg, int width, int height)
+{
+    const qsizetype i = FrameMarkerAt(jpeg);
+    jpeg[i + 5] = char(height >> 8);
+    jpeg[i + 6] = char(height & 0xff);
+    jpeg[i + 7] = char(width >> 8);
+    jpeg[i + 8] = char(width & 0xff);
+    return jpeg;
+}
+
+QByteArray WithJpegPrecision(QByteArray jpeg, int bits)
+{
+    jpeg[FrameMarkerAt(jpeg) + 4] = char(bits);
+    return jpeg;
+}
+
+QByteArray WithJpegFrameKind(QByteArray jpeg, unsigned char marker)
+{
+    jpeg[FrameMarkerAt(jpeg) + 1] = char(marker);
+    return jpeg;
 }
 
 QByteArray WithBytesBeforeMarker(QByteArray jpeg, unsigned char marker, const QByteArray &junk)

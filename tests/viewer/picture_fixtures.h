@@ -16,9 +16,9 @@ struct JpegOptions
     JpegColours colours = JpegColours::Rgb;
     int quality = 90;
     bool progressive = false;
-    // A valid but long progressive scan script (grey only): one scan per AC
-    // coefficient and bit, 128 scans in all.
-    bool manyScans = false;
+    // A valid but long progressive scan script (grey only, 2 to 128 scans):
+    // the DC values in two bits, then one scan per AC coefficient and bit.
+    int scans = 0;
     // Two scans (grey only): every DC value at full precision, then every AC
     // coefficient. On a flat picture this is the least data per block a
     // Huffman-coded file can have: about one bit.
@@ -36,6 +36,10 @@ QByteArray EncodeJpeg(const QImage &image, const JpegOptions &options = {});
 
 // Rewrites the frame size in the first SOFn marker.
 QByteArray WithJpegSize(QByteArray jpeg, int width, int height);
+// Rewrites the first SOFn marker's bits per sample, or its kind (0xc3: a
+// lossless frame).
+QByteArray WithJpegPrecision(QByteArray jpeg, int bits);
+QByteArray WithJpegFrameKind(QByteArray jpeg, unsigned char marker);
 
 // Puts `junk` before the first marker of the given kind (as some cameras
 // leave padding between markers).

@@ -5,7 +5,9 @@
 #include "support/test_main.h"
 #include "support/working_folder.h"
 #include "viewer/decode_failure.h"
+#include "viewer/file_bytes.h"
 #include "viewer/isolated_conversion.h"
+#include "viewer/jpeg_decoder.h"
 #include "viewer/picture_loader.h"
 
 #include <QDir>
@@ -36,6 +38,8 @@ private slots:
     void nameWithNulIsRefused();
     void jpegDecodesAtCoveringScale_data();
     void jpegDecodesAtCoveringScale();
+    void slowJpegGivesUp_data();
+    void slowJpegGivesUp();
 
 private:
     test_support::WorkingFolder m_folder;
@@ -148,22 +152,22 @@ void PictureLoaderTest::hostileFilesFail_data()
 
     QTest::newRow("truncated JPEG") << "t.jpg" << jpeg.left(jpeg.size() / 2) << "обрезан";
     QTest::newRow("noise named .jpg")
-        << "n.jpg" << noise << "данные JPEG повреждены (Not a JPEG file";
-    QTest::newRow("JPEG claiming 65500 × 65500") << "huge.jpg" << WithJpegSize(jpeg, 65500, 65500)
-                                                 << "65500 × 65500 точек, допустимо не более 200";
+        << "n.jpg" << noise << "это не рисунок JPEG (файл начинается с байтов 0x0d 0x97)";
+    QTest::newRow("JPEG claiming 65500 × 65500")
+        << "huge.jpg" << WithJpegSize(jpeg, 65500, 65500)
+        << "65500 × 65500 точек, для него нужно 16367 МБ памяти, допустимо не более 500 МБ";
     QTest::newRow("progressive JPEG claiming 65500 × 65500")
         << "huge2.jpg" << WithJpegSize(EncodeJpeg(picture, {.progressive = true}), 65500, 65500)
         << "слишком велик";
-    // A few hundred bytes claiming 14000 × 14000 (196 megapixels, under the
-    // budget): refused before any pixel memory is taken.
+    // A few hundred bytes claiming 8000 × 8000 (within the memory budget even
+    // progressive): refused before any pixel memory is taken.
     const QByteArray progressive = EncodeJpeg(picture, {.progressive = true});
-    QTest::newRow("small JPEG claiming 14000 × 14000")
-        << "claim.jpg" << WithJpegSize(jpeg, 14000, 14000)
-        << QStringLiteral("в файле из %1 байт не может быть рисунка 14000 × 14000")
-               .arg(jpeg.size());
-    QTest::newRow("small progressive JPEG claiming 14000 × 14000")
-        << "claim2.jpg" << WithJpegSize(progressive, 14000, 14000)
-        << QStringLiteral("в файле из %1 байт не может быть рисунка 14000 × 14000")
+    QTest::newRow("small JPEG claiming 8000 × 8000")
+        << "claim.jpg" << WithJpegSize(jpeg, 8000, 8000)
+        << QStringLiteral("в файле из %1 байт не может быть рисунка 8000 × 8000").arg(jpeg.size());
+    QTest::newRow("small progressive JPEG claiming 8000 × 8000")
+        << "claim2.jpg" << WithJpegSize(progressive, 8000, 8000)
+        << QStringLiteral("в файле из %1 байт не может быть рисунка 8000 × 8000")
                .arg(progressive.size());
     // Within what the bytes could hold, but the scans end long before the
     // picture does; decoded, the rest would be grey.
@@ -174,14 +178,34 @@ void PictureLoaderTest::hostileFilesFail_data()
         << "short2.jpg" << WithJpegSize(progressive, 200, 200)
         << "сжатые данные кончаются раньше рисунка 200 × 200";
     QTest::newRow("JPEG with 128 progressive scans")
-        << "scans.jpg" << EncodeJpeg(picture, {.colours = JpegColours::Grey, .manyScans = true})
+        << "scans.jpg" << EncodeJpeg(picture, {.colours = JpegColours::Grey, .scans = 128})
         << "больше 100 проходов";
+    // Arithmetic coding writes a plain picture of any size in a few bytes, so
+    // no bound by the file's size holds: memory and the scans' work do.
+    const QByteArray arithmetic = EncodeJpeg(picture, {.arithmetic = true});
+    QTest::newRow("arithmetic-coded JPEG claiming 12000 × 12000")
+        << "arith.jpg" << WithJpegSize(arithmetic, 12000, 12000)
+        << "рисунок слишком велик: 12000 × 12000 точек, для него нужно 550 МБ памяти";
+    // Each scan holds next to nothing, yet passes over a million blocks.
+    QTest::newRow("arithmetic-coded JPEG in 100 scans claiming 8000 × 8000")
+        << "arith100.jpg"
+        << WithJpegSize(EncodeJpeg(picture,
+                            {.colours = JpegColours::Grey, .scans = 100, .arithmetic = true}),
+               8000, 8000)
+        << "в прогрессивном JPEG 8000 × 8000 точек слишком много проходов";
+    // Kinds of JPEG the decoder does not take, each named in words.
+    QTest::newRow("12-bit JPEG") << "12.jpg" << WithJpegPrecision(jpeg, 12)
+                                 << "12-битные рисунки JPEG не поддерживаются";
+    QTest::newRow("lossless JPEG") << "lossless.jpg" << WithJpegFrameKind(jpeg, 0xc3)
+                                   << "этот вид сжатия JPEG не поддерживается";
+    QTest::newRow("JPEG whose height follows its data")
+        << "dnl.jpg" << WithJpegSize(jpeg, 64, 0) << "метка DNL";
     QTest::newRow("truncated BMP") << "t.bmp" << bmp.left(bmp.size() - 100) << "файл BMP обрезан";
     QTest::newRow("BMP claiming 20000 × 15000")
         << "huge.bmp" << WithBmpSize(bmp, 20000, 15000) << "20000 × 15000 точек";
-    // Under the budget, so only the size check keeps Qt from taking 750 MB.
-    QTest::newRow("BMP claiming 16384 × 12000 in 12 KB")
-        << "big.bmp" << WithBmpSize(bmp, 16384, 12000) << "в нём 12342 байт из 589824054";
+    // Within the budget, so only the size check keeps Qt from taking 432 MB.
+    QTest::newRow("BMP claiming 12000 × 9000 in 12 KB")
+        << "big.bmp" << WithBmpSize(bmp, 12000, 9000) << "в нём 12342 байт из 324000054";
     // The extension decides, never the content.
     QTest::newRow("JPEG named .bmp") << "j.bmp" << jpeg << "BMP повреждены";
     QTest::newRow("noise named .bmp") << "n.bmp" << noise << "BMP повреждены";
@@ -404,6 +428,31 @@ void PictureLoaderTest::jpegDecodesAtCoveringScale()
     const QSize image = fitted.image.size();
     QVERIFY(Near(fitted.image.pixelColor(image.width() / 4, image.height() / 2), Qt::red));
     QVERIFY(Near(fitted.image.pixelColor(image.width() * 3 / 4, image.height() / 2), Qt::blue));
+}
+
+// Past its time a decode gives up, banded or not: here the time is a
+// millisecond, where the picture takes tens of them.
+void PictureLoaderTest::slowJpegGivesUp_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    const QImage picture = PatternPicture(4000, 3000);
+    QTest::newRow("baseline, in bands") << EncodeJpeg(picture);
+    QTest::newRow("progressive") << EncodeJpeg(picture, {.progressive = true});
+}
+
+void PictureLoaderTest::slowJpegGivesUp()
+{
+    QFETCH(QByteArray, jpeg);
+    try {
+        QVERIFY(WriteFileBytes(QStringLiteral("slow.jpg"), jpeg));
+        viewer::PictureFile file(QStringLiteral("slow.jpg"));
+        viewer::DecodeJpeg(file, {}, nullptr, 0, 0.001);
+        QFAIL("decoded");
+    } catch (const viewer::DecodeFailure &failure) {
+        QCOMPARE(failure.Reason(), QStringLiteral("рисунок JPEG разбирается дольше 0.001 с"));
+    } catch (const std::exception &error) {
+        QFAIL(Unexpected(error).constData());
+    }
 }
 
 TAVREL_GUILESS_TEST_MAIN(PictureLoaderTest)
