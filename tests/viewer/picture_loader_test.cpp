@@ -11,9 +11,12 @@
 #include "viewer/picture_loader.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QtTest>
 #include <clocale>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace fixtures;
@@ -40,6 +43,7 @@ private slots:
     void jpegDecodesAtCoveringScale();
     void slowJpegGivesUp_data();
     void slowJpegGivesUp();
+    void pictureWrittenOverIsRefused();
 
 private:
     test_support::WorkingFolder m_folder;
@@ -453,6 +457,85 @@ void PictureLoaderTest::slowJpegGivesUp()
     } catch (const std::exception &error) {
         QFAIL(Unexpected(error).constData());
     }
+}
+
+namespace {
+
+// Another picture written over the file in place by another process, as
+// `dd conv=notrunc` does: the size stays, the bytes and the time change.
+void WriteOver(const QString &target, const QString &source)
+{
+    QProcess dd;
+    dd.start(QStringLiteral("dd"),
+        {QStringLiteral("if=") + source, QStringLiteral("of=") + target,
+            QStringLiteral("conv=notrunc"), QStringLiteral("status=none")});
+    QVERIFY(dd.waitForFinished(10000));
+    QCOMPARE(dd.exitCode(), 0);
+}
+
+// Written an hour ago, so that a rewrite now is another modification time
+// whatever the clock's grain.
+bool WriteOldFile(const QString &name, const QByteArray &bytes)
+{
+    if (!WriteFileBytes(name, bytes))
+        return false;
+    timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    return utimensat(AT_FDCWD, QFile::encodeName(name).constData(), times, 0) == 0;
+}
+
+} // namespace
+
+// A smaller picture of the same size written over a larger one while it is
+// decoded gave rows of both. Once the file changes after it was opened, what
+// was read is refused, however far the decoding had come; the picture shown
+// is always one of the two whole.
+void PictureLoaderTest::pictureWrittenOverIsRefused()
+{
+    const QByteArray larger = EncodeJpeg(PatternPicture(3000, 2000), {.quality = 95});
+    const QByteArray smaller = EncodeJpeg(TwoColourPicture(3000, 2000), {.quality = 50});
+    QVERIFY(smaller.size() < larger.size());
+    QImage before, after;
+    try {
+        QVERIFY(WriteFileBytes(QStringLiteral("before.jpg"), larger));
+        QVERIFY(WriteFileBytes(QStringLiteral("after.jpg"), smaller));
+        before = viewer::LoadPicture(QStringLiteral("before.jpg"));
+        after = viewer::LoadPicture(QStringLiteral("after.jpg"));
+
+        // Between opening and reading: the new bytes are read whole, but
+        // the file is not the one opened.
+        QVERIFY(WriteOldFile(QStringLiteral("shown.jpg"), larger));
+        viewer::PictureFile file(QStringLiteral("shown.jpg"));
+        WriteOver(QStringLiteral("shown.jpg"), QStringLiteral("after.jpg"));
+        QVERIFY(viewer::DecodeJpeg(file) == after);
+        QVERIFY(!file.Unchanged());
+    } catch (const std::exception &error) {
+        QFAIL(Unexpected(error).constData());
+    }
+
+    // During the decoding, by a process started just before it.
+    int refused = 0, old = 0, fresh = 0;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        QVERIFY(WriteOldFile(QStringLiteral("shown.jpg"), larger));
+        QProcess dd;
+        dd.start(QStringLiteral("dd"),
+            {QStringLiteral("if=after.jpg"), QStringLiteral("of=shown.jpg"),
+                QStringLiteral("conv=notrunc"), QStringLiteral("status=none")});
+        QVERIFY(dd.waitForStarted());
+        try {
+            const QImage shown = viewer::LoadPicture(QStringLiteral("shown.jpg"));
+            QVERIFY2(shown == before || shown == after, "a picture that is neither");
+            ++(shown == before ? old : fresh);
+        } catch (const viewer::PictureError &error) {
+            QVERIFY2(QString::fromStdString(error.what()).contains(viewer::ChangedWhileRead()),
+                error.what());
+            ++refused;
+        }
+        QVERIFY(dd.waitForFinished(10000));
+    }
+    qInfo("old picture %d, new picture %d, refused %d", old, fresh, refused);
 }
 
 TAVREL_GUILESS_TEST_MAIN(PictureLoaderTest)
