@@ -238,6 +238,35 @@ QByteArray MakeWmf(int unitsPerInch)
     return placeable + header + records;
 }
 
+QByteArray MakeFramedWmf(bool anisotropic)
+{
+    QByteArray records;
+    if (anisotropic)
+        Put32(records, 4), Put16(records, 0x0103), Put16(records, 8); // MM_ANISOTROPIC
+    Put32(records, 5), Put16(records, 0x020B), Put16(records, 0), Put16(records, 0);
+    Put32(records, 5), Put16(records, 0x020C), Put16(records, 300), Put16(records, 400);
+    Put32(records, 7), Put16(records, 0x02FC), Put16(records, 0), Put32(records, 0x000000ff),
+        Put16(records, 0);
+    Put32(records, 4), Put16(records, 0x012D), Put16(records, 0);
+    Put32(records, 7), Put16(records, 0x041B), Put16(records, 200), Put16(records, 300),
+        Put16(records, 100), Put16(records, 100);
+    Put32(records, 3), Put16(records, 0);
+
+    QByteArray placeable;
+    Put32(placeable, 0x9AC6CDD7), Put16(placeable, 0);
+    Put16(placeable, 0), Put16(placeable, 0), Put16(placeable, 400), Put16(placeable, 300);
+    Put16(placeable, 96), Put32(placeable, 0);
+    int checksum = 0;
+    for (int i = 0; i < 10; ++i)
+        checksum ^= uchar(placeable[2 * i]) | (uchar(placeable[2 * i + 1]) << 8);
+    Put16(placeable, checksum);
+
+    QByteArray header;
+    Put16(header, 1), Put16(header, 9), Put16(header, 0x0300);
+    Put32(header, (18 + records.size()) / 2), Put16(header, 1), Put32(header, 7), Put16(header, 0);
+    return placeable + header + records;
+}
+
 QByteArray WithBmpSize(QByteArray bmp, int width, int height)
 {
     Set32(bmp, 18, width);

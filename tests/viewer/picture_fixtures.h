@@ -57,6 +57,10 @@ QImage PatternPicture(int width, int height);
 // factor on a 96 dpi screen (77: 124.7 × 62.3 pixels).
 QByteArray MakeEmf();
 QByteArray MakeWmf(int unitsPerInch = 96);
+// A 400 × 300 WMF frame at 96 units an inch holding one red 200 × 100
+// rectangle at 100, 100; `anisotropic` maps its window onto the frame as
+// most programs write them, else the file keeps the default mapping.
+QByteArray MakeFramedWmf(bool anisotropic);
 
 // Rewrites the width and height of a BMP's info header.
 QByteArray WithBmpSize(QByteArray bmp, int width, int height);

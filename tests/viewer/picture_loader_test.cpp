@@ -39,6 +39,8 @@ private slots:
     void metafilesIgnoreNumericLocale_data();
     void metafilesIgnoreNumericLocale();
     void nameWithNulIsRefused();
+    void wmfIsDrawnInItsFrame_data();
+    void wmfIsDrawnInItsFrame();
     void jpegDecodesAtCoveringScale_data();
     void jpegDecodesAtCoveringScale();
     void slowJpegGivesUp_data();
@@ -387,6 +389,41 @@ void PictureLoaderTest::nameWithNulIsRefused()
                            "символ."));
     } catch (const std::exception &error) {
         QFAIL(Unexpected(error).constData());
+    }
+}
+
+// A WMF's header gives its frame; what it draws keeps its place in it, as in
+// an EMF, rather than being stretched over the whole picture.
+void PictureLoaderTest::wmfIsDrawnInItsFrame_data()
+{
+    QTest::addColumn<bool>("anisotropic");
+    QTest::newRow("window mapped onto the frame") << true;
+    QTest::newRow("default mapping") << false;
+}
+
+void PictureLoaderTest::wmfIsDrawnInItsFrame()
+{
+    QFETCH(bool, anisotropic);
+    QImage image;
+    try {
+        QVERIFY(WriteFileBytes(QStringLiteral("framed.wmf"), MakeFramedWmf(anisotropic)));
+        image = viewer::LoadPicture(QStringLiteral("framed.wmf"));
+    } catch (const std::exception &error) {
+        QFAIL(Unexpected(error).constData());
+    }
+    QCOMPARE(image.size(), QSize(400, 300));
+    struct Point
+    {
+        int x, y;
+        QColor colour;
+    };
+    for (const Point point :
+        {Point {50, 50, Qt::white}, Point {105, 105, Qt::red}, Point {200, 150, Qt::red},
+            Point {295, 195, Qt::red}, Point {350, 250, Qt::white}, Point {95, 150, Qt::white},
+            Point {305, 150, Qt::white}, Point {200, 95, Qt::white}, Point {200, 205, Qt::white}}) {
+        const QColor colour = image.pixelColor(point.x, point.y);
+        QVERIFY2(Near(colour, point.colour),
+            qPrintable(QStringLiteral("%1, %2: %3").arg(point.x).arg(point.y).arg(colour.name())));
     }
 }
 
