@@ -149,4 +149,13 @@ int RemoveFile(const std::string &name)
     return ::unlink(name.c_str()) == 0 ? 0 : errno;
 }
 
+FileStamp StampOf(const FileDescriptor &file)
+{
+    struct stat info = {};
+    if (::fstat(file.Get(), &info) != 0)
+        return {};
+    return {true, static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
+        info.st_mtim.tv_nsec};
+}
+
 } // namespace calc

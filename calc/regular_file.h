@@ -85,6 +85,18 @@ NewFile CreateFileBeside(const std::string &target, int modeOf = -1);
 int ReplaceByRename(const std::string &from, const std::string &to);
 // Returns 0 or the errno.
 int RemoveFile(const std::string &name);
+
+// What tells an open file rewritten in place: its size and the time of its
+// last change, to the nanosecond the system keeps.
+struct FileStamp
+{
+    bool known = false; // false when the system could not say
+    long long size = 0;
+    long long modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+FileStamp StampOf(const FileDescriptor &file);
 // Empties an open file; returns 0 or the errno.
 int EmptyFile(const FileDescriptor &file);
 

@@ -68,10 +68,11 @@ void PictureDialog::ShowPreview(const QString &path)
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     try {
-        const QImage picture = viewer::LoadPicture(path);
+        // Decoded no larger than it is shown: a large JPEG at a reduced scale.
+        const QSize box = Preview->contentsRect().size();
+        const QImage picture = viewer::LoadPictureCovering(path, box).image;
         if (picture.isNull())
             return;
-        const QSize box = Preview->contentsRect().size();
         const bool fits = picture.width() <= box.width() && picture.height() <= box.height();
         Preview->setPixmap(QPixmap::fromImage(
             fits ? picture : picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));

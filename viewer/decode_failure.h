@@ -1,6 +1,6 @@
 // The reason a picture could not be decoded, in Russian, without the file
 // name; LoadPicture adds the name when it turns this into a PictureError.
-// Beside it the pixel budget every decoder keeps to.
+// Beside it the memory budget every decoder keeps to.
 #pragma once
 
 #include <QString>
@@ -23,18 +23,44 @@ public:
     throw DecodeFailure(QStringLiteral("данные %1 повреждены или файл обрезан").arg(kind));
 }
 
-// Pictures larger than this are refused before any pixel memory is taken.
-inline constexpr long long kMaxPicturePixels = 200LL * 1000 * 1000;
+// What one picture may hold in memory at once while it is decoded and shown:
+// its pixels at full size, the coefficients of a multi-scan JPEG, a file read
+// whole to be decoded. A 50-megapixel camera picture must fit whatever its
+// coding; the most it can need is 480 MB, for 8688 × 5792 progressive with
+// full-resolution colour (201 MB of pixels, 302 MB of coefficients). With
+// the rest of the program a picture then stays within 600 MB.
+inline constexpr long long kMaxPictureBytes = 500LL * 1024 * 1024;
 
-// Throws DecodeFailure when width × height is over the budget.
-inline void CheckPixelBudget(long long width, long long height)
+// The bytes of width × height pixels of `bytesPerPixel` each, saturated
+// rather than overflowing for any header's values.
+inline long long PixelBytes(long long width, long long height, int bytesPerPixel)
 {
-    if (width * height > kMaxPicturePixels)
-        throw DecodeFailure(QStringLiteral(
-            "рисунок слишком велик: %1 × %2 точек, допустимо не более %3 мегапикселей")
+    if (width <= 0 || height <= 0)
+        return 0;
+    constexpr long long kPlenty = 1LL << 40;
+    if (width > kPlenty / height)
+        return kPlenty;
+    return width * height * bytesPerPixel;
+}
+
+// Throws DecodeFailure when a width × height picture needs more than
+// kMaxPictureBytes: `bytes` is all that its decoding holds at once.
+inline void CheckPictureMemory(long long width, long long height, long long bytes)
+{
+    if (bytes > kMaxPictureBytes)
+        throw DecodeFailure(QStringLiteral("рисунок слишком велик: %1 × %2 точек, для него нужно "
+                                           "%3 МБ памяти, допустимо не более %4 МБ")
                                 .arg(width)
                                 .arg(height)
-                                .arg(kMaxPicturePixels / 1000000));
+                                .arg((bytes + 1024 * 1024 - 1) / (1024 * 1024))
+                                .arg(kMaxPictureBytes / (1024 * 1024)));
+}
+
+// The picture's pixels could not be had after all checks passed.
+[[noreturn]] inline void NoMemoryFor(long long width, long long height)
+{
+    throw DecodeFailure(
+        QStringLiteral("не хватает памяти для рисунка %1 × %2 точек").arg(width).arg(height));
 }
 
 } // namespace viewer

@@ -23,6 +23,13 @@ PictureFile::PictureFile(const QString &path)
         throw DecodeFailure(QStringLiteral("файл пуст"));
     m_file = std::move(opened.file);
     m_size = opened.size;
+    m_stamp = calc::StampOf(m_file);
+}
+
+bool PictureFile::Unchanged() const
+{
+    const calc::FileStamp now = calc::StampOf(m_file);
+    return now.known && now == m_stamp;
 }
 
 long PictureFile::ReadAt(

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <ctime>
 
 namespace viewer {
 
@@ -38,9 +39,20 @@ public:
     // become empty.
     QByteArray ReadAll();
 
+    // False once the file is no longer as it was opened: another size, or
+    // written to since (a picture saved over it in place while it is read).
+    bool Unchanged() const;
+
 private:
     calc::FileDescriptor m_file;
     long long m_size = 0;
+    calc::FileStamp m_stamp;
 };
+
+// The reason for failing when the file changed while it was read.
+inline QString ChangedWhileRead()
+{
+    return QStringLiteral("файл изменился, пока его читали");
+}
 
 } // namespace viewer

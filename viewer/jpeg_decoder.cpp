@@ -11,6 +11,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -34,7 +35,9 @@ enum JpegStatus
     kJpegTruncated, // the file ended early
     kJpegScanCut,   // a scan's data ended before the picture did
     kJpegTooManyScans,
-    kJpegTooLarge,
+    kJpegTooMuchWork,   // more blocks in all scans than kMaxJpegScanBlocks
+    kJpegTooSlow,       // past the deadline
+    kJpegTooLarge,      // needs more memory than kMaxPictureBytes
     kJpegTooManyBlocks, // more blocks than the file's size can encode
     kJpegReadError,     // errno in `error`
     kJpegChanged,       // another band's reading saw another picture
@@ -52,6 +55,8 @@ struct GuardedErrors
     jpeg_error_mgr pub;
     jmp_buf jump;
     JpegStatus status;
+    int code; // libjpeg's message code and its first two numbers
+    int numbers[2];
     char message[JMSG_LENGTH_MAX];
 };
 
@@ -60,8 +65,21 @@ struct JpegOutcome
     JpegStatus status;
     unsigned width; // the picture's own size
     unsigned height;
+    long long bytes; // the memory it needs (kJpegTooLarge)
     int error;
+    int code;
+    int numbers[2];
     char message[JMSG_LENGTH_MAX];
+};
+
+// The work a decompressor may do: scans, blocks passed in all of them, and
+// time, on the clock of CLOCK_MONOTONIC.
+struct JpegLimits
+{
+    jpeg_progress_mgr pub;
+    long long deadline; // nanoseconds
+    int scan;           // the last scan counted
+    unsigned long long blocks;
 };
 
 // The least output size asked for: the picture fitted into this box.
@@ -119,7 +137,7 @@ struct GuardedReader
 {
     jpeg_decompress_struct cinfo;
     GuardedErrors errors;
-    jpeg_progress_mgr progress;
+    JpegLimits limits;
     FileSource source;
 };
 
@@ -129,8 +147,12 @@ constexpr size_t kSourceChunk = 256 * 1024;
 {
     auto *errors = reinterpret_cast<GuardedErrors *>(cinfo->err);
     errors->status = status;
-    if (status == kJpegCorrupt)
+    if (status == kJpegCorrupt) {
+        errors->code = cinfo->err->msg_code;
+        errors->numbers[0] = cinfo->err->msg_parm.i[0];
+        errors->numbers[1] = cinfo->err->msg_parm.i[1];
         (*cinfo->err->format_message)(cinfo, errors->message);
+    }
     std::longjmp(errors->jump, 1);
 }
 
@@ -198,21 +220,48 @@ void SkipInput(j_decompress_ptr cinfo, long count)
     source->bytes_in_buffer -= static_cast<size_t>(count);
 }
 
-void LimitScans(j_common_ptr cinfo)
+long long MonotonicNanoseconds()
 {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// libjpeg calls this once an iMCU row while it reads a multi-scan file's
+// scans, and at every call for rows: each new scan is counted as it starts.
+void WatchProgress(j_common_ptr cinfo)
+{
+    if (!cinfo->is_decompressor)
+        return;
     auto *decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (cinfo->is_decompressor && decompress->input_scan_number > kMaxJpegScans)
+    auto *limits = reinterpret_cast<JpegLimits *>(cinfo->progress);
+    if (decompress->input_scan_number > kMaxJpegScans)
         FailWith(cinfo, kJpegTooManyScans);
+    if (decompress->input_scan_number != limits->scan) {
+        limits->scan = decompress->input_scan_number;
+        for (int i = 0; i < decompress->comps_in_scan; ++i) {
+            const jpeg_component_info *component = decompress->cur_comp_info[i];
+            limits->blocks += static_cast<unsigned long long>(component->width_in_blocks)
+                * component->height_in_blocks;
+        }
+        if (limits->blocks > kMaxJpegScanBlocks)
+            FailWith(cinfo, kJpegTooMuchWork);
+    }
+    if (MonotonicNanoseconds() > limits->deadline)
+        FailWith(cinfo, kJpegTooSlow);
 }
 
 // Sets up `reader` on the file from its start. Call after setjmp on
 // reader->errors.jump, with reader->errors.status at kJpegOk.
-void StartReader(GuardedReader *reader, int descriptor, long long size)
+void StartReader(GuardedReader *reader, int descriptor, long long size, long long deadline)
 {
     jpeg_decompress_struct *cinfo = &reader->cinfo;
     jpeg_create_decompress(cinfo);
-    reader->progress.progress_monitor = LimitScans;
-    cinfo->progress = &reader->progress;
+    reader->limits.pub.progress_monitor = WatchProgress;
+    reader->limits.deadline = deadline;
+    reader->limits.scan = 0;
+    reader->limits.blocks = 0;
+    cinfo->progress = &reader->limits.pub;
     FileSource *source = &reader->source;
     source->descriptor = descriptor;
     source->offset = 0;
@@ -237,6 +286,7 @@ void PrepareReader(GuardedReader *reader, JpegOutcome *outcome)
     reader->errors.pub.error_exit = ErrorExit;
     reader->errors.pub.emit_message = EmitMessage;
     reader->errors.status = kJpegOk;
+    reader->errors.code = 0;
     reader->errors.message[0] = '\0';
 }
 
@@ -245,6 +295,9 @@ void EndReader(GuardedReader *reader, JpegOutcome *outcome)
     jpeg_destroy_decompress(&reader->cinfo);
     outcome->status = reader->errors.status;
     outcome->error = reader->source.error;
+    outcome->code = reader->errors.code;
+    outcome->numbers[0] = reader->errors.numbers[0];
+    outcome->numbers[1] = reader->errors.numbers[1];
     std::memcpy(outcome->message, reader->errors.message, sizeof outcome->message);
 }
 
@@ -280,7 +333,7 @@ void SetOutput(j_decompress_ptr cinfo, const JpegPlan &plan)
 
 // Reads the header and checks it against every bound that holds before any
 // pixel memory is taken; the plan says how the picture is to be decoded.
-void PlanGuarded(int descriptor, long long size, JpegBound bound, long long pixelBudget,
+void PlanGuarded(int descriptor, long long size, JpegBound bound, long long deadline,
     JpegPlan *plan, JpegOutcome *outcome)
 {
     GuardedReader reader;
@@ -289,17 +342,31 @@ void PlanGuarded(int descriptor, long long size, JpegBound bound, long long pixe
         EndReader(&reader, outcome);
         return;
     }
-    StartReader(&reader, descriptor, size);
+    StartReader(&reader, descriptor, size, deadline);
     jpeg_decompress_struct &cinfo = reader.cinfo;
 
     outcome->width = cinfo.image_width;
     outcome->height = cinfo.image_height;
-    // Before jpeg_start_decompress: a progressive header alone would make the
-    // library allocate whole-picture coefficient buffers.
-    if (static_cast<long long>(cinfo.image_width) * cinfo.image_height > pixelBudget)
+    // Before jpeg_start_decompress: a multi-scan header alone would make the
+    // library allocate and clear coefficients for the whole picture, 128
+    // bytes a block of every component, whatever scale is asked for.
+    const bool greyOut = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+    outcome->bytes = PixelBytes(cinfo.image_width, cinfo.image_height, greyOut ? 1 : 4);
+    if (jpeg_has_multiple_scans(&cinfo)) {
+        for (int c = 0; c < cinfo.num_components; ++c) {
+            const jpeg_component_info &component = cinfo.comp_info[c];
+            const long long wide = (component.width_in_blocks + component.h_samp_factor - 1)
+                / component.h_samp_factor * component.h_samp_factor;
+            const long long high = (component.height_in_blocks + component.v_samp_factor - 1)
+                / component.v_samp_factor * component.v_samp_factor;
+            outcome->bytes += wide * high * static_cast<long long>(sizeof(JBLOCK));
+        }
+    }
+    if (outcome->bytes > kMaxPictureBytes)
         FailWith(&cinfo, kJpegTooLarge);
-    // Arithmetic coding can spend far less than a bit on a block, so only
-    // Huffman-coded files are held to their size.
+    // Arithmetic coding has no such bound: a plain picture of any size is a
+    // few bytes, as the coder leaves out the trailing zero bytes and the
+    // decoder reads the missing ones as zeros. Memory and work bound it.
     if (!cinfo.arith_code) {
         unsigned long long blocks = 0;
         for (int c = 0; c < cinfo.num_components; ++c)
@@ -314,11 +381,10 @@ void PlanGuarded(int descriptor, long long size, JpegBound bound, long long pixe
     plan->height = cinfo.image_height;
     plan->components = cinfo.num_components;
     plan->cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
-    plan->kind = grey ? kPixelsGrey : kPixelsColour;
+    plan->kind = greyOut ? kPixelsGrey : kPixelsColour;
     if (plan->cmyk)
         plan->outSpace = JCS_CMYK;
-    else if (grey)
+    else if (greyOut)
         plan->outSpace = JCS_GRAYSCALE;
     else
         plan->outSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
@@ -357,8 +423,8 @@ void CmykRowToRgb32(const JSAMPLE *cmyk, unsigned width, bool inverted, uint32_t
 // before the band are skipped, which libjpeg does by entropy decoding alone
 // (but for the rows its upsampling needs as context). Stops early,
 // unfinished, once `stop` is set.
-void DecodeBandGuarded(int descriptor, long long size, const JpegPlan *plan, JpegBand band,
-    const std::atomic<bool> *stop, JpegOutcome *outcome)
+void DecodeBandGuarded(int descriptor, long long size, long long deadline, const JpegPlan *plan,
+    JpegBand band, const std::atomic<bool> *stop, JpegOutcome *outcome)
 {
     GuardedReader reader;
     PrepareReader(&reader, outcome);
@@ -366,7 +432,7 @@ void DecodeBandGuarded(int descriptor, long long size, const JpegPlan *plan, Jpe
         EndReader(&reader, outcome);
         return;
     }
-    StartReader(&reader, descriptor, size);
+    StartReader(&reader, descriptor, size, deadline);
     jpeg_decompress_struct &cinfo = reader.cinfo;
     outcome->width = cinfo.image_width;
     outcome->height = cinfo.image_height;
@@ -436,15 +502,38 @@ unsigned BandsFor(const JpegPlan &plan)
         std::max(1ull, std::min<unsigned long long>({kMaxBands, cores, pixels / kPixelsPerBand})));
 }
 
-[[noreturn]] void ThrowFailure(const JpegOutcome &outcome, long long fileSize)
+// libjpeg's own reasons are English; those a real file can meet get
+// Russian words, the rest are named as the library gives them.
+QString CorruptReason(const JpegOutcome &outcome)
+{
+    switch (outcome.code) {
+    case JERR_BAD_PRECISION:
+        return QStringLiteral("%1-битные рисунки JPEG не поддерживаются").arg(outcome.numbers[0]);
+    case JERR_NO_SOI:
+        return QStringLiteral("это не рисунок JPEG (файл начинается с байтов 0x%1 0x%2)")
+            .arg(outcome.numbers[0], 2, 16, QLatin1Char('0'))
+            .arg(outcome.numbers[1], 2, 16, QLatin1Char('0'));
+    case JERR_SOF_UNSUPPORTED:
+        return QStringLiteral("этот вид сжатия JPEG не поддерживается (без потерь или "
+                              "иерархическое, метка SOF%1)")
+            .arg(outcome.numbers[0] - 0xc0);
+    case JERR_EMPTY_IMAGE:
+        return QStringLiteral("рисунки JPEG, высота которых указана только в конце данных "
+                              "(метка DNL), не поддерживаются");
+    default:
+        return QStringLiteral("данные JPEG повреждены (%1)")
+            .arg(QString::fromLatin1(outcome.message));
+    }
+}
+
+[[noreturn]] void ThrowFailure(const JpegOutcome &outcome, long long fileSize, double seconds)
 {
     switch (outcome.status) {
     case kJpegOk:
     case kJpegStopped:
         break;
     case kJpegCorrupt:
-        throw DecodeFailure(QStringLiteral("данные JPEG повреждены (%1)")
-                                .arg(QString::fromLatin1(outcome.message)));
+        throw DecodeFailure(CorruptReason(outcome));
     case kJpegTruncated:
         throw DecodeFailure(QStringLiteral("файл JPEG обрезан: данные кончаются раньше рисунка"));
     case kJpegScanCut:
@@ -455,8 +544,15 @@ unsigned BandsFor(const JpegPlan &plan)
     case kJpegTooManyScans:
         throw DecodeFailure(
             QStringLiteral("в прогрессивном JPEG больше %1 проходов").arg(kMaxJpegScans));
+    case kJpegTooMuchWork:
+        throw DecodeFailure(QStringLiteral("в прогрессивном JPEG %1 × %2 точек слишком много "
+                                           "проходов для рисунка такого размера")
+                                .arg(outcome.width)
+                                .arg(outcome.height));
+    case kJpegTooSlow:
+        throw DecodeFailure(QStringLiteral("рисунок JPEG разбирается дольше %1 с").arg(seconds));
     case kJpegTooLarge:
-        CheckPixelBudget(outcome.width, outcome.height);
+        CheckPictureMemory(outcome.width, outcome.height, outcome.bytes);
         break;
     case kJpegTooManyBlocks:
         throw DecodeFailure(QStringLiteral("данные JPEG повреждены: в файле из %1 байт не может "
@@ -467,30 +563,29 @@ unsigned BandsFor(const JpegPlan &plan)
     case kJpegReadError:
         throw DecodeFailure(desktop::SystemReason(outcome.error));
     case kJpegChanged:
-        throw DecodeFailure(QStringLiteral("файл изменился, пока его читали"));
+        throw DecodeFailure(ChangedWhileRead());
     }
     throw std::logic_error("JPEG decoding failed without a reason");
 }
 
 } // namespace
 
-QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands)
+QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, double seconds)
 {
+    const long long deadline = MonotonicNanoseconds() + static_cast<long long>(seconds * 1e9);
     JpegPlan plan;
     JpegOutcome outcome;
     const JpegBound box {unsigned(qMax(0, bound.width())), unsigned(qMax(0, bound.height()))};
-    PlanGuarded(file.Descriptor(), file.Size(), box, kMaxPicturePixels, &plan, &outcome);
+    PlanGuarded(file.Descriptor(), file.Size(), box, deadline, &plan, &outcome);
     if (outcome.status != kJpegOk)
-        ThrowFailure(outcome, file.Size());
+        ThrowFailure(outcome, file.Size(), seconds);
 
     // Qt's own allocation: a large picture gets a mapping of its own from the
     // C library, returned as soon as the image goes; a failure is a null image.
     QImage image(static_cast<int>(plan.outWidth), static_cast<int>(plan.outHeight),
         plan.kind == kPixelsGrey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image.isNull())
-        throw DecodeFailure(QStringLiteral("не хватает памяти для рисунка %1 × %2 точек")
-                                .arg(plan.width)
-                                .arg(plan.height));
+        NoMemoryFor(plan.width, plan.height);
 
     // The rows are shared out in whole iMCU rows; each band decodes on a
     // thread of its own and touches its own part of the pixels.
@@ -505,8 +600,8 @@ QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands)
     auto decodeBand = [&](unsigned index) {
         const unsigned from = std::min(plan.outHeight, index * stepsPerBand * plan.rowsPerStep);
         const unsigned to = std::min(plan.outHeight, (index + 1) * stepsPerBand * plan.rowsPerStep);
-        DecodeBandGuarded(file.Descriptor(), file.Size(), &plan, JpegBand {first, stride, from, to},
-            &stop, &outcomes[index]);
+        DecodeBandGuarded(file.Descriptor(), file.Size(), deadline, &plan,
+            JpegBand {first, stride, from, to}, &stop, &outcomes[index]);
         if (outcomes[index].status != kJpegOk)
             stop.store(true, std::memory_order_relaxed);
     };
@@ -528,7 +623,7 @@ QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands)
     // the file's first fault, as one decompressor reading it all would have.
     for (const JpegOutcome &band : outcomes)
         if (band.status != kJpegOk && band.status != kJpegStopped)
-            ThrowFailure(band, file.Size());
+            ThrowFailure(band, file.Size(), seconds);
     if (natural != nullptr)
         *natural = QSize(int(plan.width), int(plan.height));
     return image;

@@ -14,6 +14,18 @@ class PictureFile;
 // pass over the whole picture, so thousands of tiny ones would hang us.
 inline constexpr int kMaxJpegScans = 100;
 
+// Nor may the scans together pass over more blocks than this. A scan can
+// hold next to no data, so a small file can still ask for a pass over a huge
+// picture a hundred times. Common encoders' progressive scripts pass over
+// every block about five times; this allows sixteen over a 50-megapixel
+// picture with full-resolution colour, and costs under a second.
+inline constexpr unsigned long long kMaxJpegScanBlocks = 40ULL * 1024 * 1024;
+
+// A decode still running after this many seconds gives up, whatever its
+// data: the bounds above leave only a file of hundreds of megabytes of dense
+// progressive data this slow.
+inline constexpr double kMaxJpegSeconds = 4.0;
+
 // Huffman-coded data spends at least one bit on every 8 × 8 block of every
 // component (its DC code, in the first scan that holds the component), so a
 // file cannot hold more blocks than this many per byte.
@@ -23,10 +35,13 @@ inline constexpr long long kMaxJpegBlocksPerByte = 8;
 // a picture larger than it is decoded at the least of libjpeg's scales
 // (n/8) that still covers the picture fitted into `bound`; `natural` gets
 // the picture's own size. Throws DecodeFailure for corrupt or truncated data,
-// data that ends before the picture does, and pictures over the pixel budget
-// or larger than the file could encode. `bands` > 0 asks for that many bands
-// where the file allows bands at all (for tests); 0 lets the picture's size
-// and the machine's cores decide.
-QImage DecodeJpeg(PictureFile &file, QSize bound = {}, QSize *natural = nullptr, int bands = 0);
+// data that ends before the picture does, pictures larger than the file
+// could encode, and pictures whose decoding at full size would take more
+// than kMaxPictureBytes of memory, more scans or blocks than above, or longer
+// than `seconds`. `bands` > 0 asks for that many bands where the file allows
+// bands at all (for tests); 0 lets the picture's size and the machine's cores
+// decide.
+QImage DecodeJpeg(PictureFile &file, QSize bound = {}, QSize *natural = nullptr, int bands = 0,
+    double seconds = kMaxJpegSeconds);
 
 } // namespace viewer

@@ -13,7 +13,7 @@ struct MetafileModule
     Converter emfToSvg; // empty output on failure
     Converter wmfToSvg;
     // Renders an SVG document at its own size, within kMaxMetafileSide and the
-    // pixel budget; throws DecodeFailure naming `kind`.
+    // memory budget; throws DecodeFailure naming `kind`.
     QImage (*renderSvg)(const QByteArray &svg, const QString &kind);
 };
 

@@ -4,6 +4,7 @@
 #include "viewer/file_bytes.h"
 #include "viewer/jpeg_decoder.h"
 #include "viewer/metafile_reader.h"
+#include "viewer/picture_format.h"
 #include "viewer/qt_image_reader.h"
 
 #include <QFileInfo>
@@ -11,16 +12,6 @@
 namespace viewer {
 
 namespace {
-
-enum class PictureFormat
-{
-    Unknown,
-    Jpeg,
-    Bitmap,
-    Icon,
-    Emf,
-    Wmf
-};
 
 PictureFormat FormatOf(const QString &suffix)
 {
@@ -58,12 +49,10 @@ FittedPicture Decode(const QString &path, QSize bound)
     switch (format) {
     case PictureFormat::Jpeg:
         picture.image = DecodeJpeg(file, bound, &picture.natural);
-        return picture;
-    case PictureFormat::Bitmap:
-        picture.image = DecodeWithQtReader(file.ReadAll(), "bmp");
         break;
+    case PictureFormat::Bitmap:
     case PictureFormat::Icon:
-        picture.image = DecodeWithQtReader(file.ReadAll(), "ico");
+        picture.image = DecodeWithQtReader(file.ReadAll(), format);
         break;
     case PictureFormat::Emf:
         picture.image = DecodeEmf(file.ReadAll());
@@ -74,7 +63,12 @@ FittedPicture Decode(const QString &path, QSize bound)
     case PictureFormat::Unknown:
         break;
     }
-    picture.natural = picture.image.size();
+    // Written over in place while it was read, the bytes may belong to two
+    // pictures: what was decoded is neither.
+    if (!file.Unchanged())
+        throw DecodeFailure(ChangedWhileRead());
+    if (!picture.natural.isValid())
+        picture.natural = picture.image.size();
     return picture;
 }
 

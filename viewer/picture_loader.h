@@ -1,6 +1,6 @@
 // Loading a picture file by its name's extension: .jpg/.jpeg (libjpeg-turbo),
 // .bmp, .ico (Qt's readers, format forced), .emf, .wmf (metafiles). Safe on
-// hostile files: a fixed pixel budget, no crash, no hang.
+// hostile files: one memory budget, bounded time, no crash, no hang.
 #pragma once
 
 #include <QImage>

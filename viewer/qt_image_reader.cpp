@@ -6,7 +6,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <cstdlib>
-#include <cstring>
+#include <utility>
 
 namespace viewer {
 
@@ -53,22 +53,27 @@ bool ReadBitmapLayout(const QByteArray &bytes, BitmapLayout *layout)
     return true;
 }
 
-QImage DecodeWithQtReader(const QByteArray &bytes, const char *format)
+QImage DecodeWithQtReader(const QByteArray &bytes, PictureFormat format)
 {
-    const bool bitmap = std::strcmp(format, "bmp") == 0;
+    const bool bitmap = format == PictureFormat::Bitmap;
     const QString kind = bitmap ? QStringLiteral("BMP") : QStringLiteral("ICO");
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
+    QImageReader reader(&buffer, bitmap ? "bmp" : "ico");
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     // Our own budget is the limit, not Qt's default of 128 MB.
-    reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024) + 1));
+    reader.setAllocationLimit(static_cast<int>(kMaxPictureBytes / (1024 * 1024)));
 
+    // The file's bytes stay while the pixels, four bytes each as Qt reads
+    // them, are filled in.
+    const auto checkMemory = [&](long long width, long long height) {
+        CheckPictureMemory(width, height, bytes.size() + PixelBytes(width, height, 4));
+    };
     BitmapLayout layout;
     if (bitmap && ReadBitmapLayout(bytes, &layout)) {
-        CheckPixelBudget(layout.width, layout.height);
+        checkMemory(layout.width, layout.height);
         if (bytes.size() < layout.expectedBytes)
             throw DecodeFailure(
                 QStringLiteral("файл BMP обрезан: в нём %1 байт из %2, нужных по заголовку")
@@ -77,12 +82,15 @@ QImage DecodeWithQtReader(const QByteArray &bytes, const char *format)
     }
     const QSize size = reader.size();
     if (size.isValid())
-        CheckPixelBudget(size.width(), size.height());
+        checkMemory(size.width(), size.height());
 
     QImage image;
     if (!reader.read(&image) || image.isNull())
         throw DecodeFailure(QStringLiteral("данные %1 повреждены или не распознаны (%2)")
                                 .arg(kind, reader.errorString()));
+    // In place: a second copy of a large picture would not be within budget.
+    if (image.format() == QImage::Format_ARGB32)
+        return std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return image;
 }
 

@@ -2,14 +2,17 @@
 // file's extension rather than guessed from its content.
 #pragma once
 
+#include "viewer/picture_format.h"
+
 #include <QByteArray>
 #include <QImage>
 
 namespace viewer {
 
-// format is "bmp" or "ico". Throws DecodeFailure for undecodable or
-// truncated data and for pictures over the pixel budget.
-QImage DecodeWithQtReader(const QByteArray &bytes, const char *format);
+// `format` is Bitmap or Icon. Throws DecodeFailure for undecodable or
+// truncated data and for pictures that with `bytes` would take more than
+// kMaxPictureBytes. A picture with alpha comes premultiplied, as it is drawn.
+QImage DecodeWithQtReader(const QByteArray &bytes, PictureFormat format);
 
 // What a bitmap's own header says, read before Qt's reader runs.
 struct BitmapLayout

@@ -140,6 +140,11 @@ void TForm2::ShowPicture(const QString &caption, const std::optional<QString> &p
         return;
     }
     ShowModal();
+    // Hidden, the window keeps no picture: the next one is decoded with the
+    // memory to itself, never beside a large one no longer shown.
+    Image1->SetPicture(QImage());
+    m_path.clear();
+    FormResize();
 }
 
 void TForm2::SetScrollRanges(int horizontal, int vertical)

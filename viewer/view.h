@@ -24,9 +24,10 @@ public:
     void LoadPicture(const QString &path);
     // Modal showing; returns when the user closes the window.
     void ShowModal();
-    // Captions the window and shows the picture at path modally. When there is
-    // no path or the picture does not load, whatever the reason, the user is
-    // told `failure` over messageParent instead and the window stays hidden.
+    // Captions the window and shows the picture at path modally; once closed,
+    // the window lets the picture go. When there is no path or the picture
+    // does not load, whatever the reason, the user is told `failure` over
+    // messageParent instead and the window stays hidden.
     void ShowPicture(const QString &caption, const std::optional<QString> &path,
         const QString &failure, QWidget *messageParent);
 

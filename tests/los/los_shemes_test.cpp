@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <fcntl.h>
 #include <memory>
@@ -475,6 +476,19 @@ void LosShemesTest::previewShowsPicturesOnly()
     QVERIFY(!preview.pixmap().isNull());
     QVERIFY(preview.pixmap().width() <= preview.contentsRect().width());
     QCOMPARE(preview.pixmap().width(), 2 * preview.pixmap().height());
+    // A large JPEG is decoded reduced for it, the same picture.
+    QImage photo(4000, 2000, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    QPainter(&photo).fillRect(0, 0, 2000, 2000, Qt::red);
+    QVERIFY(photo.save("photo.jpg", "JPEG"));
+    dialog.ShowPreview(QDir::current().absoluteFilePath("photo.jpg"));
+    const QImage shown = preview.pixmap().toImage();
+    QCOMPARE(
+        shown.size(), QSize(preview.contentsRect().width(), preview.contentsRect().width() / 2));
+    const QColor left = shown.pixelColor(shown.width() / 4, shown.height() / 2),
+                 right = shown.pixelColor(shown.width() * 3 / 4, shown.height() / 2);
+    QVERIFY2(left.red() > 230 && left.blue() < 25, qPrintable(left.name()));
+    QVERIFY2(right.blue() > 230 && right.red() < 25, qPrintable(right.name()));
     dialog.ShowPreview(QDir::current().absoluteFilePath("broken.jpg"));
     QVERIFY(preview.pixmap().isNull());
     dialog.ShowPreview(QDir::currentPath());

@@ -76,13 +76,14 @@ QByteArray EncodeJpeg(const QImage &image, const JpegOptions &options)
     cinfo.restart_in_rows = options.restartRows;
     cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
     std::vector<jpeg_scan_info> script;
-    if (options.manyScans) {
+    if (options.scans > 0) {
         script.push_back({1, {0}, 0, 0, 0, 1});
         script.push_back({1, {0}, 0, 0, 1, 0});
         for (int k = 1; k < 64; ++k)
             script.push_back({1, {0}, k, k, 0, 1});
         for (int k = 1; k < 64; ++k)
             script.push_back({1, {0}, k, k, 1, 0});
+        script.resize(size_t(options.scans));
         cinfo.scan_info = script.data();
         cinfo.num_scans = int(script.size());
     } else if (options.dcThenAc) {
@@ -117,19 +118,42 @@ QByteArray EncodeJpeg(const QImage &image, const JpegOptions &options)
     return bytes;
 }
 
-QByteArray WithJpegSize(QByteArray jpeg, int width, int height)
+namespace {
+
+// The first SOFn marker: 0xc0 to 0xcf but for DHT, JPG and DAC.
+qsizetype FrameMarkerAt(const QByteArray &jpeg)
 {
     for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {
         const auto marker = uchar(jpeg[i + 1]);
-        if (uchar(jpeg[i]) == 0xff && marker >= 0xc0 && marker <= 0xc2) {
-            jpeg[i + 5] = char(height >> 8);
-            jpeg[i + 6] = char(height & 0xff);
-            jpeg[i + 7] = char(width >> 8);
-            jpeg[i + 8] = char(width & 0xff);
-            return jpeg;
-        }
+        if (uchar(jpeg[i]) == 0xff && marker >= 0xc0 && marker <= 0xcf && marker != 0xc4
+            && marker != 0xc8 && marker != 0xcc)
+            return i;
     }
     throw std::logic_error("no SOF marker");
+}
+
+} // namespace
+
+QByteArray WithJpegSize(QByteArray jpeg, int width, int height)
+{
+    const qsizetype i = FrameMarkerAt(jpeg);
+    jpeg[i + 5] = char(height >> 8);
+    jpeg[i + 6] = char(height & 0xff);
+    jpeg[i + 7] = char(width >> 8);
+    jpeg[i + 8] = char(width & 0xff);
+    return jpeg;
+}
+
+QByteArray WithJpegPrecision(QByteArray jpeg, int bits)
+{
+    jpeg[FrameMarkerAt(jpeg) + 4] = char(bits);
+    return jpeg;
+}
+
+QByteArray WithJpegFrameKind(QByteArray jpeg, unsigned char marker)
+{
+    jpeg[FrameMarkerAt(jpeg) + 1] = char(marker);
+    return jpeg;
 }
 
 QByteArray WithBytesBeforeMarker(QByteArray jpeg, unsigned char marker, const QByteArray &junk)
@@ -211,6 +235,35 @@ QByteArray MakeWmf(int unitsPerInch)
     QByteArray header;
     Put16(header, 1), Put16(header, 9), Put16(header, 0x0300);
     Put32(header, (18 + records.size()) / 2), Put16(header, 2), Put32(header, 7), Put16(header, 0);
+    return placeable + header + records;
+}
+
+QByteArray MakeFramedWmf(bool anisotropic)
+{
+    QByteArray records;
+    if (anisotropic)
+        Put32(records, 4), Put16(records, 0x0103), Put16(records, 8); // MM_ANISOTROPIC
+    Put32(records, 5), Put16(records, 0x020B), Put16(records, 0), Put16(records, 0);
+    Put32(records, 5), Put16(records, 0x020C), Put16(records, 300), Put16(records, 400);
+    Put32(records, 7), Put16(records, 0x02FC), Put16(records, 0), Put32(records, 0x000000ff),
+        Put16(records, 0);
+    Put32(records, 4), Put16(records, 0x012D), Put16(records, 0);
+    Put32(records, 7), Put16(records, 0x041B), Put16(records, 200), Put16(records, 300),
+        Put16(records, 100), Put16(records, 100);
+    Put32(records, 3), Put16(records, 0);
+
+    QByteArray placeable;
+    Put32(placeable, 0x9AC6CDD7), Put16(placeable, 0);
+    Put16(placeable, 0), Put16(placeable, 0), Put16(placeable, 400), Put16(placeable, 300);
+    Put16(placeable, 96), Put32(placeable, 0);
+    int checksum = 0;
+    for (int i = 0; i < 10; ++i)
+        checksum ^= uchar(placeable[2 * i]) | (uchar(placeable[2 * i + 1]) << 8);
+    Put16(placeable, checksum);
+
+    QByteArray header;
+    Put16(header, 1), Put16(header, 9), Put16(header, 0x0300);
+    Put32(header, (18 + records.size()) / 2), Put16(header, 1), Put32(header, 7), Put16(header, 0);
     return placeable + header + records;
 }
 

@@ -21,9 +21,9 @@ struct JpegOptions
     JpegColours colours = JpegColours::Rgb;
     int quality = 90;
     bool progressive = false;
-    // A valid but long progressive scan script (grey only): one scan per AC
-    // coefficient and bit, 128 scans in all.
-    bool manyScans = false;
+    // A valid but long progressive scan script (grey only, 2 to 128 scans):
+    // the DC values in two bits, then one scan per AC coefficient and bit.
+    int scans = 0;
     // Two scans (grey only): every DC value at full precision, then every AC
     // coefficient. On a flat picture this is the least data per block a
     // Huffman-coded file can have: about one bit.
@@ -41,6 +41,10 @@ QByteArray EncodeJpeg(const QImage &image, const JpegOptions &options = {});
 
 // Rewrites the frame size in the first SOFn marker.
 QByteArray WithJpegSize(QByteArray jpeg, int width, int height);
+// Rewrites the first SOFn marker's bits per sample, or its kind (0xc3: a
+// lossless frame).
+QByteArray WithJpegPrecision(QByteArray jpeg, int bits);
+QByteArray WithJpegFrameKind(QByteArray jpeg, unsigned char marker);
 
 // Puts `junk` before the first marker of the given kind (as some cameras
 // leave padding between markers).
@@ -58,6 +62,10 @@ QImage PatternPicture(int width, int height);
 // factor on a 96 dpi screen (77: 124.7 × 62.3 pixels).
 QByteArray MakeEmf();
 QByteArray MakeWmf(int unitsPerInch = 96);
+// A 400 × 300 WMF frame at 96 units an inch holding one red 200 × 100
+// rectangle at 100, 100; `anisotropic` maps its window onto the frame as
+// most programs write them, else the file keeps the default mapping.
+QByteArray MakeFramedWmf(bool anisotropic);
 
 // Rewrites the width and height of a BMP's info header.
 QByteArray WithBmpSize(QByteArray bmp, int width, int height);

@@ -5,13 +5,18 @@
 #include "support/test_main.h"
 #include "support/working_folder.h"
 #include "viewer/decode_failure.h"
+#include "viewer/file_bytes.h"
 #include "viewer/isolated_conversion.h"
+#include "viewer/jpeg_decoder.h"
 #include "viewer/picture_loader.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QtTest>
 #include <clocale>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace fixtures;
@@ -34,8 +39,13 @@ private slots:
     void metafilesIgnoreNumericLocale_data();
     void metafilesIgnoreNumericLocale();
     void nameWithNulIsRefused();
+    void wmfIsDrawnInItsFrame_data();
+    void wmfIsDrawnInItsFrame();
     void jpegDecodesAtCoveringScale_data();
     void jpegDecodesAtCoveringScale();
+    void slowJpegGivesUp_data();
+    void slowJpegGivesUp();
+    void pictureWrittenOverIsRefused();
 
 private:
     test_support::WorkingFolder m_folder;
@@ -148,22 +158,22 @@ void PictureLoaderTest::hostileFilesFail_data()
 
     QTest::newRow("truncated JPEG") << "t.jpg" << jpeg.left(jpeg.size() / 2) << "обрезан";
     QTest::newRow("noise named .jpg")
-        << "n.jpg" << noise << "данные JPEG повреждены (Not a JPEG file";
-    QTest::newRow("JPEG claiming 65500 × 65500") << "huge.jpg" << WithJpegSize(jpeg, 65500, 65500)
-                                                 << "65500 × 65500 точек, допустимо не более 200";
+        << "n.jpg" << noise << "это не рисунок JPEG (файл начинается с байтов 0x0d 0x97)";
+    QTest::newRow("JPEG claiming 65500 × 65500")
+        << "huge.jpg" << WithJpegSize(jpeg, 65500, 65500)
+        << "65500 × 65500 точек, для него нужно 16367 МБ памяти, допустимо не более 500 МБ";
     QTest::newRow("progressive JPEG claiming 65500 × 65500")
         << "huge2.jpg" << WithJpegSize(EncodeJpeg(picture, {.progressive = true}), 65500, 65500)
         << "слишком велик";
-    // A few hundred bytes claiming 14000 × 14000 (196 megapixels, under the
-    // budget): refused before any pixel memory is taken.
+    // A few hundred bytes claiming 8000 × 8000 (within the memory budget even
+    // progressive): refused before any pixel memory is taken.
     const QByteArray progressive = EncodeJpeg(picture, {.progressive = true});
-    QTest::newRow("small JPEG claiming 14000 × 14000")
-        << "claim.jpg" << WithJpegSize(jpeg, 14000, 14000)
-        << QStringLiteral("в файле из %1 байт не может быть рисунка 14000 × 14000")
-               .arg(jpeg.size());
-    QTest::newRow("small progressive JPEG claiming 14000 × 14000")
-        << "claim2.jpg" << WithJpegSize(progressive, 14000, 14000)
-        << QStringLiteral("в файле из %1 байт не может быть рисунка 14000 × 14000")
+    QTest::newRow("small JPEG claiming 8000 × 8000")
+        << "claim.jpg" << WithJpegSize(jpeg, 8000, 8000)
+        << QStringLiteral("в файле из %1 байт не может быть рисунка 8000 × 8000").arg(jpeg.size());
+    QTest::newRow("small progressive JPEG claiming 8000 × 8000")
+        << "claim2.jpg" << WithJpegSize(progressive, 8000, 8000)
+        << QStringLiteral("в файле из %1 байт не может быть рисунка 8000 × 8000")
                .arg(progressive.size());
     // Within what the bytes could hold, but the scans end long before the
     // picture does; decoded, the rest would be grey.
@@ -174,14 +184,34 @@ void PictureLoaderTest::hostileFilesFail_data()
         << "short2.jpg" << WithJpegSize(progressive, 200, 200)
         << "сжатые данные кончаются раньше рисунка 200 × 200";
     QTest::newRow("JPEG with 128 progressive scans")
-        << "scans.jpg" << EncodeJpeg(picture, {.colours = JpegColours::Grey, .manyScans = true})
+        << "scans.jpg" << EncodeJpeg(picture, {.colours = JpegColours::Grey, .scans = 128})
         << "больше 100 проходов";
+    // Arithmetic coding writes a plain picture of any size in a few bytes, so
+    // no bound by the file's size holds: memory and the scans' work do.
+    const QByteArray arithmetic = EncodeJpeg(picture, {.arithmetic = true});
+    QTest::newRow("arithmetic-coded JPEG claiming 12000 × 12000")
+        << "arith.jpg" << WithJpegSize(arithmetic, 12000, 12000)
+        << "рисунок слишком велик: 12000 × 12000 точек, для него нужно 550 МБ памяти";
+    // Each scan holds next to nothing, yet passes over a million blocks.
+    QTest::newRow("arithmetic-coded JPEG in 100 scans claiming 8000 × 8000")
+        << "arith100.jpg"
+        << WithJpegSize(EncodeJpeg(picture,
+                            {.colours = JpegColours::Grey, .scans = 100, .arithmetic = true}),
+               8000, 8000)
+        << "в прогрессивном JPEG 8000 × 8000 точек слишком много проходов";
+    // Kinds of JPEG the decoder does not take, each named in words.
+    QTest::newRow("12-bit JPEG") << "12.jpg" << WithJpegPrecision(jpeg, 12)
+                                 << "12-битные рисунки JPEG не поддерживаются";
+    QTest::newRow("lossless JPEG") << "lossless.jpg" << WithJpegFrameKind(jpeg, 0xc3)
+                                   << "этот вид сжатия JPEG не поддерживается";
+    QTest::newRow("JPEG whose height follows its data")
+        << "dnl.jpg" << WithJpegSize(jpeg, 64, 0) << "метка DNL";
     QTest::newRow("truncated BMP") << "t.bmp" << bmp.left(bmp.size() - 100) << "файл BMP обрезан";
     QTest::newRow("BMP claiming 20000 × 15000")
         << "huge.bmp" << WithBmpSize(bmp, 20000, 15000) << "20000 × 15000 точек";
-    // Under the budget, so only the size check keeps Qt from taking 750 MB.
-    QTest::newRow("BMP claiming 16384 × 12000 in 12 KB")
-        << "big.bmp" << WithBmpSize(bmp, 16384, 12000) << "в нём 12342 байт из 589824054";
+    // Within the budget, so only the size check keeps Qt from taking 432 MB.
+    QTest::newRow("BMP claiming 12000 × 9000 in 12 KB")
+        << "big.bmp" << WithBmpSize(bmp, 12000, 9000) << "в нём 12342 байт из 324000054";
     // The extension decides, never the content.
     QTest::newRow("JPEG named .bmp") << "j.bmp" << jpeg << "BMP повреждены";
     QTest::newRow("noise named .bmp") << "n.bmp" << noise << "BMP повреждены";
@@ -362,6 +392,41 @@ void PictureLoaderTest::nameWithNulIsRefused()
     }
 }
 
+// A WMF's header gives its frame; what it draws keeps its place in it, as in
+// an EMF, rather than being stretched over the whole picture.
+void PictureLoaderTest::wmfIsDrawnInItsFrame_data()
+{
+    QTest::addColumn<bool>("anisotropic");
+    QTest::newRow("window mapped onto the frame") << true;
+    QTest::newRow("default mapping") << false;
+}
+
+void PictureLoaderTest::wmfIsDrawnInItsFrame()
+{
+    QFETCH(bool, anisotropic);
+    QImage image;
+    try {
+        QVERIFY(WriteFileBytes(QStringLiteral("framed.wmf"), MakeFramedWmf(anisotropic)));
+        image = viewer::LoadPicture(QStringLiteral("framed.wmf"));
+    } catch (const std::exception &error) {
+        QFAIL(Unexpected(error).constData());
+    }
+    QCOMPARE(image.size(), QSize(400, 300));
+    struct Point
+    {
+        int x, y;
+        QColor colour;
+    };
+    for (const Point point :
+        {Point {50, 50, Qt::white}, Point {105, 105, Qt::red}, Point {200, 150, Qt::red},
+            Point {295, 195, Qt::red}, Point {350, 250, Qt::white}, Point {95, 150, Qt::white},
+            Point {305, 150, Qt::white}, Point {200, 95, Qt::white}, Point {200, 205, Qt::white}}) {
+        const QColor colour = image.pixelColor(point.x, point.y);
+        QVERIFY2(Near(colour, point.colour),
+            qPrintable(QStringLiteral("%1, %2: %3").arg(point.x).arg(point.y).arg(colour.name())));
+    }
+}
+
 // Fitted into a window, a large JPEG is decoded at the least n/8 scale that
 // still covers the picture fitted into the bound; a small one at full size.
 void PictureLoaderTest::jpegDecodesAtCoveringScale_data()
@@ -404,6 +469,110 @@ void PictureLoaderTest::jpegDecodesAtCoveringScale()
     const QSize image = fitted.image.size();
     QVERIFY(Near(fitted.image.pixelColor(image.width() / 4, image.height() / 2), Qt::red));
     QVERIFY(Near(fitted.image.pixelColor(image.width() * 3 / 4, image.height() / 2), Qt::blue));
+}
+
+// Past its time a decode gives up, banded or not: here the time is a
+// millisecond, where the picture takes tens of them.
+void PictureLoaderTest::slowJpegGivesUp_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    const QImage picture = PatternPicture(4000, 3000);
+    QTest::newRow("baseline, in bands") << EncodeJpeg(picture);
+    QTest::newRow("progressive") << EncodeJpeg(picture, {.progressive = true});
+}
+
+void PictureLoaderTest::slowJpegGivesUp()
+{
+    QFETCH(QByteArray, jpeg);
+    try {
+        QVERIFY(WriteFileBytes(QStringLiteral("slow.jpg"), jpeg));
+        viewer::PictureFile file(QStringLiteral("slow.jpg"));
+        viewer::DecodeJpeg(file, {}, nullptr, 0, 0.001);
+        QFAIL("decoded");
+    } catch (const viewer::DecodeFailure &failure) {
+        QCOMPARE(failure.Reason(), QStringLiteral("рисунок JPEG разбирается дольше 0.001 с"));
+    } catch (const std::exception &error) {
+        QFAIL(Unexpected(error).constData());
+    }
+}
+
+namespace {
+
+// Another picture written over the file in place by another process, as
+// `dd conv=notrunc` does: the size stays, the bytes and the time change.
+void WriteOver(const QString &target, const QString &source)
+{
+    QProcess dd;
+    dd.start(QStringLiteral("dd"),
+        {QStringLiteral("if=") + source, QStringLiteral("of=") + target,
+            QStringLiteral("conv=notrunc"), QStringLiteral("status=none")});
+    QVERIFY(dd.waitForFinished(10000));
+    QCOMPARE(dd.exitCode(), 0);
+}
+
+// Written an hour ago, so that a rewrite now is another modification time
+// whatever the clock's grain.
+bool WriteOldFile(const QString &name, const QByteArray &bytes)
+{
+    if (!WriteFileBytes(name, bytes))
+        return false;
+    timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    return utimensat(AT_FDCWD, QFile::encodeName(name).constData(), times, 0) == 0;
+}
+
+} // namespace
+
+// A smaller picture of the same size written over a larger one while it is
+// decoded gave rows of both. Once the file changes after it was opened, what
+// was read is refused, however far the decoding had come; the picture shown
+// is always one of the two whole.
+void PictureLoaderTest::pictureWrittenOverIsRefused()
+{
+    const QByteArray larger = EncodeJpeg(PatternPicture(3000, 2000), {.quality = 95});
+    const QByteArray smaller = EncodeJpeg(TwoColourPicture(3000, 2000), {.quality = 50});
+    QVERIFY(smaller.size() < larger.size());
+    QImage before, after;
+    try {
+        QVERIFY(WriteFileBytes(QStringLiteral("before.jpg"), larger));
+        QVERIFY(WriteFileBytes(QStringLiteral("after.jpg"), smaller));
+        before = viewer::LoadPicture(QStringLiteral("before.jpg"));
+        after = viewer::LoadPicture(QStringLiteral("after.jpg"));
+
+        // Between opening and reading: the new bytes are read whole, but
+        // the file is not the one opened.
+        QVERIFY(WriteOldFile(QStringLiteral("shown.jpg"), larger));
+        viewer::PictureFile file(QStringLiteral("shown.jpg"));
+        WriteOver(QStringLiteral("shown.jpg"), QStringLiteral("after.jpg"));
+        QVERIFY(viewer::DecodeJpeg(file) == after);
+        QVERIFY(!file.Unchanged());
+    } catch (const std::exception &error) {
+        QFAIL(Unexpected(error).constData());
+    }
+
+    // During the decoding, by a process started just before it.
+    int refused = 0, old = 0, fresh = 0;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        QVERIFY(WriteOldFile(QStringLiteral("shown.jpg"), larger));
+        QProcess dd;
+        dd.start(QStringLiteral("dd"),
+            {QStringLiteral("if=after.jpg"), QStringLiteral("of=shown.jpg"),
+                QStringLiteral("conv=notrunc"), QStringLiteral("status=none")});
+        QVERIFY(dd.waitForStarted());
+        try {
+            const QImage shown = viewer::LoadPicture(QStringLiteral("shown.jpg"));
+            QVERIFY2(shown == before || shown == after, "a picture that is neither");
+            ++(shown == before ? old : fresh);
+        } catch (const viewer::PictureError &error) {
+            QVERIFY2(QString::fromStdString(error.what()).contains(viewer::ChangedWhileRead()),
+                error.what());
+            ++refused;
+        }
+        QVERIFY(dd.waitForFinished(10000));
+    }
+    qInfo("old picture %d, new picture %d, refused %d", old, fresh, refused);
 }
 
 TAVREL_GUILESS_TEST_MAIN(PictureLoaderTest)

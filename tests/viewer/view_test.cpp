@@ -36,6 +36,7 @@ private slots:
     void failedLoadKeepsPicture();
     void truncatedMetafileModuleKeepsPicture();
     void showModalReturnsWhenClosed();
+    void closedWindowKeepsNoPicture();
 
 private:
     static void ClickFit(TForm2 &form);
@@ -302,6 +303,22 @@ void ViewTest::showModalReturnsWhenClosed()
     QCOMPARE(seen, &form);
     QCOMPARE(rangesSeen, m_large);
     QVERIFY(!form.isVisible());
+}
+
+// Closed, the window lets its picture go, so that the next one never shares
+// the memory with it.
+void ViewTest::closedWindowKeepsNoPicture()
+{
+    TForm2 form(nullptr);
+    QSize shown;
+    QTimer::singleShot(0, this, [&] {
+        shown = form.Image1->Picture().size();
+        form.close();
+    });
+    form.ShowPicture(QStringLiteral("Варианты"), QStringLiteral("large.bmp"), QString(), nullptr);
+    QCOMPARE(shown, m_large);
+    QVERIFY(form.Image1->Picture().isNull());
+    QCOMPARE(form.ScrollRanges(), QSize(0, 0));
 }
 
 TAVREL_TEST_MAIN(ViewTest)
