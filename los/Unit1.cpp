@@ -8,7 +8,7 @@
 #include "desktop/form_kit.h"
 #include "desktop/message_box.h"
 #include "desktop/user_file.h"
-#include "desktop/wheel_lists.h"
+#include "common/wheel_lists.h"
 #include "desktop/window_placement.h"
 #include "picture_dialog.h"
 #include "viewer/view.h"
@@ -59,7 +59,7 @@ void TForm1::CreateControls()
     // clang-format off
     desktop::MakeControls(*this, {
         {&lbl1,      "lbl1",      "Выберите  тип обрабатываемого колеса", {65, 31}},
-        {&ComboBox1, "ComboBox1", {}, {279, 27}, {145, 21}, desktop::WheelKindItems()},
+        {&ComboBox1, "ComboBox1", {}, {279, 27}, {145, 21}, common::WheelKindItems()},
         {&lbl2,      "lbl2",      "Число зубьев колеса", {164, 56}},
         {&lbl7,      "lbl7",      "шт.", {408, 58}},
         {&edt2,      "edt2",      {}, {281, 53}, {121, 21}},
@@ -73,8 +73,8 @@ void TForm1::CreateControls()
         {&lbl13,     "lbl13",     "мм/об", {408, 136}},
         {&edt6,      "edt6",      {}, {281, 131}, {121, 21}},
         {&lbl8,      "lbl8",      "Номер варианта обработки", {129, 159}},
-        {&cbPZ,      "cbPZ",      {}, {282, 156}, {112, 21}, desktop::SpurVariantItems()},
-        {&cbKZ,      "cbKZ",      {}, {282, 156}, {112, 21}, desktop::HelicalVariantItems()},
+        {&cbPZ,      "cbPZ",      {}, {282, 156}, {112, 21}, common::SpurVariantItems()},
+        {&cbKZ,      "cbKZ",      {}, {282, 156}, {112, 21}, common::HelicalVariantItems()},
         {&btn2,      "btn2",      "Выбор схемы", {405, 154}, {79, 25}},
         {&BitBtn1,   "BitBtn1",   "Выбор файлов", {483, 154}, {82, 25}},
         {&btn1,      "btn1",      "Произвести расчёт Los ", {269, 185}, {139, 25}},
@@ -199,7 +199,7 @@ void TForm1::BitBtn1Click()
 
 calc::WheelTexts TForm1::RunTexts() const
 {
-    return desktop::ReadWheelTexts({*ComboBox1, *edt2, *edt3, *edt4, *edt6, *cbPZ, *cbKZ});
+    return common::ReadWheelTexts({*ComboBox1, *edt2, *edt3, *edt4, *edt6, *cbPZ, *cbKZ});
 }
 
 void TForm1::SetResultText(const std::string &text)

@@ -2,7 +2,7 @@
 
 #include "calc/cp1251.h"
 #include "calc/errors.h"
-#include "desktop/scheme_pictures.h"
+#include "common/scheme_pictures.h"
 #include "desktop/user_file.h"
 
 #include <QFileInfo>
@@ -56,7 +56,7 @@ QString ShemesFileName()
 
 PictureFiles DefaultPictureFiles()
 {
-    return {desktop::SpurSchemeFile(), desktop::HelicalSchemeFile()};
+    return {common::SpurSchemeFile(), common::HelicalSchemeFile()};
 }
 
 std::optional<PictureFiles> ReadShemesFile(const QString &fileName)

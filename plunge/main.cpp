@@ -10,8 +10,8 @@
 #include "desktop/fonts.h"
 #include "desktop/form_kit.h"
 #include "desktop/message_box.h"
-#include "desktop/scheme_pictures.h"
-#include "desktop/wheel_lists.h"
+#include "common/scheme_pictures.h"
+#include "common/wheel_lists.h"
 #include "desktop/window_placement.h"
 
 #include <QComboBox>
@@ -69,7 +69,7 @@ void TForm1::CreateControls()
     // clang-format off
     desktop::MakeControls(*this, {
         {&lbl1,      "lbl1",      "Вид обрабатываемого колеса", {223, 58}},
-        {&ComboBox1, "ComboBox1", {}, {381, 54}, {145, 21}, desktop::WheelKindItems()},
+        {&ComboBox1, "ComboBox1", {}, {381, 54}, {145, 21}, common::WheelKindItems()},
         {&lbl2,      "lbl2",      "Число зубьев колеса", {272, 83}},
         {&lbl7,      "lbl7",      "шт.", {510, 88}},
         {&edt2,      "edt2",      {}, {383, 80}, {121, 21}},
@@ -88,8 +88,8 @@ void TForm1::CreateControls()
         {&Button1,   "Button1",   "Варианты", {510, 184}, {91, 25}},
         {&lbl8,      "lbl8",      "Номер варианта зубофрезерования колеса "
                                   "червячно-модульной фрезой", {8, 222}},
-        {&cbPZ,      "cbPZ",      {}, {384, 219}, {121, 21}, desktop::SpurVariantItems()},
-        {&cbKZ,      "cbKZ",      {}, {384, 219}, {121, 21}, desktop::HelicalVariantItems()},
+        {&cbPZ,      "cbPZ",      {}, {384, 219}, {121, 21}, common::SpurVariantItems()},
+        {&cbKZ,      "cbKZ",      {}, {384, 219}, {121, 21}, common::HelicalVariantItems()},
         {&btn2,      "btn2",      "Выбор схемы", {510, 217}, {91, 25}},
         {&lbl15,     "lbl15",     "Наружный диаметр новой червячно-модульной фрезы",
                                   {102, 250}},
@@ -204,9 +204,9 @@ TForm3 &TForm1::ProtocolWindow() const
 
 void TForm1::FormCreate()
 {
-    m_pictures.spurScheme = desktop::SpurSchemeFile();
-    m_pictures.helicalScheme = desktop::HelicalSchemeFile();
-    m_pictures.variants = desktop::VariantsPictureFile();
+    m_pictures.spurScheme = common::SpurSchemeFile();
+    m_pictures.helicalScheme = common::HelicalSchemeFile();
+    m_pictures.variants = common::VariantsPictureFile();
 }
 
 void TForm1::ComboBox1Change()
@@ -266,7 +266,7 @@ calc::PlungeTexts TForm1::RunTexts() const
 {
     calc::PlungeTexts texts;
     static_cast<calc::WheelTexts &>(texts)
-        = desktop::ReadWheelTexts({*ComboBox1, *edt2, *edt3, *edt4, *edt6, *cbPZ, *cbKZ});
+        = common::ReadWheelTexts({*ComboBox1, *edt2, *edt3, *edt4, *edt6, *cbPZ, *cbKZ});
     texts.wheelType = ComboBox1->currentText().toStdString();
     texts.da0 = Edit1->text().toStdString();
     texts.z0 = Edit2->text().toStdString();

@@ -2,12 +2,12 @@
 #include "los/startup.h"
 
 #include "desktop/application.h"
-#include "desktop/working_folder.h"
+#include "common/working_folder.h"
 
 int main(int argc, char **argv)
 {
     desktop::Application application(argc, argv);
-    desktop::EnterWorkingFolder(application.arguments());
+    common::EnterWorkingFolder(application.arguments());
     const auto windows = los::StartUp();
     return application.exec();
 }

@@ -1,10 +1,10 @@
-#include "working_folder.h"
+#include "common/working_folder.h"
 
 #include "calc/regular_file.h"
 
-#include "message_box.h"
-#include "scheme_pictures.h"
-#include "user_file.h"
+#include "desktop/message_box.h"
+#include "common/scheme_pictures.h"
+#include "desktop/user_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +20,11 @@
 #define TAVREL_DATA_FROM_BIN "../share/tavrel"
 #endif
 
-namespace desktop {
+namespace common {
+
+using desktop::QuotedPath;
+using desktop::ShowMessage;
+using desktop::SystemReason;
 
 namespace {
 
@@ -213,4 +217,4 @@ void EnterWorkingFolder(const QStringList &arguments)
         ShowMessage(problem);
 }
 
-} // namespace desktop
+} // namespace common

@@ -1,11 +1,13 @@
-#include "wheel_lists.h"
+#include "common/wheel_lists.h"
 
-#include "form_kit.h"
+#include "desktop/form_kit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
-namespace desktop {
+namespace common {
+
+using desktop::NumberItems;
 
 QStringList WheelKindItems()
 {
@@ -37,4 +39,4 @@ calc::WheelTexts ReadWheelTexts(const WheelControls &controls)
     return texts;
 }
 
-} // namespace desktop
+} // namespace common

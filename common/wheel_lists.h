@@ -10,7 +10,7 @@
 class QComboBox;
 class QLineEdit;
 
-namespace desktop {
+namespace common {
 
 // Position 0 the spur wheel, position 1 the helical wheel.
 QStringList WheelKindItems();
@@ -27,4 +27,4 @@ struct WheelControls
 };
 calc::WheelTexts ReadWheelTexts(const WheelControls &controls);
 
-} // namespace desktop
+} // namespace common

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace desktop {
+namespace common {
 
 inline QString SpurSchemeFile()
 {
@@ -27,4 +27,4 @@ inline QStringList SchemePictureNames()
     return {SpurSchemeFile(), HelicalSchemeFile(), VariantsPictureFile()};
 }
 
-} // namespace desktop
+} // namespace common

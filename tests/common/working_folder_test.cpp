@@ -2,8 +2,8 @@
 // start, filled with the scheme pictures from the installed data folder, never
 // over a file the user already has there; failures come back as messages.
 #include "desktop/message_box.h"
-#include "desktop/scheme_pictures.h"
-#include "desktop/working_folder.h"
+#include "common/scheme_pictures.h"
+#include "common/working_folder.h"
 #include "support/permission_bits.h"
 #include "support/test_main.h"
 
@@ -16,8 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using desktop::PrepareWorkingFolder;
-using desktop::SchemePictureNames;
+using common::PrepareWorkingFolder;
+using common::SchemePictureNames;
 
 namespace {
 
@@ -43,7 +43,7 @@ QString Prepare(const QString &folder, const QString &dataFolder)
 
 QString MenuFolder()
 {
-    return QFile::decodeName(desktop::MenuWorkingFolder());
+    return QFile::decodeName(common::MenuWorkingFolder());
 }
 
 QByteArray CurrentFolderBytes()
@@ -159,8 +159,8 @@ void WorkingFolderTest::folderIsUnderTheDataHome()
     QVERIFY(QDir().mkpath(started));
     QVERIFY(QDir::setCurrent(started));
 
-    QCOMPARE(desktop::MenuWorkingFolder(), home + expected);
-    desktop::EnterWorkingFolder({QStringLiteral("tavrel2"), desktop::MenuOption()});
+    QCOMPARE(common::MenuWorkingFolder(), home + expected);
+    common::EnterWorkingFolder({QStringLiteral("tavrel2"), common::MenuOption()});
     QVERIFY(IsFolder(home + expected));
     QCOMPARE(CurrentFolderBytes(), home + expected);
     QCOMPARE(QDir(started).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
@@ -209,15 +209,15 @@ void WorkingFolderTest::neverOverTheUsersOwnFiles()
 
 void WorkingFolderTest::onlyTheOptionChangesTheFolder()
 {
-    desktop::EnterWorkingFolder({QStringLiteral("tavrel2")});
+    common::EnterWorkingFolder({QStringLiteral("tavrel2")});
     QCOMPARE(QDir::currentPath(), m_previousDir);
     QVERIFY(!QFileInfo::exists(MenuFolder()));
 
     // The program's own name is not an option, even when it reads "--menu".
-    desktop::EnterWorkingFolder({desktop::MenuOption()});
+    common::EnterWorkingFolder({common::MenuOption()});
     QCOMPARE(QDir::currentPath(), m_previousDir);
 
-    desktop::EnterWorkingFolder({QStringLiteral("tavrel2"), desktop::MenuOption()});
+    common::EnterWorkingFolder({QStringLiteral("tavrel2"), common::MenuOption()});
     QCOMPARE(QDir::currentPath(), QDir(MenuFolder()).canonicalPath());
 }
 
@@ -297,7 +297,7 @@ void WorkingFolderTest::failuresNameTheFolderAndTheReason()
 void WorkingFolderTest::failureIsShownAndTheProgramGoesOn()
 {
     // The test program has no installed data beside it, so the copy fails.
-    desktop::EnterWorkingFolder({QStringLiteral("tavrel2"), desktop::MenuOption()});
+    common::EnterWorkingFolder({QStringLiteral("tavrel2"), common::MenuOption()});
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages[0].startsWith(QStringLiteral("Не удалось скопировать схему")),
         qPrintable(m_messages[0]));
@@ -310,7 +310,7 @@ void WorkingFolderTest::failureIsShownAndTheProgramGoesOn()
     const QString file = MenuFolder() + QStringLiteral("-file");
     Write(file, "x");
     qputenv("XDG_DATA_HOME", QFile::encodeName(file));
-    desktop::EnterWorkingFolder({QStringLiteral("tavrel"), desktop::MenuOption()});
+    common::EnterWorkingFolder({QStringLiteral("tavrel"), common::MenuOption()});
     QCOMPARE(m_messages,
         QStringList(
             QStringLiteral("Не удалось создать рабочую папку «%1/tavrel»: «%1» — файл, а не "

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace desktop {
+namespace common {
 
 // "--menu", the option of both programs' menu entries.
 QString MenuOption();
@@ -33,4 +33,4 @@ QString PrepareWorkingFolder(const QByteArray &folder, const QString &dataFolder
 // (in the current folder when the folder could not be entered).
 void EnterWorkingFolder(const QStringList &arguments);
 
-} // namespace desktop
+} // namespace common
