@@ -2,7 +2,6 @@
 
 #include "desktop/user_file.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFont>
 #include <QList>
@@ -10,16 +9,17 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QString>
-#include <QTextBlock>
-#include <QTextDocument>
+#include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
 #include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <memory>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 namespace plunge {
 
@@ -106,17 +106,15 @@ QString PaintPages(const QString &text, const QFont &font, QPrinter &printer, QP
     if (area.width() < 1 || area.height() < 1)
         return QStringLiteral("на странице не остаётся места для текста");
 
-    QTextDocument document;
-    document.documentLayout()->setPaintDevice(&printer);
-    document.setDefaultFont(font);
-    QTextOption option = document.defaultTextOption();
+    // Each text line is laid out on its own, once: a QTextDocument would lay
+    // the whole text out again for every page it is asked about.
+    QTextOption option;
     // Protocol lines have few spaces: a line too long for the page breaks at
     // a space where it can, anywhere where it must.
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document.setDefaultTextOption(option);
-    document.setDocumentMargin(0);
-    document.setPlainText(text);
-    document.setTextWidth(area.width());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    layouts.reserve(lines.size());
 
     // Each line goes whole on a page: a line that would cross the bottom of
     // the page starts the next one.
@@ -126,12 +124,22 @@ QString PaintPages(const QString &text, const QFont &font, QPrinter &printer, QP
         QPointF blockCorner;
         qsizetype page;
     };
-    QList<PlacedLine> placed;
+    std::vector<PlacedLine> placed;
+    double y = 0.0;
     double pageTop = 0.0;
     qsizetype page = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QPointF corner = document.documentLayout()->blockBoundingRect(block).topLeft();
-        const QTextLayout *layout = block.layout();
+    for (const QString &textLine : lines) {
+        auto layout = std::make_unique<QTextLayout>(textLine, font, &printer);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        double height = 0.0;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(area.width());
+            line.setPosition(QPointF(0.0, height));
+            height += line.height();
+        }
+        layout->endLayout();
+        const QPointF corner(0.0, y);
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             const double top = corner.y() + line.y();
@@ -139,8 +147,10 @@ QString PaintPages(const QString &text, const QFont &font, QPrinter &printer, QP
                 pageTop = top;
                 ++page;
             }
-            placed.append({line, corner - QPointF(0, pageTop), page});
+            placed.push_back({line, corner - QPointF(0, pageTop), page});
         }
+        y += height;
+        layouts.push_back(std::move(layout));
     }
 
     qsizetype painted = 0;

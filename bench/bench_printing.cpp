@@ -1,0 +1,68 @@
+// Printing a long edited protocol against saving it: the protocol window's
+// printing (layout and painting into a PDF file) and its saving
+// (WriteProtocolFile) of the same text, 10 000 and 100 000 lines of a
+// protocol's width. Printing lays the text out once, so the two grow alike.
+#include "plunge/protocol_printing.h"
+#include "plunge/protocol_text.h"
+
+#include "desktop/application.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QString>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Lines like a calculation's: a label, a value and a unit, some too long for
+// the page, so that a few of them wrap.
+QString ProtocolOf(int lines)
+{
+    QString text;
+    for (int i = 0; i < lines; ++i) {
+        text += QStringLiteral("Строка %1: диаметр заготовки = %2 мм").arg(i).arg(40.0 + i % 97);
+        if (i % 50 == 0)
+            text += QStringLiteral(" — примечание, которое не помещается в ширину страницы и "
+                                   "переносится на следующую строку");
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+void BM_PrintToPdf(benchmark::State &state)
+{
+    const QString text = ProtocolOf(int(state.range(0)));
+    const QString path = QDir::temp().filePath(QStringLiteral("bench_printing.pdf"));
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        plunge::PrintProtocol(text, desktop::ProtocolFont(), printer);
+    }
+    state.counters["bytes"] = double(QFile(path).size());
+    QFile::remove(path);
+}
+BENCHMARK(BM_PrintToPdf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.1);
+
+void BM_SaveProtocol(benchmark::State &state)
+{
+    const QString text = ProtocolOf(int(state.range(0)));
+    const QString path = QDir::temp().filePath(QStringLiteral("bench_printing.txt"));
+    for (auto _ : state)
+        plunge::WriteProtocolFile(path, text);
+    QFile::remove(path);
+}
+BENCHMARK(BM_SaveProtocol)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
