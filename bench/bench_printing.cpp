@@ -1,11 +1,13 @@
 // Printing a long edited protocol against saving it: the protocol window's
-// printing (layout and painting into a PDF file) and its saving
+// printing (layout and painting into a PDF, the file written as the program
+// writes it) and its saving
 // (WriteProtocolFile) of the same text, 10 000 and 100 000 lines of a
 // protocol's width. Printing lays the text out once, so the two grow alike.
 #include "plunge/protocol_printing.h"
 #include "plunge/protocol_text.h"
 
 #include "desktop/application.h"
+#include "desktop/user_file.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,7 +41,9 @@ void BM_PrintToPdf(benchmark::State &state)
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
-        plunge::PrintProtocol(text, desktop::ProtocolFont(), printer);
+        const plunge::PrintoutFile file
+            = plunge::PrintProtocol(text, desktop::ProtocolFont(), printer);
+        desktop::ReplaceFile(file.path, file.pdf);
     }
     state.counters["bytes"] = double(QFile(path).size());
     QFile::remove(path);

@@ -1,5 +1,5 @@
 // The printing module: the protocol window's printer on Qt Print Support.
-#include "plunge/protocol_printer.h"
+#include "plunge/printing_module.h"
 #include "plunge/protocol_printing.h"
 
 #include <QPrintDialog>
@@ -7,31 +7,42 @@
 
 namespace plunge {
 
+struct ModulePrinter
+{
+    QPrinter printer {QPrinter::HighResolution};
+};
+
 namespace {
 
-class QtProtocolPrinter : public ProtocolPrinter
+ModulePrinter *MakePrinter()
 {
-public:
-    std::unique_ptr<QDialog> SetUpDialog(QWidget *parent) override
-    {
-        return std::make_unique<QPrintDialog>(&m_printer, parent);
-    }
+    return new ModulePrinter;
+}
 
-    void Print(const QString &document, const QString &text, const QFont &screenFont) override
-    {
-        m_printer.setDocName(document);
-        PrintProtocol(text, screenFont, m_printer);
-    }
+void DestroyPrinter(ModulePrinter *printer)
+{
+    delete printer;
+}
 
-private:
-    QPrinter m_printer {QPrinter::HighResolution};
-};
+std::unique_ptr<QDialog> SetUpDialog(ModulePrinter &printer, QWidget *parent)
+{
+    return std::make_unique<QPrintDialog>(&printer.printer, parent);
+}
+
+PrintoutFile Print(
+    ModulePrinter &printer, const QString &document, const QString &text, const QFont &screenFont)
+{
+    printer.printer.setDocName(document);
+    return PrintProtocol(text, screenFont, printer.printer);
+}
 
 } // namespace
 
 } // namespace plunge
 
-extern "C" plunge::ProtocolPrinter *tavrel_make_protocol_printer()
+extern "C" const plunge::PrintingModule *tavrel_printing_module()
 {
-    return new plunge::QtProtocolPrinter;
+    static const plunge::PrintingModule module {
+        plunge::MakePrinter, plunge::DestroyPrinter, plunge::SetUpDialog, plunge::Print};
+    return &module;
 }

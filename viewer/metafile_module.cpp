@@ -4,7 +4,6 @@
 #include "viewer/metafile_module.h"
 
 #include "viewer/decode_failure.h"
-#include "viewer/metafile_reader.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

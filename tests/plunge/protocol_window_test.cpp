@@ -416,13 +416,64 @@ private slots:
             });
             TAVREL_CLICK(Form(), "ToolButton2");
         }
-        const QString start
-            = QStringLiteral("Не удалось напечатать протокол в файл «%1»: ").arg(missing);
+        // The printout is a file of the user's, written as every other one.
+        const QString start = QStringLiteral("Не удалось записать файл «%1»: ").arg(missing);
         QCOMPARE(m_fixture->Messages().size(), 1);
         const QString report = m_fixture->Messages().front();
         QVERIFY2(report.startsWith(start) && report.size() > start.size() + 2, qPrintable(report));
         QVERIFY(Form().isVisible());
         QVERIFY(!FileBytes(pdf).isEmpty());
+    }
+
+    void printOntoAFullDiskLeavesNoBrokenFile_data()
+    {
+        QTest::addColumn<int>("freeBytes");
+        QTest::addColumn<bool>("oldCopy");
+        QTest::newRow("no space left") << 0 << false;
+        QTest::newRow("8 KiB left for a larger printout") << 8192 << false;
+        QTest::newRow("8 KiB left, an older printout there") << 8192 << true;
+    }
+
+    // A printout into a file on a full disk is reported with the file and the
+    // reason; no broken file is left, an older printout stays whole, and the
+    // next printout elsewhere works.
+    void printOntoAFullDiskLeavesNoBrokenFile()
+    {
+        QFETCH(int, freeBytes);
+        QFETCH(bool, oldCopy);
+        SmallDisk disk(m_fixture->Path("disk").toStdString(), 256 * 1024);
+        if (!disk.Mounted())
+            QSKIP("mounting a small disk needs root (the right to mount)");
+        const QString pdf = m_fixture->Path("disk/protocol.pdf");
+        const QByteArray old(4000, 'o');
+        if (oldCopy)
+            QVERIFY(WriteFileBytes(pdf, old));
+        QVERIFY(disk.Fill(freeBytes));
+        QStringList lines;
+        for (int i = 1; i <= 400; ++i)
+            lines.append(
+                QStringLiteral("Строка %1: величина врезания dvr = %2 мм").arg(i).arg(i * 0.125));
+        Form().LoadText(lines.join('\n'));
+        const QString elsewhere = m_fixture->Path("protocol.pdf");
+        for (const QString &target : {pdf, elsewhere}) {
+            desktop::QueueDialogAnswer([target](QDialog &dialog) {
+                qobject_cast<QPrintDialog *>(&dialog)->printer()->setOutputFileName(target);
+                return int(QDialog::Accepted);
+            });
+            TAVREL_CLICK(Form(), "ToolButton2");
+        }
+        QCOMPARE(m_fixture->Messages(),
+            QStringList {
+                QStringLiteral("Не удалось записать файл «%1»: на диске нет места.").arg(pdf)});
+        QStringList expected {"filler"};
+        if (oldCopy) {
+            expected.append("protocol.pdf");
+            QCOMPARE(FileBytes(pdf), old);
+        }
+        QCOMPARE(QDir(m_fixture->Path("disk")).entryList(QDir::Files | QDir::Hidden), expected);
+        QString why;
+        QVERIFY2(
+            plunge_test::IsLegiblePrintout(elsewhere, lines.join('\n'), &why), qPrintable(why));
     }
 
     // The memo's font at its point size on every page, long lines kept within
