@@ -47,20 +47,29 @@ QString AskSpooler(const QByteArray &printer)
     http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
         kSpoolerAnswerMs, nullptr);
     if (http == nullptr) {
-        if (errno == ENOENT || errno == ECONNREFUSED)
-            return QStringLiteral("служба печати не запущена");
-        return QStringLiteral("служба печати не отвечает");
+        // A hung spooler still takes connections: only one that was not
+        // reached in time was there at all.
+        if (errno == ETIMEDOUT)
+            return QStringLiteral("служба печати не отвечает");
+        return QStringLiteral("служба печати не запущена");
     }
     bool timedOut = false;
     httpSetTimeout(http, kSpoolerAnswerMs / 1000.0, GiveUp, &timedOut);
-    cups_dest_t *dest
-        = cupsGetNamedDest(http, printer.isEmpty() ? nullptr : printer.constData(), nullptr);
+    // The printer's state, asked of the queue by name on this connection
+    // (the spooler's destination look-ups use a connection of their own).
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+        "/printers/%s", printer.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+        "printer-state");
+    ipp_t *response = cupsDoRequest(http, request, "/");
     const ipp_status_t status = cupsLastError();
+    ippDelete(response);
     httpClose(http);
-    if (dest != nullptr) {
-        cupsFreeDests(1, dest);
+    if (response != nullptr && status <= 0x00ff)
         return QString();
-    }
     if (timedOut)
         return QStringLiteral("служба печати не отвечает");
     const QString reason = StatusReason(status);

@@ -27,20 +27,30 @@ namespace {
 // printer reports no margins (printing to a PDF file).
 constexpr double kMinimumMarginMm = 15.0;
 
+QString PrinterDestination(const QString &name)
+{
+    return QStringLiteral("на принтере «%1»").arg(name);
+}
+
 // Names where the printout was to go.
 QString Destination(const QPrinter &printer)
 {
     if (!printer.outputFileName().isEmpty()) {
         return QStringLiteral("в файл «%1»").arg(printer.outputFileName());
     }
-    return QStringLiteral("на принтере «%1»").arg(printer.printerName());
+    return PrinterDestination(printer.printerName());
+}
+
+QString Failure(const QString &destination, const QString &cause)
+{
+    QString text = QStringLiteral("Не удалось напечатать протокол %1").arg(destination);
+    text += cause.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1.").arg(cause);
+    return text;
 }
 
 [[noreturn]] void Fail(const QPrinter &printer, const QString &cause)
 {
-    QString text = QStringLiteral("Не удалось напечатать протокол %1").arg(Destination(printer));
-    text += cause.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1.").arg(cause);
-    throw std::runtime_error(text.toStdString());
+    throw std::runtime_error(Failure(Destination(printer), cause).toStdString());
 }
 
 // The part of the page the text goes in, in device pixels relative to the
@@ -123,6 +133,11 @@ QString PaintPages(const QString &text, const QFont &font, QPrinter &printer, QP
 }
 
 } // namespace
+
+QString PrinterFailure(const QString &printer, const QString &cause)
+{
+    return Failure(PrinterDestination(printer), cause);
+}
 
 QFont PrintFont(const QFont &screenFont)
 {

@@ -6,8 +6,12 @@
 
 class QFont;
 class QPrinter;
+class QString;
 
 namespace plunge {
+
+// «Не удалось напечатать протокол на принтере «printer»: cause.»
+QString PrinterFailure(const QString &printer, const QString &cause);
 
 // The screen font at the size it has on a 96-dpi screen, in points, so that
 // paper shows what the window shows (Courier New 13 px is 9.75 pt).
