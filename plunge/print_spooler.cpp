@@ -25,8 +25,9 @@ QString StatusReason(ipp_status_t status)
     case IPP_STATUS_ERROR_BUSY:
         return QStringLiteral("служба печати занята");
     case IPP_STATUS_ERROR_REQUEST_ENTITY:
-    case IPP_STATUS_ERROR_DOCUMENT_ACCESS:
-    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_ERROR:
+    case IPP_STATUS_ERROR_REQUEST_VALUE:
+        // What a spooler whose disk is full answers to the document (HTTP's
+        // "request too large", which libcups files under the second).
         return QStringLiteral("служба печати не смогла сохранить задание");
     default:
         return QString();
@@ -92,7 +93,9 @@ QString SpoolerRefusal()
     // IPP status codes up to 0x00ff are successes.
     if (status <= 0x00ff)
         return QString();
-    if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_NOT_FOUND)
+    // These say in full why the job did not go through.
+    if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_NOT_FOUND
+        || status == IPP_STATUS_ERROR_REQUEST_ENTITY || status == IPP_STATUS_ERROR_REQUEST_VALUE)
         return StatusReason(status);
     QString reason = StatusReason(status);
     if (reason.isEmpty()) {

@@ -10,7 +10,9 @@ set -euo pipefail
 program=$(realpath "$1")
 work=$(mktemp -d)
 cupsd_pid=
+spool_disk=
 cleanup() {
+  [[ -z $spool_disk ]] || umount -l "$spool_disk" 2>/dev/null || true
   if [[ -n $cupsd_pid ]]; then
     # A test stops the daemon for a while: it is to end, not to hang here.
     kill -CONT "$cupsd_pid" 2>/dev/null || true
@@ -138,6 +140,18 @@ cat >"$work/job.test" <<'IPP'
 IPP
 
 export TAVREL_CUPS_JOBS_TEST=$work/jobs.test TAVREL_CUPS_JOB_TEST=$work/job.test
+
+# A spool disk with no room left, mounted over the spool folder for one run
+# (mounting needs root; elsewhere the run is left out).
+if [[ $(id -u) -eq 0 ]] && mount -t tmpfs -o size=64k tmpfs "$work/spool" 2>/dev/null; then
+  spool_disk=$work/spool
+  chmod 755 "$work/spool"
+  dd if=/dev/zero of="$work/spool/filler" bs=4096 2>/dev/null || true
+  TAVREL_CUPS_QUEUE=$queue TAVREL_CUPS_SPOOL_FULL=1 \
+    "$program" spoolerThatCannotStoreIsReported || fail "printing with a full spool disk"
+  umount -l "$work/spool"
+  spool_disk=
+fi
 TAVREL_CUPS_QUEUE=$queue TAVREL_CUPS_SPOOL=$work/spool \
   TAVREL_CUPS_GONE_QUEUE=$gone TAVREL_CUPSD_PID=$cupsd_pid \
   "$program" printsThroughTheSpooler refusedJobIsReported deletedPrinterIsReported \

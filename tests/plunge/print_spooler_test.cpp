@@ -329,6 +329,22 @@ private slots:
         QCOMPARE(job.state, QStringLiteral("completed"));
     }
 
+    // A spooler whose disk is full (the script mounts one for this run):
+    // the job it cannot store is reported.
+    void spoolerThatCannotStoreIsReported()
+    {
+        if (qEnvironmentVariableIsEmpty("TAVREL_CUPS_SPOOL_FULL"))
+            QSKIP("needs the full spool disk that e2e_print_spooler.sh mounts");
+        bool seen = false;
+        PrintFromTheProtocolWindow(SetUpAnswer(false, &seen));
+        QVERIFY(seen);
+        const QString expected = QStringLiteral("Не удалось напечатать протокол на принтере «%1»: "
+                                                "служба печати не смогла сохранить задание.")
+                                     .arg(qEnvironmentVariable("TAVREL_CUPS_QUEUE"));
+        QVERIFY2(m_fixture->Messages() == QStringList {expected},
+            qPrintable(m_fixture->Messages().join('\n')));
+    }
+
     // A printer deleted while the set-up dialog is open is named as such.
     void deletedPrinterIsReported()
     {
