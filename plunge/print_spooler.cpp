@@ -67,14 +67,19 @@ QString AskSpooler(const QByteArray &printer)
         "printer-state");
     ipp_t *response = cupsDoRequest(http, request, "/");
     const ipp_status_t status = cupsLastError();
+    const QString text = QString::fromUtf8(cupsLastErrorString());
+    const bool answered = response != nullptr;
     ippDelete(response);
     httpClose(http);
-    if (response != nullptr && status <= 0x00ff)
+    // No answer at all: silence, or a spooler that went away under the
+    // connection.
+    if (!answered)
+        return timedOut ? QStringLiteral("служба печати не отвечает")
+                        : QStringLiteral("служба печати не запущена");
+    if (status <= 0x00ff)
         return QString();
-    if (timedOut)
-        return QStringLiteral("служба печати не отвечает");
     const QString reason = StatusReason(status);
-    return reason.isEmpty() ? QStringLiteral("принтер не найден") : reason;
+    return reason.isEmpty() ? QStringLiteral("служба печати отказала (%1)").arg(text) : reason;
 }
 
 } // namespace

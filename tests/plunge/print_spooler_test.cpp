@@ -403,9 +403,11 @@ private slots:
         if (signal == SIGSTOP)
             ::kill(spooler, SIGCONT);
         QVERIFY(seen);
-        QCOMPARE(m_fixture->Messages(),
-            QStringList {QStringLiteral("Не удалось напечатать протокол на принтере «%1»: %2.")
-                             .arg(qEnvironmentVariable("TAVREL_CUPS_QUEUE"), reason)});
+        const QString expected
+            = QStringLiteral("Не удалось напечатать протокол на принтере «%1»: %2.")
+                  .arg(qEnvironmentVariable("TAVREL_CUPS_QUEUE"), reason);
+        QVERIFY2(m_fixture->Messages() == QStringList {expected},
+            qPrintable(m_fixture->Messages().join('\n')));
         QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
         if (signal == SIGKILL)
             return;
