@@ -335,6 +335,9 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("TAVREL_CUPS_SPOOL_FULL"))
             QSKIP("needs the full spool disk that e2e_print_spooler.sh mounts");
+        QString why;
+        const QList<int> before = JobIds(&why);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
         bool seen = false;
         PrintFromTheProtocolWindow(SetUpAnswer(false, &seen));
         QVERIFY(seen);
@@ -343,6 +346,14 @@ private slots:
                                      .arg(qEnvironmentVariable("TAVREL_CUPS_QUEUE"));
         QVERIFY2(m_fixture->Messages() == QStringList {expected},
             qPrintable(m_fixture->Messages().join('\n')));
+        // No broken job is left waiting in the queue.
+        for (int id : JobIds(&why)) {
+            if (before.contains(id))
+                continue;
+            const Job job = JobAttributes(id, &why);
+            QVERIFY2(job.state == "canceled" || job.state == "aborted",
+                qPrintable(QStringLiteral("job %1 is %2").arg(id).arg(job.state)));
+        }
     }
 
     // A printer deleted while the set-up dialog is open is named as such.
