@@ -3,21 +3,17 @@
 #include "plunge/print_spooler.h"
 
 #include <QFont>
-#include <QList>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QString>
-#include <QStringList>
+#include <QStringTokenizer>
 #include <QTextLayout>
 #include <QTextOption>
-#include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <unistd.h>
-#include <vector>
 
 namespace plunge {
 
@@ -73,61 +69,38 @@ QString PaintPages(const QString &text, const QFont &font, QPrinter &printer, QP
     if (area.width() < 1 || area.height() < 1)
         return QStringLiteral("на странице не остаётся места для текста");
 
-    // Each text line is laid out on its own, once: a QTextDocument would lay
-    // the whole text out again for every page it is asked about.
+    // Each text line is laid out on its own, once, and painted at once: a
+    // QTextDocument would lay the whole text out again for every page it is
+    // asked about, and nothing of a painted line is needed after.
     QTextOption option;
     // Protocol lines have few spaces: a line too long for the page breaks at
     // a space where it can, anywhere where it must.
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    std::vector<std::unique_ptr<QTextLayout>> layouts;
-    layouts.reserve(lines.size());
-
-    // Each line goes whole on a page: a line that would cross the bottom of
-    // the page starts the next one.
-    struct PlacedLine
-    {
-        QTextLine line;
-        QPointF blockCorner;
-        qsizetype page;
-    };
-    std::vector<PlacedLine> placed;
-    double y = 0.0;
+    double y = 0.0; // of the line's top, from the top of the first page
     double pageTop = 0.0;
     qsizetype page = 0;
-    for (const QString &textLine : lines) {
-        auto layout = std::make_unique<QTextLayout>(textLine, font, &printer);
-        layout->setTextOption(option);
-        layout->beginLayout();
-        double height = 0.0;
-        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+    for (const QStringView textLine : QStringTokenizer(text, QLatin1Char('\n'))) {
+        QTextLayout layout(textLine.toString(), font, &printer);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(area.width());
-            line.setPosition(QPointF(0.0, height));
-            height += line.height();
+            line.setPosition(QPointF(0.0, y));
+            y += line.height();
         }
-        layout->endLayout();
-        const QPointF corner(0.0, y);
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            const double top = corner.y() + line.y();
-            if (top + line.height() - pageTop > area.height() && top > pageTop) {
-                pageTop = top;
+        layout.endLayout();
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            // Each line goes whole on a page: a line that would cross the
+            // bottom of the page starts the next one.
+            if (line.y() + line.height() - pageTop > area.height() && line.y() > pageTop) {
+                pageTop = line.y();
                 ++page;
+                if (!printer.newPage())
+                    return QStringLiteral("принтер не начал страницу %1").arg(page + 1);
             }
-            placed.push_back({line, corner - QPointF(0, pageTop), page});
+            line.draw(&painter, area.topLeft() - QPointF(0.0, pageTop));
         }
-        y += height;
-        layouts.push_back(std::move(layout));
-    }
-
-    qsizetype painted = 0;
-    for (const PlacedLine &entry : placed) {
-        if (entry.page != painted) {
-            if (!printer.newPage())
-                return QStringLiteral("принтер не начал страницу %1").arg(entry.page + 1);
-            painted = entry.page;
-        }
-        entry.line.draw(&painter, area.topLeft() + entry.blockCorner);
     }
     return QString();
 }
