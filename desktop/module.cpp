@@ -82,4 +82,11 @@ void *ModuleEntry(const char *file, const char *symbol)
     return entry;
 }
 
+void ThrowEmptyModule(const char *file)
+{
+    throw std::runtime_error(QStringLiteral("модуль программы «%1» не загружается: нет входа")
+                                 .arg(QString::fromUtf8(file))
+                                 .toStdString());
+}
+
 } // namespace desktop

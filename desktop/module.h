@@ -12,5 +12,29 @@ namespace desktop {
 // Throws std::runtime_error in Russian naming the file and why it failed, as
 // the tail of a sentence that says what could not be done.
 void *ModuleEntry(const char *file, const char *symbol);
+// The failure of a module whose entry hands out no contract.
+[[noreturn]] void ThrowEmptyModule(const char *file);
+
+// A module's contract is a struct of function pointers that names its module
+// file and entry (static constexpr char kFile[], kEntry[]); the entry is
+// extern "C" const Contract *entry(). The struct is the only thing a module
+// hands out: a module links nothing of desktop, so no state of desktop exists
+// twice.
+//
+// The contract of that module, loaded by the first thread to ask and the same
+// for the process's life. Throws std::runtime_error as ModuleEntry does; a
+// module that failed to load is tried again on the next use.
+template<class Contract> const Contract &Module()
+{
+    static const Contract *const contract = [] {
+        using Entry = const Contract *(*)();
+        const Contract *found
+            = reinterpret_cast<Entry>(ModuleEntry(Contract::kFile, Contract::kEntry))();
+        if (found == nullptr)
+            ThrowEmptyModule(Contract::kFile);
+        return found;
+    }();
+    return *contract;
+}
 
 } // namespace desktop

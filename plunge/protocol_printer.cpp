@@ -1,20 +1,46 @@
 #include "plunge/protocol_printer.h"
 
 #include "desktop/module.h"
+#include "desktop/user_file.h"
 
+#include <QDialog>
 #include <stdexcept>
 
 namespace plunge {
 
-std::unique_ptr<ProtocolPrinter> MakeProtocolPrinter()
+namespace {
+
+const PrintingModule &LoadedModule()
 {
     try {
-        auto make = reinterpret_cast<ProtocolPrinter *(*)()>(
-            desktop::ModuleEntry(kPrintingModuleFile, kPrintingModuleEntry));
-        return std::unique_ptr<ProtocolPrinter>(make());
+        return desktop::Module<PrintingModule>();
     } catch (const std::runtime_error &error) {
         throw std::runtime_error(std::string("Печать невозможна: ") + error.what());
     }
+}
+
+} // namespace
+
+ProtocolPrinter::ProtocolPrinter()
+    : m_module(LoadedModule())
+    , m_printer(m_module.makePrinter())
+{ }
+
+ProtocolPrinter::~ProtocolPrinter()
+{
+    m_module.destroyPrinter(m_printer);
+}
+
+std::unique_ptr<QDialog> ProtocolPrinter::SetUpDialog(QWidget *parent)
+{
+    return m_module.setUpDialog(*m_printer, parent);
+}
+
+void ProtocolPrinter::Print(const QString &document, const QString &text, const QFont &screenFont)
+{
+    const PrintoutFile file = m_module.print(*m_printer, document, text, screenFont);
+    if (!file.path.isEmpty())
+        desktop::ReplaceFile(file.path, file.pdf);
 }
 
 } // namespace plunge

@@ -3,34 +3,31 @@
 // when the user first prints.
 #pragma once
 
-#include <memory>
-
-class QDialog;
-class QFont;
-class QString;
-class QWidget;
+#include "plunge/printing_module.h"
 
 namespace plunge {
 
 class ProtocolPrinter
 {
 public:
-    virtual ~ProtocolPrinter() = default;
-    // The printer set-up dialog for this printer, over `parent`; what the user
-    // chooses in it stays with the printer for the next printing.
-    virtual std::unique_ptr<QDialog> SetUpDialog(QWidget *parent) = 0;
-    // Prints `text` as one job named `document` (see PrintProtocol); throws
-    // std::runtime_error naming where it was to go and why it failed.
-    virtual void Print(const QString &document, const QString &text, const QFont &screenFont) = 0;
+    // Loads the printing module (once) and makes its printer; throws
+    // std::runtime_error naming the module when it cannot be loaded.
+    ProtocolPrinter();
+    ~ProtocolPrinter();
+    ProtocolPrinter(const ProtocolPrinter &) = delete;
+    ProtocolPrinter &operator=(const ProtocolPrinter &) = delete;
+
+    // The printer set-up dialog for this printer, over `parent`.
+    std::unique_ptr<QDialog> SetUpDialog(QWidget *parent);
+    // Prints `text` as one job named `document`; a printout into a file is
+    // written as the user's files are. Throws std::runtime_error (a
+    // calc::FileError for the file) naming where it was to go and why it
+    // failed.
+    void Print(const QString &document, const QString &text, const QFont &screenFont);
+
+private:
+    const PrintingModule &m_module;
+    ModulePrinter *m_printer;
 };
 
-inline constexpr char kPrintingModuleFile[] = "tavrel-printing.so";
-inline constexpr char kPrintingModuleEntry[] = "tavrel_make_protocol_printer";
-
-// Loads the printing module (once) and makes a printer; throws
-// std::runtime_error naming the module when it cannot be loaded.
-std::unique_ptr<ProtocolPrinter> MakeProtocolPrinter();
-
 } // namespace plunge
-
-extern "C" plunge::ProtocolPrinter *tavrel_make_protocol_printer();

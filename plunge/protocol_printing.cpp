@@ -1,24 +1,18 @@
-#include "protocol_printing.h"
+#include "plunge/protocol_printing.h"
 
-#include "desktop/user_file.h"
+#include "plunge/print_spooler.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QFile>
 #include <QFont>
-#include <QList>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QString>
-#include <QTextBlock>
-#include <QTextDocument>
+#include <QStringTokenizer>
 #include <QTextLayout>
 #include <QTextOption>
-#include <algorithm>
 #include <cerrno>
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace plunge {
@@ -29,61 +23,30 @@ namespace {
 // printer reports no margins (printing to a PDF file).
 constexpr double kMinimumMarginMm = 15.0;
 
+QString PrinterDestination(const QString &name)
+{
+    return QStringLiteral("на принтере «%1»").arg(name);
+}
+
 // Names where the printout was to go.
 QString Destination(const QPrinter &printer)
 {
     if (!printer.outputFileName().isEmpty()) {
-        return QStringLiteral("в файл %1").arg(desktop::QuotedPath(printer.outputFileName()));
+        return QStringLiteral("в файл «%1»").arg(printer.outputFileName());
     }
-    return QStringLiteral("на принтере «%1»").arg(printer.printerName());
+    return PrinterDestination(printer.printerName());
+}
+
+QString Failure(const QString &destination, const QString &cause)
+{
+    QString text = QStringLiteral("Не удалось напечатать протокол %1").arg(destination);
+    text += cause.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1.").arg(cause);
+    return text;
 }
 
 [[noreturn]] void Fail(const QPrinter &printer, const QString &cause)
 {
-    QString text = QStringLiteral("Не удалось напечатать протокол %1").arg(Destination(printer));
-    text += cause.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1.").arg(cause);
-    throw std::runtime_error(text.toStdString());
-}
-
-// Why the output file could not be opened: the engine does not say, so ask
-// the system the same question without truncating anything.
-QString OutputFileReason(const QString &path)
-{
-    const bool existed = QFile::exists(path);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND, 0666);
-    if (fd < 0)
-        return desktop::SystemReason(errno);
-    ::close(fd);
-    if (!existed)
-        QFile::remove(path);
-    return QString();
-}
-
-// What the spooler answered to the job just sent, when it refused it; empty
-// otherwise. Qt hands the job to libcups and drops the answer, which libcups
-// keeps as the thread's last error. Qt's printing plugin has loaded libcups
-// by then; nothing is loaded here.
-QString SpoolerRefusal()
-{
-    void *cups = ::dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
-    if (!cups)
-        return QString();
-    using LastError = int (*)();
-    using LastErrorText = const char *(*)();
-    const auto lastError = reinterpret_cast<LastError>(::dlsym(cups, "cupsLastError"));
-    const auto lastErrorText
-        = reinterpret_cast<LastErrorText>(::dlsym(cups, "cupsLastErrorString"));
-    QString refusal;
-    // IPP status codes up to 0x00ff are successes.
-    if (lastError && lastErrorText && lastError() > 0x00ff) {
-        const char *text = lastErrorText();
-        QString reason = QString::fromUtf8(text && *text ? text : "без объяснения");
-        if (reason.endsWith(QLatin1Char('.')))
-            reason.chop(1);
-        refusal = QStringLiteral("служба печати не приняла задание (%1)").arg(reason);
-    }
-    ::dlclose(cups);
-    return refusal;
+    throw std::runtime_error(Failure(Destination(printer), cause).toStdString());
 }
 
 // The part of the page the text goes in, in device pixels relative to the
@@ -106,56 +69,48 @@ QString PaintPages(const QString &text, const QFont &font, QPrinter &printer, QP
     if (area.width() < 1 || area.height() < 1)
         return QStringLiteral("на странице не остаётся места для текста");
 
-    QTextDocument document;
-    document.documentLayout()->setPaintDevice(&printer);
-    document.setDefaultFont(font);
-    QTextOption option = document.defaultTextOption();
+    // Each text line is laid out on its own, once, and painted at once: a
+    // QTextDocument would lay the whole text out again for every page it is
+    // asked about, and nothing of a painted line is needed after.
+    QTextOption option;
     // Protocol lines have few spaces: a line too long for the page breaks at
     // a space where it can, anywhere where it must.
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document.setDefaultTextOption(option);
-    document.setDocumentMargin(0);
-    document.setPlainText(text);
-    document.setTextWidth(area.width());
-
-    // Each line goes whole on a page: a line that would cross the bottom of
-    // the page starts the next one.
-    struct PlacedLine
-    {
-        QTextLine line;
-        QPointF blockCorner;
-        qsizetype page;
-    };
-    QList<PlacedLine> placed;
+    double y = 0.0; // of the line's top, from the top of the first page
     double pageTop = 0.0;
     qsizetype page = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QPointF corner = document.documentLayout()->blockBoundingRect(block).topLeft();
-        const QTextLayout *layout = block.layout();
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            const double top = corner.y() + line.y();
-            if (top + line.height() - pageTop > area.height() && top > pageTop) {
-                pageTop = top;
+    for (const QStringView textLine : QStringTokenizer(text, QLatin1Char('\n'))) {
+        QTextLayout layout(textLine.toString(), font, &printer);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(area.width());
+            line.setPosition(QPointF(0.0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            // Each line goes whole on a page: a line that would cross the
+            // bottom of the page starts the next one.
+            if (line.y() + line.height() - pageTop > area.height() && line.y() > pageTop) {
+                pageTop = line.y();
                 ++page;
+                if (!printer.newPage())
+                    return QStringLiteral("принтер не начал страницу %1").arg(page + 1);
             }
-            placed.append({line, corner - QPointF(0, pageTop), page});
+            line.draw(&painter, area.topLeft() - QPointF(0.0, pageTop));
         }
-    }
-
-    qsizetype painted = 0;
-    for (const PlacedLine &entry : placed) {
-        if (entry.page != painted) {
-            if (!printer.newPage())
-                return QStringLiteral("принтер не начал страницу %1").arg(entry.page + 1);
-            painted = entry.page;
-        }
-        entry.line.draw(&painter, area.topLeft() + entry.blockCorner);
     }
     return QString();
 }
 
 } // namespace
+
+QString PrinterFailure(const QString &printer, const QString &cause)
+{
+    return Failure(PrinterDestination(printer), cause);
+}
 
 QFont PrintFont(const QFont &screenFont)
 {
@@ -165,24 +120,14 @@ QFont PrintFont(const QFont &screenFont)
     return font;
 }
 
-void PrintProtocol(const QString &text, const QFont &screenFont, QPrinter &printer)
-{
-    // With no printer and no file there is nowhere to print. Qt's PDF engine
-    // would fail to start and then stay active, refusing every later setting,
-    // so no print would work until restart: never start it like this.
-    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
-        throw std::runtime_error(QPrinterInfo::availablePrinterNames().isEmpty()
-                ? "Не удалось напечатать протокол: в системе нет ни одного принтера, "
-                  "а печать в файл не выбрана."
-                : "Не удалось напечатать протокол: принтер не выбран.");
-    }
+namespace {
 
+// Paints the whole job on the printer as it is set.
+void PaintJob(const QString &text, const QFont &screenFont, QPrinter &printer)
+{
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        Fail(printer,
-            printer.outputFileName().isEmpty() ? QString()
-                                               : OutputFileReason(printer.outputFileName()));
-    }
+    if (!painter.begin(&printer))
+        Fail(printer, QString());
     QString cause;
     try {
         cause = PaintPages(text, PrintFont(screenFont), printer, painter);
@@ -197,12 +142,91 @@ void PrintProtocol(const QString &text, const QFont &screenFont, QPrinter &print
     if (!painter.end() || printer.printerState() == QPrinter::Error
         || printer.printerState() == QPrinter::Aborted)
         Fail(printer, QString());
-    // A job for a printer (not a file) went to the spooler just now.
-    if (printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty()) {
-        const QString refusal = SpoolerRefusal();
-        if (!refusal.isEmpty())
-            Fail(printer, refusal);
+}
+
+// A file in memory, closed on every way out.
+class MemoryFile
+{
+public:
+    MemoryFile()
+        : m_fd(::memfd_create("printout", MFD_CLOEXEC))
+    { }
+    ~MemoryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
+    MemoryFile(const MemoryFile &) = delete;
+    MemoryFile &operator=(const MemoryFile &) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    // A name under which the file opens again.
+    QString Path() const { return QStringLiteral("/proc/self/fd/%1").arg(m_fd); }
+    QByteArray Bytes() const
+    {
+        QByteArray bytes;
+        char block[65536];
+        for (off_t at = 0;;) {
+            const ssize_t got = ::pread(m_fd, block, sizeof block, at);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return bytes;
+            bytes.append(block, got);
+            at += got;
+        }
+    }
+
+private:
+    int m_fd;
+};
+
+// Prints into memory in place of the printer's output file: the PDF engine
+// does not say when a write fails, so the file itself is written by the
+// caller, who can.
+PrintoutFile PrintToMemory(const QString &text, const QFont &screenFont, QPrinter &printer)
+{
+    const QString path = printer.outputFileName();
+    MemoryFile memory;
+    if (!memory.IsOpen())
+        Fail(printer, QStringLiteral("не хватает памяти"));
+    printer.setOutputFileName(memory.Path());
+    try {
+        PaintJob(text, screenFont, printer);
+    } catch (...) {
+        printer.setOutputFileName(path);
+        throw;
+    }
+    printer.setOutputFileName(path);
+    return {path, memory.Bytes()};
+}
+
+} // namespace
+
+PrintoutFile PrintProtocol(const QString &text, const QFont &screenFont, QPrinter &printer)
+{
+    // With no printer and no file there is nowhere to print. Qt's PDF engine
+    // would fail to start and then stay active, refusing every later setting,
+    // so no print would work until restart: never start it like this.
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
+        throw std::runtime_error(QPrinterInfo::availablePrinterNames().isEmpty()
+                ? "Не удалось напечатать протокол: в системе нет ни одного принтера, "
+                  "а печать в файл не выбрана."
+                : "Не удалось напечатать протокол: принтер не выбран.");
+    }
+    if (!printer.outputFileName().isEmpty())
+        return PrintToMemory(text, screenFont, printer);
+
+    // A job for a printer goes to the spooler: ask it first, within a limit,
+    // so that a hung spooler is a message and not a frozen window.
+    const QString problem = SpoolerProblem(printer.printerName());
+    if (!problem.isEmpty())
+        Fail(printer, problem);
+    PaintJob(text, screenFont, printer);
+    const QString refusal = SpoolerRefusal();
+    if (!refusal.isEmpty())
+        Fail(printer, refusal);
+    return {};
 }
 
 } // namespace plunge

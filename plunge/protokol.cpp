@@ -135,17 +135,10 @@ void TForm3::SaveClick()
     });
 }
 
-ProtocolPrinter &TForm3::Printer()
-{
-    if (!m_printer)
-        m_printer = MakeProtocolPrinter();
-    return *m_printer;
-}
-
 void TForm3::PrintClick()
 {
     desktop::Guarded(this, [&] {
-        ProtocolPrinter &printer = Printer();
+        ProtocolPrinter &printer = *Printer1;
         {
             const std::unique_ptr<QDialog> setup = printer.SetUpDialog(this);
             setup->setObjectName(QStringLiteral("PrinterSetupDialog1"));

@@ -43,7 +43,7 @@ public:
     desktop::FirstUse<QFileDialog> SaveDialog1;
     // The printer chosen in the set-up dialog, kept from one printing to the
     // next; made on first use, as it loads the printing module.
-    ProtocolPrinter &Printer();
+    desktop::FirstUse<ProtocolPrinter> Printer1;
     // 0 a printer, 1 a red cross, 2 a diskette.
     QList<QIcon> ImageList1;
 
@@ -55,8 +55,6 @@ private:
     void NameControls();
     void CreateConnections();
     std::unique_ptr<QFileDialog> CreateSaveDialog();
-
-    std::unique_ptr<ProtocolPrinter> m_printer;
 };
 
 } // namespace plunge

@@ -5,7 +5,6 @@
 
 #include "viewer/decode_failure.h"
 #include "viewer/little_endian.h"
-#include "viewer/metafile_reader.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -8,17 +8,24 @@
 
 namespace viewer {
 
+// Metafiles are drawings of a few kilobytes; anything this large is not one
+// of ours, and its SVG text could grow many times over.
+inline constexpr long long kMaxMetafileBytes = 32LL * 1024 * 1024;
+// Rendered pictures are scaled down to fit this side (and the pixel budget).
+inline constexpr int kMaxMetafileSide = 16384;
+
+// The module's contract (see desktop::Module).
 struct MetafileModule
 {
+    static constexpr char kFile[] = "tavrel-metafiles.so";
+    static constexpr char kEntry[] = "tavrel_metafile_module";
+
     Converter emfToSvg; // empty output on failure
     Converter wmfToSvg;
     // Renders an SVG document at its own size, within kMaxMetafileSide and the
     // memory budget; throws DecodeFailure naming `kind`.
     QImage (*renderSvg)(const QByteArray &svg, const QString &kind);
 };
-
-inline constexpr char kMetafileModuleFile[] = "tavrel-metafiles.so";
-inline constexpr char kMetafileModuleEntry[] = "tavrel_metafile_module";
 
 } // namespace viewer
 

@@ -24,16 +24,11 @@ void CheckMetafileSize(const QByteArray &bytes)
 // be loaded is a failure to open the picture, named as such.
 const MetafileModule &Converters()
 {
-    static const MetafileModule *module = nullptr;
-    if (module == nullptr) {
-        try {
-            module = reinterpret_cast<const MetafileModule *(*)()>(
-                desktop::ModuleEntry(kMetafileModuleFile, kMetafileModuleEntry))();
-        } catch (const std::runtime_error &error) {
-            throw DecodeFailure(QString::fromStdString(error.what()));
-        }
+    try {
+        return desktop::Module<MetafileModule>();
+    } catch (const std::runtime_error &error) {
+        throw DecodeFailure(QString::fromStdString(error.what()));
     }
-    return *module;
 }
 
 } // namespace

@@ -8,11 +8,6 @@
 
 namespace viewer {
 
-// Metafiles are drawings of a few kilobytes; anything this large is not one
-// of ours, and its SVG text could grow many times over.
-inline constexpr long long kMaxMetafileBytes = 32LL * 1024 * 1024;
-// Rendered pictures are scaled down to fit this side (and the memory budget).
-inline constexpr int kMaxMetafileSide = 16384;
 
 // Throw DecodeFailure for a malformed or truncated metafile.
 QImage DecodeEmf(const QByteArray &bytes);

@@ -7,12 +7,27 @@
 #include "support/file_bytes.h"
 #include "support/test_main.h"
 #include "support/working_folder.h"
+#include "viewer/metafile_module.h"
 
 #include <QDir>
 #include <QRandomGenerator>
 #include <QtTest>
 #include <link.h>
+#include <future>
 #include <stdexcept>
+#include <vector>
+
+namespace {
+
+// The contract of a module that is not there.
+struct MissingModule
+{
+    static constexpr char kFile[] = "tavrel-nothing.so";
+    static constexpr char kEntry[] = "tavrel_nothing";
+    void (*nothing)();
+};
+
+} // namespace
 
 using test_support::FileBytes;
 using test_support::WriteFileBytes;
@@ -79,7 +94,39 @@ private slots:
     {
         QVERIFY(desktop::ModuleEntry("tavrel-metafiles.so", "tavrel_metafile_module") != nullptr);
         QVERIFY(
-            desktop::ModuleEntry("tavrel-printing.so", "tavrel_make_protocol_printer") != nullptr);
+            desktop::ModuleEntry("tavrel-printing.so", "tavrel_printing_module") != nullptr);
+    }
+
+    // Threads that ask for a contract at once all get the one the module's
+    // entry hands out.
+    void contractIsLoadedOnceForAllThreads()
+    {
+        std::vector<std::future<const viewer::MetafileModule *>> asked;
+        for (int i = 0; i < 8; ++i)
+            asked.push_back(std::async(
+                std::launch::async, [] { return &desktop::Module<viewer::MetafileModule>(); }));
+        const auto entry = reinterpret_cast<const viewer::MetafileModule *(*)()>(
+            desktop::ModuleEntry(viewer::MetafileModule::kFile, viewer::MetafileModule::kEntry));
+        for (auto &contract : asked)
+            QCOMPARE(contract.get(), entry());
+        QVERIFY(entry()->emfToSvg && entry()->wmfToSvg && entry()->renderSvg);
+    }
+
+    // A contract whose module cannot be loaded is the loader's failure, on
+    // every use, not a half-made contract.
+    void missingContractFailsEveryTime()
+    {
+        for (int i = 0; i < 2; ++i) {
+            try {
+                desktop::Module<MissingModule>();
+                QFAIL("loaded");
+            } catch (const std::runtime_error &error) {
+                QVERIFY2(QString::fromStdString(error.what())
+                             .startsWith(QStringLiteral(
+                                 "модуль программы «tavrel-nothing.so» не загружается: ")),
+                    error.what());
+            }
+        }
     }
 
     void damagedModuleIsAMessage_data()

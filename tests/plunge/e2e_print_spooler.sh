@@ -2,15 +2,20 @@
 # Printing the protocol through a real print spooler: a CUPS daemon of this
 # test's own (configuration, spool, logs and socket in a temporary folder),
 # whose default queue uses the CUPS-PDF driver and writes into that folder,
-# and before it a machine where no spooler answers at all.
+# and before it a machine where no spooler answers at all. At the end the
+# daemon is stopped (hung), then killed, while the set-up dialog is open.
 # Usage: e2e_print_spooler.sh path/to/plunge_print_spooler_test
 set -euo pipefail
 
 program=$(realpath "$1")
 work=$(mktemp -d)
 cupsd_pid=
+spool_disk=
 cleanup() {
+  [[ -z $spool_disk ]] || umount -l "$spool_disk" 2>/dev/null || true
   if [[ -n $cupsd_pid ]]; then
+    # A test stops the daemon for a while: it is to end, not to hang here.
+    kill -CONT "$cupsd_pid" 2>/dev/null || true
     kill "$cupsd_pid" 2>/dev/null || true
     wait "$cupsd_pid" 2>/dev/null || true
   fi
@@ -96,6 +101,10 @@ ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 lpadmin -p "$queue" -E -v "file://$work/out/$queue.ps" -P "$ppd" 2>/dev/null \
   || fail "lpadmin could not add the queue"
 lpadmin -d "$queue" || fail "lpadmin could not make the queue the default"
+# A second queue, which a test deletes while the set-up dialog is open.
+gone=gone
+lpadmin -p "$gone" -E -v "file://$work/out/$gone.ps" -P "$ppd" 2>/dev/null \
+  || fail "lpadmin could not add the queue $gone"
 
 cat >"$work/jobs.test" <<'IPP'
 {
@@ -131,6 +140,20 @@ cat >"$work/job.test" <<'IPP'
 IPP
 
 export TAVREL_CUPS_JOBS_TEST=$work/jobs.test TAVREL_CUPS_JOB_TEST=$work/job.test
+
+# A spool disk with no room left, mounted over the spool folder for one run
+# (mounting needs root; elsewhere the run is left out).
+if [[ $(id -u) -eq 0 ]] && mount -t tmpfs -o size=64k tmpfs "$work/spool" 2>/dev/null; then
+  spool_disk=$work/spool
+  chmod 755 "$work/spool"
+  dd if=/dev/zero of="$work/spool/filler" bs=4096 2>/dev/null || true
+  TAVREL_CUPS_QUEUE=$queue TAVREL_CUPS_SPOOL_FULL=1 \
+    "$program" spoolerThatCannotStoreIsReported || fail "printing with a full spool disk"
+  umount -l "$work/spool"
+  spool_disk=
+fi
 TAVREL_CUPS_QUEUE=$queue TAVREL_CUPS_SPOOL=$work/spool \
-  "$program" printsThroughTheSpooler refusedJobIsReported || fail "printing through the spooler"
+  TAVREL_CUPS_GONE_QUEUE=$gone TAVREL_CUPSD_PID=$cupsd_pid \
+  "$program" printsThroughTheSpooler refusedJobIsReported deletedPrinterIsReported \
+  spoolerGoneAfterTheDialogOpened || fail "printing through the spooler"
 echo "PASS"

@@ -15,14 +15,18 @@
 #include "support/window_test.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QTimer>
 #include <QUrl>
+#include <csignal>
 #include <dlfcn.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -97,7 +101,8 @@ Job JobAttributes(int id, QString *why)
 // The set-up dialog answered as a person answers it: shown (which fills its
 // list of printers), a file typed where one is wanted, then OK or Cancel,
 // whose accept() takes the dialog's choices into the printer.
-desktop::DialogAnswer SetUpAnswer(bool confirm, bool *seen, const QString &fileName = QString())
+desktop::DialogAnswer SetUpAnswer(bool confirm, bool *seen, const QString &fileName = QString(),
+    const std::function<void(QPrintDialog &)> &beforeAnswer = {})
 {
     return [=](QDialog &dialog) {
         auto *setup = qobject_cast<QPrintDialog *>(&dialog);
@@ -121,6 +126,8 @@ desktop::DialogAnswer SetUpAnswer(bool confirm, bool *seen, const QString &fileN
             printers->setCurrentIndex(printers->count() - 1);
             field->setText(fileName);
         }
+        if (beforeAnswer)
+            beforeAnswer(*setup);
         setup->accept();
         return int(QDialog::Accepted);
     };
@@ -307,6 +314,108 @@ private slots:
 
         QString text;
         PrintFromTheProtocolWindow(SetUpAnswer(false, &seen), &text);
+        QCOMPARE(Fixture().Messages().size(), 1);
+        Job job;
+        QVERIFY2(WaitForTheNewJob(before, &job, &why), qPrintable(why));
+        QCOMPARE(job.state, QStringLiteral("completed"));
+    }
+
+    // A spooler whose disk is full (the script mounts one for this run):
+    // the job it cannot store is reported.
+    void spoolerThatCannotStoreIsReported()
+    {
+        if (qEnvironmentVariableIsEmpty("TAVREL_CUPS_SPOOL_FULL"))
+            QSKIP("needs the full spool disk that e2e_print_spooler.sh mounts");
+        QString why;
+        const QList<int> before = JobIds(&why);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        bool seen = false;
+        PrintFromTheProtocolWindow(SetUpAnswer(false, &seen));
+        QVERIFY(seen);
+        const QString expected = QStringLiteral("Не удалось напечатать протокол на принтере «%1»: "
+                                                "служба печати не смогла сохранить задание.")
+                                     .arg(qEnvironmentVariable("TAVREL_CUPS_QUEUE"));
+        QVERIFY2(Fixture().Messages() == QStringList {expected},
+            qPrintable(Fixture().Messages().join('\n')));
+        // No broken job is left waiting in the queue.
+        for (int id : JobIds(&why)) {
+            if (before.contains(id))
+                continue;
+            const Job job = JobAttributes(id, &why);
+            QVERIFY2(job.state == "canceled" || job.state == "aborted",
+                qPrintable(QStringLiteral("job %1 is %2").arg(id).arg(job.state)));
+        }
+    }
+
+    // A printer deleted while the set-up dialog is open is named as such.
+    void deletedPrinterIsReported()
+    {
+        const QString gone = qEnvironmentVariable("TAVREL_CUPS_GONE_QUEUE");
+        if (gone.isEmpty())
+            QSKIP("needs the spooler that e2e_print_spooler.sh starts");
+        bool seen = false;
+        bool deleted = false;
+        PrintFromTheProtocolWindow(SetUpAnswer(true, &seen, QString(), [&](QPrintDialog &setup) {
+            auto *printers = setup.findChild<QComboBox *>("printers");
+            if (printers && printers->findText(gone) >= 0)
+                printers->setCurrentIndex(printers->findText(gone));
+            QProcess tool;
+            tool.start("lpadmin", {"-x", gone});
+            deleted = tool.waitForFinished(10000) && tool.exitCode() == 0;
+        }));
+        QVERIFY(seen && deleted);
+        QCOMPARE(Fixture().Messages(),
+            QStringList {QStringLiteral("Не удалось напечатать протокол на принтере «%1»: "
+                                        "принтер не найден.")
+                             .arg(gone)});
+    }
+
+    void spoolerGoneAfterTheDialogOpened_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("spooler stopped") << int(SIGSTOP) << "служба печати не отвечает";
+        QTest::newRow("spooler killed") << int(SIGKILL) << "служба печати не запущена";
+    }
+
+    // The spooler stopped (hung) or killed while the set-up dialog is open:
+    // printing gives up within seconds with the reason, the window goes on
+    // painting meanwhile, and a resumed spooler prints the next job.
+    void spoolerGoneAfterTheDialogOpened()
+    {
+        QFETCH(int, signal);
+        QFETCH(QString, reason);
+        const pid_t spooler = qEnvironmentVariableIntValue("TAVREL_CUPSD_PID");
+        if (spooler <= 0)
+            QSKIP("needs the spooler that e2e_print_spooler.sh starts");
+        // The event loop's pulse while the job waits: the longest gap.
+        QElapsedTimer pulse;
+        qint64 longestGap = 0;
+        QTimer ticker;
+        ticker.setInterval(50);
+        connect(
+            &ticker, &QTimer::timeout, [&] { longestGap = std::max(longestGap, pulse.restart()); });
+        bool seen = false;
+        PrintFromTheProtocolWindow(SetUpAnswer(true, &seen, QString(), [&](QPrintDialog &) {
+            QVERIFY(::kill(spooler, signal) == 0);
+            pulse.start();
+            ticker.start();
+        }));
+        ticker.stop();
+        if (signal == SIGSTOP)
+            ::kill(spooler, SIGCONT);
+        QVERIFY(seen);
+        const QString expected
+            = QStringLiteral("Не удалось напечатать протокол на принтере «%1»: %2.")
+                  .arg(qEnvironmentVariable("TAVREL_CUPS_QUEUE"), reason);
+        QVERIFY2(Fixture().Messages() == QStringList {expected},
+            qPrintable(Fixture().Messages().join('\n')));
+        QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
+        if (signal == SIGKILL)
+            return;
+        QString why;
+        const QList<int> before = JobIds(&why);
+        PrintFromTheProtocolWindow(SetUpAnswer(false, &seen));
         QCOMPARE(Fixture().Messages().size(), 1);
         Job job;
         QVERIFY2(WaitForTheNewJob(before, &job, &why), qPrintable(why));

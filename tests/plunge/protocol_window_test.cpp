@@ -364,6 +364,37 @@ private slots:
         QVERIFY(!QFile::exists("new.txt"));
     }
 
+    // A printing module truncated where the loader looks first, as by
+    // «head -c 30000» over the installed one: «Печать» is a message naming
+    // it, the window stays with the user's edited text, and once the module
+    // is whole again printing works. Declared before every other test
+    // function that prints, so the module is not loaded yet, as at a
+    // program's first «Печать».
+    void truncatedPrintingModuleKeepsTheEditedText()
+    {
+        const QString module
+            = qEnvironmentVariable("LD_LIBRARY_PATH") + QStringLiteral("/tavrel-printing.so");
+        const auto remove = qScopeGuard([&] { QFile::remove(module); });
+        QVERIFY(WriteFileBytes(module, FileBytes(TAVREL_PRINTING_MODULE).left(30000)));
+        LoadTwoLinesAndEdit();
+        TAVREL_CLICK(Form(), "ToolButton2");
+        QCOMPARE(Fixture().Messages(),
+            QStringList {"Печать невозможна: модуль программы «tavrel-printing.so» не "
+                         "загружается: файл обрезан или повреждён"});
+        QVERIFY(Form().isVisible());
+        QCOMPARE(Form().Memo1->toPlainText(), QStringLiteral("строка 1\nстрока 2!"));
+
+        QVERIFY(QFile::remove(module));
+        const QString pdf = Fixture().Path("protocol.pdf");
+        desktop::QueueDialogAnswer([&](QDialog &dialog) {
+            qobject_cast<QPrintDialog *>(&dialog)->printer()->setOutputFileName(pdf);
+            return int(QDialog::Accepted);
+        });
+        TAVREL_CLICK(Form(), "ToolButton2");
+        QCOMPARE(Fixture().Messages().size(), 1);
+        QVERIFY(QFile::exists(pdf));
+    }
+
     void printPrintsTheEditedText_data()
     {
         QTest::addColumn<int>("setUpAnswer");
@@ -415,8 +446,8 @@ private slots:
             });
             TAVREL_CLICK(Form(), "ToolButton2");
         }
-        const QString start
-            = QStringLiteral("Не удалось напечатать протокол в файл «%1»: ").arg(missing);
+        // The printout is a file of the user's, written as every other one.
+        const QString start = QStringLiteral("Не удалось записать файл «%1»: ").arg(missing);
         QCOMPARE(Fixture().Messages().size(), 1);
         const QString report = Fixture().Messages().front();
         QVERIFY2(report.startsWith(start) && report.size() > start.size() + 2, qPrintable(report));
@@ -424,33 +455,55 @@ private slots:
         QVERIFY(!FileBytes(pdf).isEmpty());
     }
 
-    // A printing module truncated where the loader looks first, as by
-    // «head -c 30000» over the installed one: «Печать» is a message naming
-    // it, the window stays with the user's edited text, and once the module
-    // is whole again printing works.
-    void truncatedPrintingModuleKeepsTheEditedText()
+    void printOntoAFullDiskLeavesNoBrokenFile_data()
     {
-        const QString module
-            = qEnvironmentVariable("LD_LIBRARY_PATH") + QStringLiteral("/tavrel-printing.so");
-        const auto remove = qScopeGuard([&] { QFile::remove(module); });
-        QVERIFY(WriteFileBytes(module, FileBytes(TAVREL_PRINTING_MODULE).left(30000)));
-        LoadTwoLinesAndEdit();
-        TAVREL_CLICK(Form(), "ToolButton2");
-        QCOMPARE(Fixture().Messages(),
-            QStringList {"Печать невозможна: модуль программы «tavrel-printing.so» не "
-                         "загружается: файл обрезан или повреждён"});
-        QVERIFY(Form().isVisible());
-        QCOMPARE(Form().Memo1->toPlainText(), QStringLiteral("строка 1\nстрока 2!"));
+        QTest::addColumn<int>("freeBytes");
+        QTest::addColumn<bool>("oldCopy");
+        QTest::newRow("no space left") << 0 << false;
+        QTest::newRow("8 KiB left for a larger printout") << 8192 << false;
+        QTest::newRow("8 KiB left, an older printout there") << 8192 << true;
+    }
 
-        QVERIFY(QFile::remove(module));
-        const QString pdf = Fixture().Path("protocol.pdf");
-        desktop::QueueDialogAnswer([&](QDialog &dialog) {
-            qobject_cast<QPrintDialog *>(&dialog)->printer()->setOutputFileName(pdf);
-            return int(QDialog::Accepted);
-        });
-        TAVREL_CLICK(Form(), "ToolButton2");
-        QCOMPARE(Fixture().Messages().size(), 1);
-        QVERIFY(QFile::exists(pdf));
+    // A printout into a file on a full disk is reported with the file and the
+    // reason; no broken file is left, an older printout stays whole, and the
+    // next printout elsewhere works.
+    void printOntoAFullDiskLeavesNoBrokenFile()
+    {
+        QFETCH(int, freeBytes);
+        QFETCH(bool, oldCopy);
+        SmallDisk disk(Fixture().Path("disk").toStdString(), 256 * 1024);
+        if (!disk.Mounted())
+            QSKIP("mounting a small disk needs root (the right to mount)");
+        const QString pdf = Fixture().Path("disk/protocol.pdf");
+        const QByteArray old(4000, 'o');
+        if (oldCopy)
+            QVERIFY(WriteFileBytes(pdf, old));
+        QVERIFY(disk.Fill(freeBytes));
+        QStringList lines;
+        for (int i = 1; i <= 400; ++i)
+            lines.append(
+                QStringLiteral("Строка %1: величина врезания dvr = %2 мм").arg(i).arg(i * 0.125));
+        Form().LoadText(lines.join('\n'));
+        const QString elsewhere = Fixture().Path("protocol.pdf");
+        for (const QString &target : {pdf, elsewhere}) {
+            desktop::QueueDialogAnswer([target](QDialog &dialog) {
+                qobject_cast<QPrintDialog *>(&dialog)->printer()->setOutputFileName(target);
+                return int(QDialog::Accepted);
+            });
+            TAVREL_CLICK(Form(), "ToolButton2");
+        }
+        QCOMPARE(Fixture().Messages(),
+            QStringList {
+                QStringLiteral("Не удалось записать файл «%1»: на диске нет места.").arg(pdf)});
+        QStringList expected {"filler"};
+        if (oldCopy) {
+            expected.append("protocol.pdf");
+            QCOMPARE(FileBytes(pdf), old);
+        }
+        QCOMPARE(QDir(Fixture().Path("disk")).entryList(QDir::Files | QDir::Hidden), expected);
+        QString why;
+        QVERIFY2(
+            plunge_test::IsLegiblePrintout(elsewhere, lines.join('\n'), &why), qPrintable(why));
     }
 
     // The memo's font at its point size on every page, long lines kept within
