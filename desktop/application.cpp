@@ -2,11 +2,16 @@
 
 #include "error_report.h"
 #include "message_box.h"
+#include "window_class.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPlatformSurfaceEvent>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,8 +85,30 @@ Application::Application(int &argc, char **argv)
     setFont(TahomaFont());
 }
 
+void Application::SetMenuEntry(const QString &desktopId, const QString &iconName)
+{
+    setDesktopFileName(desktopId);
+    // Each size the build rendered; the files are read when a window first
+    // needs them.
+    QIcon icon;
+    const QString prefix = iconName + u'-';
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString &file : icons.entryList({prefix + QStringLiteral("*.png")}, QDir::Files)) {
+        const int side = QStringView(file).sliced(prefix.size()).chopped(4).toInt();
+        icon.addFile(icons.filePath(file), QSize(side, side));
+    }
+    setWindowIcon(icon);
+    m_windowClass = desktopId.toUtf8();
+}
+
 bool Application::notify(QObject *receiver, QEvent *event)
 {
+    // Every native window, as soon as it is made and before it is mapped.
+    if (event->type() == QEvent::PlatformSurface && !m_windowClass.isEmpty()
+        && receiver->isWindowType()
+        && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType()
+            == QPlatformSurfaceEvent::SurfaceCreated)
+        SetX11WindowClass(*static_cast<QWindow *>(receiver), m_windowClass);
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

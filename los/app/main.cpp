@@ -6,6 +6,7 @@
 int main(int argc, char **argv)
 {
     desktop::Application application(argc, argv);
+    application.SetMenuEntry(QStringLiteral("ru.tavrel.tavrel"), QStringLiteral("tavrel"));
     desktop::EnterWorkingFolder(application.arguments());
     los::LosProgram program = los::StartLosProgram();
     return application.exec();
