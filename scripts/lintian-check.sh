@@ -39,6 +39,7 @@ check() {
     issues=$(tree_issues "$prefix" "$tree")
     [ -z "$issues" ] || { echo "lintian-check: AppStream data: $issues" >&2; return 1; }
     suppress=(--suppress-tags appstream-metadata-validation-failed)
+    echo "lintian-check: AppStream data: only url-homepage-missing, appstream-metadata-validation-failed let pass"
   fi
   echo "lintian-check: $($prefix lintian --version)"
   $prefix lintian --pedantic --info --fail-on error,warning "${suppress[@]}" "$file"
