@@ -92,8 +92,8 @@ for program in tavrel tavrel2; do
   [ -n "$window" ] || { cat "$home/log"; fail "$program mapped no window"; }
   wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\(.*\)"$/\1/p')
   [ "$wm_class" = "$class" ] || fail "$program: window class '$wm_class', its menu entry says '$class'"
-  xprop -id "$window" -notype _NET_WM_ICON | head -n1 | grep -q '^_NET_WM_ICON = ' \
-    || fail "$program: its window has no icon (_NET_WM_ICON)"
+  icon=$(xprop -id "$window" -notype _NET_WM_ICON)
+  [[ $icon == '_NET_WM_ICON = '*'Icon ('* ]] || fail "$program: its window has no icon (_NET_WM_ICON): ${icon:0:80}"
   sleep 1
   kill -0 "$pid" 2>/dev/null || { cat "$home/log"; fail "$program ended"; }
   kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
