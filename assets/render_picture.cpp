@@ -1,9 +1,11 @@
 // Build-time tool: renders one SVG scheme onto a white raster of the SVG's own
 // size and writes it as a baseline JPEG through libjpeg-turbo's compressor; or
-// renders an icon onto a transparent square of the given size as a PNG.
+// renders an icon onto a transparent square of the given size and writes its
+// pixels as they are (premultiplied ARGB32 in this machine's byte order, row
+// by row), which a program turns into an image without decoding.
 //
 //   render_picture <in.svg> <out.jpg>
-//   render_picture <in.svg> <out.png> <size>
+//   render_picture <in.svg> <out.argb> <size>
 //
 // Any warning of Qt's SVG module (an unresolved reference, a value it cannot
 // parse) fails the run. Elements outside SVG Tiny are skipped by Qt without a
@@ -127,7 +129,10 @@ int RenderIcon(QSvgRenderer &renderer, const QString &source, int side, const QS
     if (svgWarningSeen)
         return Fail(QStringLiteral("Qt SVG could not draw all of %1").arg(source));
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+    const auto bytes = static_cast<qint64>(image.sizeInBytes());
+    if (image.bytesPerLine() != side * 4 || !file.open(QIODevice::WriteOnly)
+        || file.write(reinterpret_cast<const char *>(image.constBits()), bytes) != bytes
+        || !file.commit())
         return Fail(QStringLiteral("cannot write %1: %2").arg(target, file.errorString()));
     return EXIT_SUCCESS;
 }
@@ -142,8 +147,8 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QStringList args = QGuiApplication::arguments();
     if (args.size() != 3 && args.size() != 4)
-        return Fail(QStringLiteral(
-            "usage: render_picture <in.svg> <out.jpg> | render_picture <in.svg> <out.png> <size>"));
+        return Fail(QStringLiteral("usage: render_picture <in.svg> <out.jpg> | render_picture "
+                                   "<in.svg> <out.argb> <size>"));
     const QString source = args.at(1);
     const QString target = args.at(2);
 

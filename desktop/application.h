@@ -16,7 +16,7 @@ public:
     Application(int &argc, char **argv);
     // Ties the program's windows to its menu entry: the desktop file name
     // (desktopId.desktop), every window's icon (the resources
-    // :/icons/<iconName>-<size>.png) and, on X11, the window class desktopId.
+    // :/icons/<iconName>-<size>.argb) and, on X11, the window class desktopId.
     void SetMenuEntry(const QString &desktopId, const QString &iconName);
     // An exception that escaped a handler is reported here instead of
     // unwinding through Qt's event loop.
