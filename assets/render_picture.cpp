@@ -1,7 +1,11 @@
 // Build-time tool: renders one SVG scheme onto a white raster of the SVG's own
-// size and writes it as a baseline JPEG through libjpeg-turbo's compressor.
+// size and writes it as a baseline JPEG through libjpeg-turbo's compressor; or
+// renders an icon onto a transparent square of the given size and writes its
+// pixels as they are (premultiplied ARGB32 in this machine's byte order, row
+// by row), which a program turns into an image without decoding.
 //
 //   render_picture <in.svg> <out.jpg>
+//   render_picture <in.svg> <out.argb> <size>
 //
 // Any warning of Qt's SVG module (an unresolved reference, a value it cannot
 // parse) fails the run. Elements outside SVG Tiny are skipped by Qt without a
@@ -111,6 +115,28 @@ int Fail(const QString &text)
     return EXIT_FAILURE;
 }
 
+// The icon fills the square; the SVG's own transparent parts stay transparent.
+int RenderIcon(QSvgRenderer &renderer, const QString &source, int side, const QString &target)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        renderer.render(&painter, QRectF(0, 0, side, side));
+    }
+    if (svgWarningSeen)
+        return Fail(QStringLiteral("Qt SVG could not draw all of %1").arg(source));
+    QSaveFile file(target);
+    const auto bytes = static_cast<qint64>(image.sizeInBytes());
+    if (image.bytesPerLine() != side * 4 || !file.open(QIODevice::WriteOnly)
+        || file.write(reinterpret_cast<const char *>(image.constBits()), bytes) != bytes
+        || !file.commit())
+        return Fail(QStringLiteral("cannot write %1: %2").arg(target, file.errorString()));
+    return EXIT_SUCCESS;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -120,14 +146,22 @@ int main(int argc, char **argv)
     // the offscreen platform.
     QGuiApplication app(argc, argv);
     const QStringList args = QGuiApplication::arguments();
-    if (args.size() != 3)
-        return Fail(QStringLiteral("usage: render_picture <in.svg> <out.jpg>"));
+    if (args.size() != 3 && args.size() != 4)
+        return Fail(QStringLiteral("usage: render_picture <in.svg> <out.jpg> | render_picture "
+                                   "<in.svg> <out.argb> <size>"));
     const QString source = args.at(1);
     const QString target = args.at(2);
 
     QSvgRenderer renderer(source);
     if (!renderer.isValid())
         return Fail(QStringLiteral("cannot read SVG %1").arg(source));
+    if (args.size() == 4) {
+        bool isNumber = false;
+        const int side = args.at(3).toInt(&isNumber);
+        if (!isNumber || side < 1 || side > 1024)
+            return Fail(QStringLiteral("icon size %1 is not 1 to 1024").arg(args.at(3)));
+        return RenderIcon(renderer, source, side, target);
+    }
     const QSize size = renderer.defaultSize();
     if (size.isEmpty())
         return Fail(QStringLiteral("SVG %1 has no width and height").arg(source));

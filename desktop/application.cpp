@@ -3,9 +3,18 @@
 #include "error_report.h"
 #include "fonts.h"
 #include "message_box.h"
+#include "window_class.h"
 
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
+#include <QPlatformSurfaceEvent>
+#include <QResource>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +73,26 @@ int &ExitUnlessDisplayFound(int &argc, char **argv)
     return argc;
 }
 
+// The program's icon from the resources :/icons/<name>-<side>.argb, each the
+// square's pixels as the build rendered them (premultiplied ARGB32, this
+// machine's byte order): no image decoder and no image plugin at start-up.
+QIcon ProgramIcon(const QString &name)
+{
+    QIcon icon;
+    const QString prefix = name + u'-';
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString &file : icons.entryList({prefix + QStringLiteral("*.argb")}, QDir::Files)) {
+        const int side = QStringView(file).sliced(prefix.size()).chopped(5).toInt();
+        const QByteArray pixels = QResource(icons.filePath(file)).uncompressedData();
+        if (side < 1 || pixels.size() != qsizetype(side) * side * 4)
+            continue;
+        const QImage image(reinterpret_cast<const uchar *>(pixels.constData()), side, side,
+            side * 4, QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
+
 } // namespace
 
 Application::Application(int &argc, char **argv)
@@ -79,9 +108,22 @@ Application::Application(int &argc, char **argv)
     setFont(TahomaFont());
 }
 
+void Application::SetMenuEntry(const QString &desktopId, const QString &iconName)
+{
+    setDesktopFileName(desktopId);
+    setWindowIcon(ProgramIcon(iconName));
+    m_windowClass = desktopId.toUtf8();
+}
+
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
+        // Every native window, as soon as it is made and before it is mapped.
+        if (event->type() == QEvent::PlatformSurface && !m_windowClass.isEmpty()
+            && receiver->isWindowType()
+            && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType()
+                == QPlatformSurfaceEvent::SurfaceCreated)
+            SetX11WindowClass(*static_cast<QWindow *>(receiver), m_windowClass);
         return QApplication::notify(receiver, event);
     } catch (...) {
         ReportError(std::current_exception());

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QByteArray>
+#include <QString>
 #include <QTranslator>
 
 namespace desktop {
@@ -12,12 +14,17 @@ class Application : public QApplication
 {
 public:
     Application(int &argc, char **argv);
+    // Ties the program's windows to its menu entry: the desktop file name
+    // (desktopId.desktop), every window's icon (the resources
+    // :/icons/<iconName>-<size>.argb) and, on X11, the window class desktopId.
+    void SetMenuEntry(const QString &desktopId, const QString &iconName);
     // An exception that escaped a handler is reported here instead of
     // unwinding through Qt's event loop.
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:
     QTranslator m_qtTranslator;
+    QByteArray m_windowClass;
 };
 
 } // namespace desktop

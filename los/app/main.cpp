@@ -7,6 +7,7 @@
 int main(int argc, char **argv)
 {
     desktop::Application application(argc, argv);
+    application.SetMenuEntry(QStringLiteral("ru.tavrel.tavrel"), QStringLiteral("tavrel"));
     common::EnterWorkingFolder(application.arguments());
     const auto windows = los::StartUp();
     return application.exec();
