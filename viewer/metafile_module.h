@@ -23,8 +23,11 @@ struct MetafileModule
     Converter emfToSvg; // empty output on failure
     Converter wmfToSvg;
     // Renders an SVG document at its own size, within kMaxMetafileSide and the
-    // memory budget; throws DecodeFailure naming `kind`.
-    QImage (*renderSvg)(const QByteArray &svg, const QString &kind);
+    // memory budget, which is the picture's full size set in `*natural`; with
+    // a valid `bound`, at no more than that size fitted into the bound, so a
+    // preview or a fitted view draws few pixels. Throws DecodeFailure naming
+    // `kind`.
+    QImage (*renderSvg)(const QByteArray &svg, const QString &kind, QSize bound, QSize *natural);
 };
 
 } // namespace viewer

@@ -82,24 +82,24 @@ bool WmfRecordsAreWhole(const QByteArray &bytes)
     return false;
 }
 
-QImage DecodeEmf(const QByteArray &bytes)
+QImage DecodeEmf(const QByteArray &bytes, QSize bound, QSize *natural)
 {
     const QString kind = QStringLiteral("EMF");
     CheckMetafileSize(bytes);
     if (!EmfRecordsAreWhole(bytes))
         Malformed(kind);
     const MetafileModule &module = Converters();
-    return module.renderSvg(ConvertIsolated(bytes, module.emfToSvg, kind), kind);
+    return module.renderSvg(ConvertIsolated(bytes, module.emfToSvg, kind), kind, bound, natural);
 }
 
-QImage DecodeWmf(const QByteArray &bytes)
+QImage DecodeWmf(const QByteArray &bytes, QSize bound, QSize *natural)
 {
     const QString kind = QStringLiteral("WMF");
     CheckMetafileSize(bytes);
     if (!WmfRecordsAreWhole(bytes))
         Malformed(kind);
     const MetafileModule &module = Converters();
-    return module.renderSvg(ConvertIsolated(bytes, module.wmfToSvg, kind), kind);
+    return module.renderSvg(ConvertIsolated(bytes, module.wmfToSvg, kind), kind, bound, natural);
 }
 
 } // namespace viewer

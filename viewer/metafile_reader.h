@@ -5,13 +5,15 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 
 namespace viewer {
 
-
-// Throw DecodeFailure for a malformed or truncated metafile.
-QImage DecodeEmf(const QByteArray &bytes);
-QImage DecodeWmf(const QByteArray &bytes);
+// Throw DecodeFailure for a malformed or truncated metafile. `*natural` is
+// set to the picture's full size; with a valid `bound` the picture is drawn
+// at no more than that size fitted into the bound.
+QImage DecodeEmf(const QByteArray &bytes, QSize bound, QSize *natural);
+QImage DecodeWmf(const QByteArray &bytes, QSize bound, QSize *natural);
 
 // Record walks over the whole file, so the converters are only handed
 // metafiles whose records all lie inside the data and which end properly.

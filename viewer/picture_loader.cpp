@@ -55,10 +55,10 @@ FittedPicture Decode(const QString &path, QSize bound)
         picture.image = DecodeWithQtReader(file.ReadAll(), format);
         break;
     case PictureFormat::Emf:
-        picture.image = DecodeEmf(file.ReadAll());
+        picture.image = DecodeEmf(file.ReadAll(), bound, &picture.natural);
         break;
     case PictureFormat::Wmf:
-        picture.image = DecodeWmf(file.ReadAll());
+        picture.image = DecodeWmf(file.ReadAll(), bound, &picture.natural);
         break;
     case PictureFormat::Unknown:
         break;

@@ -30,8 +30,8 @@ struct FittedPicture
     QSize natural;
 };
 
-// As LoadPicture, but a JPEG larger than `bound` is decoded at a reduced
-// scale that still covers it fitted into `bound`.
+// As LoadPicture, but a JPEG or a metafile larger than `bound` is decoded or
+// drawn at a reduced scale that still covers it fitted into `bound`.
 FittedPicture LoadPictureCovering(const QString &path, QSize bound);
 
 } // namespace viewer

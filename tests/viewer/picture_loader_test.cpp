@@ -43,6 +43,8 @@ private slots:
     void wmfIsDrawnInItsFrame();
     void jpegDecodesAtCoveringScale_data();
     void jpegDecodesAtCoveringScale();
+    void metafileDrawsAtCoveringScale_data();
+    void metafileDrawsAtCoveringScale();
     void slowJpegGivesUp_data();
     void slowJpegGivesUp();
     void pictureWrittenOverIsRefused();
@@ -469,6 +471,48 @@ void PictureLoaderTest::jpegDecodesAtCoveringScale()
     const QSize image = fitted.image.size();
     QVERIFY(Near(fitted.image.pixelColor(image.width() / 4, image.height() / 2), Qt::red));
     QVERIFY(Near(fitted.image.pixelColor(image.width() * 3 / 4, image.height() / 2), Qt::blue));
+}
+
+// A metafile shown fitted, as in the picture-choice preview, is drawn at the
+// fitted size, not at its own; its own size is still known for full size.
+void PictureLoaderTest::metafileDrawsAtCoveringScale_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("bound");
+    QTest::addColumn<QSize>("natural");
+    QTest::addColumn<QSize>("drawn");
+    QTest::newRow("EMF 100 × 50 into 40 × 40")
+        << "f.emf" << MakeEmf() << QSize(40, 40) << QSize(100, 50) << QSize(40, 20);
+    QTest::newRow("WMF 400 × 300 into 100 × 100")
+        << "f.wmf" << MakeFramedWmf(true) << QSize(100, 100) << QSize(400, 300) << QSize(100, 75);
+    QTest::newRow("WMF within the bound: its own size")
+        << "g.wmf" << MakeFramedWmf(true) << QSize(800, 600) << QSize(400, 300) << QSize(400, 300);
+}
+
+void PictureLoaderTest::metafileDrawsAtCoveringScale()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, bound);
+    QFETCH(QSize, natural);
+    QFETCH(QSize, drawn);
+    viewer::FittedPicture fitted;
+    try {
+        QVERIFY(WriteFileBytes(file, bytes));
+        fitted = viewer::LoadPictureCovering(file, bound);
+        QCOMPARE(viewer::LoadPicture(file).size(), natural);
+    } catch (const std::exception &error) {
+        QFAIL(Unexpected(error).constData());
+    }
+    QCOMPARE(fitted.natural, natural);
+    QCOMPARE(fitted.image.size(), drawn);
+    // The drawing scaled with its frame: red where it was red at full size.
+    const QSize size = fitted.image.size();
+    const QPoint red = file.endsWith("emf") ? QPoint(size.width() / 4, size.height() / 2)
+                                            : QPoint(size.width() / 2, size.height() / 2);
+    QVERIFY2(Near(fitted.image.pixelColor(red), Qt::red),
+        qPrintable(fitted.image.pixelColor(red).name()));
 }
 
 // Past its time a decode gives up, banded or not: here the time is a
