@@ -405,8 +405,7 @@ void LosWindowTest::enterPressesTheFocusedButton()
     QFETCH(bool, writesShemes);
     los::LosProgram program = los_test::StartProgram();
     TForm1 &form = *program.Form1;
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    TAVREL_ACTIVATE(form);
     if (writesShemes) {
         desktop::QueueDialogAnswer(desktop::Cancel());
         desktop::QueueDialogAnswer(desktop::Cancel());
