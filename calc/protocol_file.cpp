@@ -44,15 +44,13 @@ void ProtocolFile::OpenProtocol(const std::filesystem::path &path)
         = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) {
         const int error = errno;
-        struct stat info
-        { };
+        struct stat info = {};
         if (error == ENXIO && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
             ThrowCannotCreate("это не обычный файл");
         }
         ThrowCannotCreate(SystemReason(error));
     }
-    struct stat info
-    { };
+    struct stat info = {};
     if (::fstat(fd, &info) != 0) {
         const int error = errno;
         ::close(fd);

@@ -47,8 +47,7 @@ QString DeletedCurrentFolder()
 QString MissingFolderReason(const QString &path)
 {
     const QString folder = QFileInfo(path).path();
-    struct stat info
-    { };
+    struct stat info = {};
     if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || info.st_nlink != 0)
         return {};
     QString shown = QFileInfo(path).absolutePath();
@@ -154,8 +153,7 @@ FileHead ReadFileHead(const QString &path, qint64 maxBytes)
     FileDescriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.Get() < 0)
         ThrowReadFailure(path, SystemReason(errno));
-    struct stat info
-    { };
+    struct stat info = {};
     if (::fstat(file.Get(), &info) != 0)
         ThrowReadFailure(path, SystemReason(errno));
     if (S_ISDIR(info.st_mode))
@@ -202,8 +200,7 @@ QByteArray ReadWholeFile(const QString &path, qint64 maxBytes)
 void ReplaceFile(const QString &path, const QByteArray &bytes)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat info
-    { };
+    struct stat info = {};
     const bool exists = ::stat(name.constData(), &info) == 0;
     if (exists && S_ISDIR(info.st_mode))
         ThrowWriteFailure(path, SystemReason(EISDIR));

@@ -105,8 +105,7 @@ QString PrepareWorkingFolder(const QString &folder, const QString &dataFolder)
         return QStringLiteral("Не удалось создать рабочую папку %1: %2.")
             .arg(QuotedPath(folder), SystemReason(made.value()));
     }
-    struct stat info
-    { };
+    struct stat info = {};
     if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         return QStringLiteral("Не удалось создать рабочую папку %1: %2.")
             .arg(QuotedPath(folder), SystemReason(errno == 0 ? ENOTDIR : errno));

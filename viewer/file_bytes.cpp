@@ -25,8 +25,7 @@ PictureFile::PictureFile(const QString &path)
     m_file.Reset(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (m_file.Get() < 0)
         throw DecodeFailure(OsReason(errno));
-    struct stat info
-    { };
+    struct stat info = {};
     if (::fstat(m_file.Get(), &info) != 0)
         throw DecodeFailure(OsReason(errno));
     if (S_ISDIR(info.st_mode))

@@ -186,8 +186,7 @@ void LosShemesTest::unreadableShemesIsReportedAndDefaultsKept()
     TAVREL_CLICK(*program.Form1, "BitBtn1");
     QCOMPARE(m_fixture->Messages().last(),
         QStringLiteral("Не удалось записать файл «shemes»: %1.").arg(reason));
-    struct stat info
-    { };
+    struct stat info = {};
     QVERIFY(::stat("shemes", &info) == 0);
     QVERIFY(fifo ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode));
 }

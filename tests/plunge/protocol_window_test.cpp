@@ -213,8 +213,7 @@ private slots:
         const QString start = QStringLiteral("Не удалось записать файл «%1»: ").arg(path);
         QVERIFY2(report.startsWith(start) && report.size() > start.size(), qPrintable(report));
         QCOMPARE(FileBytes("plain"), QByteArray("keep"));
-        struct stat pipe
-        { };
+        struct stat pipe = {};
         QVERIFY(::stat("pipe.txt", &pipe) == 0 && S_ISFIFO(pipe.st_mode));
         QVERIFY(Form().isVisible());
     }
