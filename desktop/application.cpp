@@ -14,6 +14,7 @@ namespace desktop {
 Application::Application(int &argc, char **argv)
     : QApplication(ChooseWindowSystem(argc, argv), argv)
 {
+    EndDisplayProbe();
     // Only the name: a display name would be appended to every window caption.
     setApplicationName(ApplicationTitle());
     // The whole interface is Russian, so Qt's own dialog texts are too.

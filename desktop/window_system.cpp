@@ -61,6 +61,18 @@ Asked AskedPlatforms(std::string_view platforms)
     return asked;
 }
 
+using Disconnect = void (*)(void *);
+
+// The connection that asked, kept until Qt's own is made: an X server that
+// resets when its last client leaves (Xvfb, a bare Xorg) would refuse Qt
+// while it resets.
+struct XProbe
+{
+    void *connection = nullptr;
+    Disconnect disconnect = nullptr;
+};
+XProbe g_xProbe;
+
 // Whether the X server of the display name answers, asked through libxcb as
 // Qt's X platform asks it (local and abstract sockets, TCP, authorisation).
 // libxcb is the library that platform maps anyway; when it cannot be loaded
@@ -69,7 +81,6 @@ bool XDisplayAnswers(const char *display)
 {
     using Connect = void *(*)(const char *, int *);
     using HasError = int (*)(void *);
-    using Disconnect = void (*)(void *);
     void *library = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
         return true;
@@ -79,9 +90,12 @@ bool XDisplayAnswers(const char *display)
     if (connect == nullptr || hasError == nullptr || disconnect == nullptr)
         return true;
     void *connection = connect(display, nullptr);
-    const bool answers = hasError(connection) == 0;
-    disconnect(connection);
-    return answers;
+    if (hasError(connection) != 0) {
+        disconnect(connection);
+        return false;
+    }
+    g_xProbe = {connection, disconnect};
+    return true;
 }
 
 // Whether a Wayland compositor listens on the socket the display name gives:
@@ -156,6 +170,13 @@ int &ChooseWindowSystem(int &argc, char **argv)
     if (platforms.empty())
         ::setenv("QT_QPA_PLATFORM", x ? "xcb" : "wayland", 1);
     return argc;
+}
+
+void EndDisplayProbe()
+{
+    if (g_xProbe.connection != nullptr)
+        g_xProbe.disconnect(g_xProbe.connection);
+    g_xProbe = {};
 }
 
 } // namespace desktop

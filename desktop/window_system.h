@@ -12,4 +12,8 @@ namespace desktop {
 // Returns argc, for the application object's constructor.
 int &ChooseWindowSystem(int &argc, char **argv);
 
+// Closes the connection that asked the X server, once the application
+// object has its own.
+void EndDisplayProbe();
+
 } // namespace desktop
