@@ -10,9 +10,11 @@ namespace {
 
 [[noreturn]] void ThrowFault(bool invalid, bool divisionByZero, const char *what)
 {
-    const char *fault = invalid ? "недопустимая операция (значение не определено)"
-        : divisionByZero ? "деление на ноль"
-                         : "переполнение";
+    const char *fault = "переполнение";
+    if (invalid)
+        fault = "недопустимая операция (значение не определено)";
+    else if (divisionByZero)
+        fault = "деление на ноль";
     ClearFpFaults();
     throw FloatingPointError(
         std::string("Ошибка вычислений с плавающей точкой при ") + what + ": " + fault + ".");

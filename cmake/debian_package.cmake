@@ -65,6 +65,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # and MS Sans Serif, metric-compatible Times New Roman and Courier New), the
 # fonts libwmf draws metafile text with and Qt's Russian dialog texts. Qt's SVG
 # image plugin is in libqt6svg6, which shlibdeps names already (the metafile
-# module links Qt SVG).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-liberation, fonts-urw-base35, qt6-translations-l10n")
+# module links Qt SVG). Qt's Wayland platform plugin, in qt6-wayland, is what a
+# session offering Wayland alone starts the programs with.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "fonts-wine, fonts-liberation, fonts-urw-base35, qt6-translations-l10n, qt6-wayland")
 include(CPack)

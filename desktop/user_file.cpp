@@ -43,8 +43,7 @@ QString DeletedCurrentFolder()
 QString MissingFolderReason(const QString &path)
 {
     const QString folder = QFileInfo(path).path();
-    struct stat info
-    { };
+    struct stat info = {};
     if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || info.st_nlink != 0)
         return {};
     QString shown = QFileInfo(path).absolutePath();
@@ -174,8 +173,7 @@ QByteArray ReadWholeFile(const QString &path, qint64 maxBytes)
 void ReplaceFile(const QString &path, const QByteArray &bytes)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat info
-    { };
+    struct stat info = {};
     const bool exists = ::stat(name.constData(), &info) == 0;
     if (exists && S_ISDIR(info.st_mode))
         ThrowWriteFailure(path, SystemReason(EISDIR));

@@ -1,30 +1,56 @@
 #!/usr/bin/env bash
-# The project on a fresh Debian 12 machine, as a new user meets it.
+# The project on a fresh Debian machine of one release (bookworm, Debian 12;
+# trixie, Debian 13), as a new user meets it.
 #
-# 1. A minimal bookworm root (debootstrap, from this machine's own apt sources)
-#    gets git and locales, generates ru_RU.UTF-8 and runs under it; the commit
-#    under test is cloned into it; the README's test command (./test.sh) runs
-#    there, then its run command (./run.sh), whose plunge calculator window must
-#    map on an X server of the root's own.
-# 2. The Debian package built there is installed with apt-get into a second
-#    fresh root, which never built anything, so that apt has to bring every
+# 1. A minimal root of the release (debootstrap, from this machine's own apt
+#    sources) gets git and locales, generates ru_RU.UTF-8 and runs under it; the
+#    commit under test is cloned into it; the README's test command (./test.sh)
+#    runs there, then the formatting check with the release's clang-format, then
+#    its run command (./run.sh), whose plunge calculator window must map on an X
+#    server of the root's own. With --asan the asan preset is built there too
+#    (warnings are errors in it).
+# 2. The Debian package is installed with apt-get into a second fresh root of
+#    the release, which never built anything, so that apt has to bring every
 #    dependency; each program starts as its menu entry's Exec line says, as a
-#    plain user, must map its window and fill the per-user working folder with
-#    the scheme pictures; then the package is purged and none of its files may
-#    be left.
+#    plain user, must map its window, carry an icon and the window class of its
+#    menu entry, and fill the per-user working folder with the scheme pictures;
+#    then the package is purged and none of its files may be left. The package
+#    is the one built in step 1 (--keep-package FOLDER keeps a copy), or the one
+#    --package FILE names: one package, built on the older release, serves both.
 #
 # Each run starts from Debian's base packages (a tarball that debootstrap made
 # once and that is kept in the cache folder). Only proc, a tmpfs on /dev/shm
 # and a new devpts are mounted; they are unmounted on every way out, and a tree
 # is deleted only when no mount is left inside it. Must run as root.
 #
-# Usage: scripts/fresh-machine-check.sh
-# Environment: TAVREL_FRESH_CACHE (default /var/cache/tavrel/fresh-machine).
+# Usage: scripts/fresh-machine-check.sh bookworm|trixie [--asan]
+#          [--keep-package FOLDER | --package FILE]
+# Environment: TAVREL_FRESH_CACHE (default /var/cache/tavrel/fresh-machine);
+# JOBS, the parallel jobs of the builds in the root (scripts/build-jobs.sh);
+# TAVREL_CHECK_WINDOW_CLASS=0 leaves out the icon and window class check.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(git -C "$here/.." rev-parse --show-toplevel)
-suite=bookworm
+usage() {
+  echo "usage: fresh-machine-check.sh bookworm|trixie [--asan] [--keep-package FOLDER | --package FILE]" >&2
+  exit 2
+}
+suite=${1:-}
+case "$suite" in bookworm | trixie) ;; *) usage ;; esac
+shift
+asan=0 keep_package= given_package=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --asan) asan=1; shift ;;
+    --keep-package) [ $# -ge 2 ] || usage; keep_package=$(realpath "$2"); shift 2 ;;
+    --package) [ $# -ge 2 ] || usage; given_package=$(realpath "$2"); shift 2 ;;
+    *) usage ;;
+  esac
+done
+[ -z "$given_package" ] || [ -s "$given_package" ] || { echo "fresh-machine-check: no package $given_package" >&2; exit 1; }
+check_class=${TAVREL_CHECK_WINDOW_CLASS:-1}
+jobs=$("$here/build-jobs.sh")
 cache=${TAVREL_FRESH_CACHE:-/var/cache/tavrel/fresh-machine}
 title='Расчёт величины врезания'
 chroot_path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
@@ -33,7 +59,7 @@ chroot_path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 "$here/install-deps.sh" "$here/packages-ci.txt"
 
 started=$(date +%s)
-say() { printf '[fresh machine %4ss] %s\n' "$(($(date +%s) - started))" "$*"; }
+say() { printf '[fresh %s %4ss] %s\n' "$suite" "$(($(date +%s) - started))" "$*"; }
 
 # --- mounts and removal -----------------------------------------------------
 
@@ -145,8 +171,10 @@ sources=$(apt_sources)
 mirror=$(awk -v s="$suite" '$2 == s { print $1; exit }' <<<"$sources")
 security=$(awk -v s="$suite-security" '$2 == s { print $1; exit }' <<<"$sources")
 updates=$(awk -v s="$suite-updates" '$2 == s { print $1; exit }' <<<"$sources")
-# A machine of another release: its own Debian mirror, for this suite.
+# A machine of another release: its own Debian mirrors, for this suite.
 [ -n "$mirror" ] || mirror=$(awk '$1 ~ /\/debian\/?$/ { print $1; exit }' <<<"$sources")
+[ -n "$security" ] || security=$(awk '$2 ~ /-security$/ { print $1; exit }' <<<"$sources")
+[ -n "$updates" ] || updates=$(awk '$2 ~ /-updates$/ { print $1; exit }' <<<"$sources")
 [ -n "$mirror" ] || { echo "fresh-machine-check: no Debian mirror in /etc/apt" >&2; exit 1; }
 mirror=${mirror%/}
 
@@ -191,7 +219,7 @@ in_root() {
   local root=$1
   shift
   chroot "$root" /usr/bin/env -i PATH="$chroot_path" HOME=/root LANG=ru_RU.UTF-8 TERM=dumb \
-    DEBIAN_FRONTEND=noninteractive "$@" 9>&-
+    DEBIAN_FRONTEND=noninteractive JOBS="$jobs" "$@" 9>&-
 }
 
 # The user's set-up: git and the Russian locale (and further packages named).
@@ -249,6 +277,18 @@ if ! in_root "$root" sh -c 'cd /root/tavrel && ./test.sh' >"$logs/test.log" 2>&1
 fi
 grep -E 'tests passed' "$logs/test.log" | sed 's/^/  /'
 
+say "the formatting check with the root's clang-format"
+in_root "$root" sh -c 'cd /root/tavrel && scripts/check-format.sh' >"$logs/format.log" 2>&1 \
+  || { tail -40 "$logs/format.log" >&2; exit 1; }
+sed -n 's/^format check: /  /p' "$logs/format.log"
+
+if [ $asan -eq 1 ]; then
+  say "the asan preset, warnings as errors"
+  in_root "$root" sh -c 'cd /root/tavrel && cmake --preset asan && cmake --build --preset asan -j"$JOBS"' \
+    >"$logs/asan.log" 2>&1 || { grep -E -B2 -A8 'error|FAILED' "$logs/asan.log" | head -60 >&2; exit 1; }
+  say "  built"
+fi
+
 say "./run.sh under an X server of the root's own"
 start_xvfb "$root" "$logs/xvfb-1.log"
 in_root "$root" env DISPLAY=":$display" sh -c 'cd /root/tavrel && exec ./run.sh' \
@@ -263,10 +303,19 @@ kill "$run_pid"
 wait "$run_pid" 2>/dev/null || true
 say "  the plunge calculator's window mapped"
 
-say "building the Debian package"
-in_root "$root" sh -c 'cd /root/tavrel/build && cpack -G DEB' >"$logs/cpack.log" 2>&1 \
-  || { tail -30 "$logs/cpack.log" >&2; exit 1; }
-deb=$(cd "$root/root/tavrel/build" && ls tavrel_*.deb)
+if [ -n "$given_package" ]; then
+  package=$given_package
+else
+  say "building the Debian package"
+  in_root "$root" sh -c 'cd /root/tavrel/build && cpack -G DEB' >"$logs/cpack.log" 2>&1 \
+    || { tail -30 "$logs/cpack.log" >&2; exit 1; }
+  package=$(ls "$root"/root/tavrel/build/tavrel_*.deb)
+  if [ -n "$keep_package" ]; then
+    mkdir -p "$keep_package"
+    cp "$package" "$keep_package/"
+  fi
+fi
+deb=$(basename "$package")
 say "  $deb"
 
 # --- 2. the package on a machine that never built it ------------------------
@@ -274,11 +323,11 @@ say "  $deb"
 target=$run_dir/user-root
 say "fresh Debian $suite root for the package"
 make_root "$target" "$logs/debootstrap-2.log"
-# The X server and xdotool are the check's tools; everything the programs need
-# must come with the package.
-user_setup "$target" xvfb xauth xdotool >"$logs/setup-2.log" 2>&1 \
+# The X server, xdotool and xprop are the check's tools; everything the
+# programs need must come with the package.
+user_setup "$target" xvfb xauth xdotool x11-utils >"$logs/setup-2.log" 2>&1 \
   || { tail -30 "$logs/setup-2.log" >&2; exit 1; }
-cp "$root/root/tavrel/build/$deb" "$target/tmp/$deb"
+cp "$package" "$target/tmp/$deb"
 remove_tree "$root"
 
 say "apt-get install ./$deb"
@@ -300,6 +349,24 @@ for program in tavrel2 tavrel; do
     cat "$logs/menu-$program.log" >&2
     echo "fresh-machine-check: the installed $program mapped no window '$title'" >&2
     exit 1
+  fi
+  if [ "$check_class" = 1 ]; then
+    # The task bar ties the window to its menu entry by the class, and shows
+    # the window's own icon.
+    window=$(in_root "$target" env DISPLAY=":$display" xdotool search --onlyvisible --name "$title" \
+      | head -n1)
+    class=$(in_root "$target" env DISPLAY=":$display" xprop -id "$window" WM_CLASS \
+      | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\(.*\)"$/\1/p')
+    wanted=$(sed -n 's/^StartupWMClass=//p' "$target$entry")
+    [ -n "$wanted" ] || wanted=$(basename "$entry" .desktop)
+    [ "$class" = "$wanted" ] || {
+      echo "fresh-machine-check: $program's window class is '$class', its menu entry's '$wanted'" >&2
+      exit 1
+    }
+    in_root "$target" env DISPLAY=":$display" xprop -id "$window" _NET_WM_ICON \
+      | grep -q '^_NET_WM_ICON(CARDINAL) = ' \
+      || { echo "fresh-machine-check: $program's window has no icon (_NET_WM_ICON)" >&2; exit 1; }
+    say "  class '$class' as its menu entry, icon set"
   fi
   folder=$target/home/ingener/.local/share/tavrel
   [ "$(readlink "/proc/$pid/cwd")" = "$folder" ] \

@@ -396,8 +396,7 @@ void LosWindowTest::enterPressesTheFocusedButton()
     QFETCH(bool, writesShemes);
     const auto windows = los_test::StartProgram();
     TForm1 &form = *windows->mainWindow;
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    TAVREL_ACTIVATE(form);
     if (writesShemes) {
         desktop::QueueDialogAnswer(desktop::Cancel());
         desktop::QueueDialogAnswer(desktop::Cancel());

@@ -176,8 +176,7 @@ private slots:
 
     void tabFollowsTheFormsOrder()
     {
-        QApplication::setActiveWindow(&Form());
-        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        TAVREL_ACTIVATE(Form());
         Control<QWidget>("ComboBox1")->setFocus(Qt::TabFocusReason);
         const QStringList expected = {"edt2", "edt4", "edt6", "Button1", "btn2", "cbPZ", "Edit1",
             "Edit2", "Edit3", "Edit7", "Edit4", "Edit5", "Edit6", "BitBtn2", "ComboBox1"};
@@ -384,8 +383,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(QString, message);
-        QApplication::setActiveWindow(&Form());
-        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        TAVREL_ACTIVATE(Form());
         Control<QWidget>(button.toLatin1())->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget()->objectName(), button);
         QTest::keyClick(

@@ -116,8 +116,7 @@ private slots:
     void textAreaHasTheFocusWhenShown()
     {
         for (int showing = 0; showing < 2; ++showing) {
-            QApplication::setActiveWindow(&Form());
-            QVERIFY(QTest::qWaitForWindowActive(&Form()));
+            TAVREL_ACTIVATE(Form());
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form().Memo1));
             Form().ToolButton1->setFocus(Qt::TabFocusReason);
             Form().hide();

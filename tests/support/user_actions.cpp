@@ -1,8 +1,10 @@
 #include "user_actions.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QWidget>
+#include <QWindow>
 
 namespace test_support {
 
@@ -38,6 +40,25 @@ bool TypeInto(QWidget &root, const char *name, const QString &text, QString *why
         return false;
     }
     return true;
+}
+
+bool ActivateWindow(QWidget &window)
+{
+    QWidget &top = *window.window();
+    // A window system that keeps a window hidden and shown again as its focus
+    // window (the offscreen one does) sees no change when it is activated
+    // again, and its widgets stay inactive: another window takes the focus first.
+    if (QGuiApplication::focusWindow() && QGuiApplication::focusWindow() == top.windowHandle()
+        && !top.isActiveWindow()) {
+        QWindow other;
+        other.setGeometry(0, 0, 8, 8);
+        other.show();
+        other.requestActivate();
+        if (!QTest::qWaitForWindowActive(&other))
+            return false;
+    }
+    top.activateWindow();
+    return QTest::qWaitFor([&top] { return top.isActiveWindow(); });
 }
 
 } // namespace test_support

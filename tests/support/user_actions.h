@@ -15,6 +15,10 @@ bool ClickButton(QWidget &root, const char *name, QString *why);
 // Replaces the named field's text by selecting it all and typing the new one.
 bool TypeInto(QWidget &root, const char *name, const QString &text, QString *why);
 
+// Brings the window to the front as a click on it would, and waits until its
+// widgets are active. False when it does not become active.
+bool ActivateWindow(QWidget &window);
+
 } // namespace test_support
 
 #define TAVREL_CLICK(root, name)                                                                   \
@@ -22,6 +26,9 @@ bool TypeInto(QWidget &root, const char *name, const QString &text, QString *why
         QString why_;                                                                              \
         QVERIFY2(test_support::ClickButton((root), (name), &why_), qPrintable(why_));              \
     } while (false)
+
+#define TAVREL_ACTIVATE(window)                                                                    \
+    QVERIFY2(test_support::ActivateWindow(window), "window not activated")
 
 #define TAVREL_TYPE(root, name, text)                                                              \
     do {                                                                                           \
