@@ -54,22 +54,23 @@ started=$SECONDS
 
 # Debian's source packages, fetched through an apt configuration of our own
 # (the system's sources.list stays as it is): the machine's own Debian
-# entries, turned into deb-src ones, with their own package lists.
+# entries, turned into deb-src ones, with their own package lists. Entries of
+# other archives are left out, as they may offer no sources.
 apt_dir=$cache_root/apt
 mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache"
-: >"$apt_dir/sources.list"
-if [ -f /etc/apt/sources.list ]; then
-  sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$apt_dir/sources.list"
-fi
 rm -f "$apt_dir"/sources.list.d/*
+shopt -s nullglob
+: >"$apt_dir/sources.list"
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+  [ -f "$f" ] || continue
+  sed -n '/debian/s/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$apt_dir/sources.list"
+done
 for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
+  awk 'BEGIN { RS = ""; ORS = "\n\n" }
+    /URIs:[^\n]*debian/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" \
+    >"$apt_dir/sources.list.d/$(basename "$f")"
 done
-for f in /etc/apt/sources.list.d/*.list; do
-  [ -f "$f" ] || continue
-  sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$apt_dir/sources.list"
-done
+shopt -u nullglob
 apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list"
   -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
   -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
@@ -90,7 +91,7 @@ cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTAVREL_WINDOWS_PREFIX="$pr
 step=$SECONDS
 cmake -S "$jpeg_tree" -B "$dir/work/jpeg-build" "${cross[@]}" \
   -DENABLE_SHARED=ON -DENABLE_STATIC=OFF -DWITH_TURBOJPEG=OFF \
-  -DWITH_SIMD=ON -DREQUIRE_SIMD=ON >"$dir/work/jpeg-configure.log"
+  -DWITH_SIMD=ON -DREQUIRE_SIMD=ON -Wno-dev >"$dir/work/jpeg-configure.log"
 cmake --build "$dir/work/jpeg-build" -j "$jobs" >"$dir/work/jpeg-build.log"
 cmake --install "$dir/work/jpeg-build" >/dev/null
 echo "  libjpeg-turbo: $((SECONDS - step)) s"
