@@ -3,36 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
+#include <cstring>
 
 namespace calc {
-
-namespace {
-
-// The C library formats numbers in the thread's locale, which the application
-// sets from the environment; the offsets below need the C locale's one-byte
-// point, so the call runs in that locale whatever the user's settings are.
-class CNumericLocale
-{
-public:
-    CNumericLocale()
-        : m_previous(uselocale(CLocale()))
-    { }
-    ~CNumericLocale() { uselocale(m_previous); }
-    CNumericLocale(const CNumericLocale &) = delete;
-    CNumericLocale &operator=(const CNumericLocale &) = delete;
-
-private:
-    static locale_t CLocale()
-    {
-        // The C locale always exists; made once and kept for the process.
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-        return c;
-    }
-    locale_t m_previous;
-};
-
-} // namespace
 
 Expansion18 Expand18(long double x)
 {
@@ -41,16 +14,16 @@ Expansion18 Expand18(long double x)
     if (x == 0 || !std::isfinite(x)) {
         return result;
     }
-    // "d.ddddddddddddddddde+XXXX": glibc prints the exact expansion, rounded.
-    char text[48];
-    {
-        const CNumericLocale inC;
-        std::snprintf(text, sizeof text, "%.17Le", x);
-    }
+    // "d<point>ddddddddddddddddde+XXXX": the C library prints the exact
+    // expansion, rounded. The point is the locale's, of one byte or more, so
+    // the digits are taken from both ends of it and never depend on it.
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17Le", x);
+    const char *e = std::strchr(text, 'e');
     result.digits.reserve(18);
     result.digits.push_back(text[0]);
-    result.digits.append(text + 2, 17);
-    result.exponent = static_cast<int>(std::strtol(text + 20, nullptr, 10)) + 1;
+    result.digits.append(e - 17, 17);
+    result.exponent = static_cast<int>(std::strtol(e + 1, nullptr, 10)) + 1;
     return result;
 }
 

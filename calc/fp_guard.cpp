@@ -37,6 +37,29 @@ void ThrowOnX87Faults(unsigned short status, const char *what)
 }
 #endif
 
+ExtendedPrecision::ExtendedPrecision()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    m_previous = X87Control();
+    if ((m_previous & kX87PrecisionMask) != kX87Precision64) {
+        SetX87Control(static_cast<unsigned short>(m_previous | kX87Precision64));
+        if ((X87Control() & kX87PrecisionMask) != kX87Precision64) {
+            throw FloatingPointError("Не удалось включить расширенную точность вычислений "
+                                     "с плавающей точкой (64 бита мантиссы).");
+        }
+    }
+#endif
+}
+
+ExtendedPrecision::~ExtendedPrecision()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (X87Control() != m_previous) {
+        SetX87Control(m_previous);
+    }
+#endif
+}
+
 double StoredDouble(long double value, const char *what)
 {
     ClearFpFaults();

@@ -57,6 +57,38 @@ inline void CheckExtendedFaults(const char *what)
 }
 #endif
 
+// The calculations' long double is the x87's 64-bit significand only while the
+// precision control says so. Linux starts every thread that way; on Windows a
+// thread or a loaded DLL may leave it at 53 bits (Direct3D does). Set for the
+// scope of one calculation run, checked, and put back as it was.
+class ExtendedPrecision
+{
+public:
+    ExtendedPrecision();
+    ~ExtendedPrecision();
+    ExtendedPrecision(const ExtendedPrecision &) = delete;
+    ExtendedPrecision &operator=(const ExtendedPrecision &) = delete;
+
+private:
+    unsigned short m_previous = 0;
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+// The precision-control bits of the x87 control word, and their 64-bit setting.
+inline constexpr unsigned short kX87PrecisionMask = 0x0300;
+inline constexpr unsigned short kX87Precision64 = 0x0300;
+inline unsigned short X87Control()
+{
+    unsigned short control = 0;
+    asm volatile("fnstcw %0" : "=m"(control)::"memory");
+    return control;
+}
+inline void SetX87Control(unsigned short control)
+{
+    asm volatile("fldcw %0" ::"m"(control) : "memory");
+}
+#endif
+
 // Rounds an extended value to double as a stored value; the rounding itself can
 // overflow. Throws FloatingPointError naming `what`.
 double StoredDouble(long double value, const char *what);

@@ -4,12 +4,14 @@
 
 #include "errors.h"
 #include "field_reading.h"
+#include "fp_guard.h"
 #include "number_text.h"
 
 namespace calc {
 
 void LosCalcRun(const WheelTexts &texts, LosWindow &window, std::string_view decimalSeparator)
 {
+    const ExtendedPrecision extended;
     LosInput input;
     input.kind = texts.kind;
     try {

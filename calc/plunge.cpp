@@ -9,6 +9,7 @@
 #include "fp_guard.h"
 #include "number_text.h"
 
+#include <cfenv>
 #include <cmath>
 #include <string>
 
@@ -53,8 +54,14 @@ void ComputeLeadAndPlunge(const HobInput &hob, PlungeResult &result)
 
     ClearFpFaults();
     const long double x = static_cast<long double>(mi) / Extended(result.dt0);
-    // arcsin x as the two-argument arctangent; no value when |x| > 1.
-    const long double wt = std::atan2(x, std::sqrt(1.0L - x * x));
+    // arcsin x as the two-argument arctangent; no value when |x| > 1. The
+    // invalid operation is raised here too: Windows' C library returns the
+    // square root of a negative number as NaN without raising it.
+    const long double radicand = 1.0L - x * x;
+    if (radicand < 0) {
+        std::feraiseexcept(FE_INVALID);
+    }
+    const long double wt = std::atan2(x, std::sqrt(radicand));
     const volatile double storedWt = static_cast<double>(wt);
     CheckFpFaults("расчёте угла подъёма винтовой линии wt (arcsin (m · i / dt0))");
 

@@ -1,6 +1,7 @@
 // The run of "Произвести расчёт  величины врезания", step by step.
 #include "plunge_run.h"
 #include "extended.h"
+#include "fp_guard.h"
 
 #include "errors.h"
 #include "field_reading.h"
@@ -59,6 +60,7 @@ bool LosStep(const PlungeTexts &texts, const HobInput &hob, std::string_view sep
 void CalcAllRun(const PlungeTexts &texts, PlungeWindow &window, std::string_view decimalSeparator,
     const std::filesystem::path &protocolPath)
 {
+    const ExtendedPrecision extended;
     // 1. The protocol of an earlier run is no longer offered.
     window.SetProtocolButtonEnabled(false);
 

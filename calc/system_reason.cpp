@@ -23,8 +23,10 @@ std::string SystemReason(int error)
         return "часть пути не является папкой";
     case ENOSPC:
         return "на диске нет места";
+#ifdef EDQUOT // not in Windows' C library
     case EDQUOT:
         return "исчерпана дисковая квота";
+#endif
     case EROFS:
         return "файловая система только для чтения";
     case EFBIG:

@@ -63,7 +63,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${as_root[@]}" apt-get update -qq
   mapfile -t names < <(pick_names)
   echo "Installing: ${names[*]}"
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${names[@]}"
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=900 "${names[@]}"
 fi
 
 if ! locale_ready; then

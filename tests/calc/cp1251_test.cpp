@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#if !defined(_WIN32)
+#include <iconv.h>
+#endif
+
 namespace {
 
 TEST(Cp1251, ConvertsCyrillicBothWays)
@@ -23,6 +29,10 @@ TEST(Cp1251, RefusesWhatTheCodePageCannotHoldAndReplacesTheUndefinedByte)
         "А\xEF\xBF\xBD"
         "А");
     EXPECT_EQ(calc::Utf8ToCp1251(""), "");
+    EXPECT_EQ(calc::Utf8ToCp1251("\xC2\x98"), std::nullopt);         // U+0098 has no byte
+    EXPECT_EQ(calc::Utf8ToCp1251("\xC0\x80"), std::nullopt);         // overlong
+    EXPECT_EQ(calc::Utf8ToCp1251("\xED\xA0\x80"), std::nullopt);     // a surrogate
+    EXPECT_EQ(calc::Utf8ToCp1251("\xF4\x90\x80\x80"), std::nullopt); // beyond U+10FFFF
 }
 
 // The first character without a byte, which every message about an
@@ -52,5 +62,43 @@ TEST(Cp1251, FindsTheFirstCharacterTheCodePageCannotHold)
     EXPECT_EQ(
         calc::Cp1251GapText(U'∑'), "символ «∑» (U+2211) нельзя записать в кодировке Windows-1251");
 }
+
+// Every byte but the undefined one stands for a character of its own.
+std::string EveryDefinedByte()
+{
+    std::string bytes;
+    for (int b = 1; b < 256; ++b) {
+        if (b != 0x98) {
+            bytes.push_back(static_cast<char>(b));
+        }
+    }
+    return bytes;
+}
+
+TEST(Cp1251, EveryDefinedByteComesBackFromItsCharacter)
+{
+    const std::string bytes = EveryDefinedByte();
+    EXPECT_EQ(calc::Utf8ToCp1251(calc::Cp1251ToUtf8(bytes)), bytes);
+    EXPECT_EQ(calc::Cp1251ToUtf8("\x88\xA5\xB4\xAD"), "€Ґґ\u00AD");
+}
+
+#if !defined(_WIN32)
+// Where the system has a converter of its own, ours agrees with it on every byte.
+TEST(Cp1251, AgreesWithTheSystemsConverterOnEveryByte)
+{
+    const iconv_t cd = iconv_open("UTF-8", "WINDOWS-1251");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string bytes = EveryDefinedByte();
+    std::string out(bytes.size() * 3, '\0');
+    char *src = bytes.data();
+    std::size_t srcLeft = bytes.size();
+    char *dst = out.data();
+    std::size_t dstLeft = out.size();
+    ASSERT_NE(iconv(cd, &src, &srcLeft, &dst, &dstLeft), static_cast<std::size_t>(-1));
+    iconv_close(cd);
+    out.resize(out.size() - dstLeft);
+    EXPECT_EQ(calc::Cp1251ToUtf8(bytes), out);
+}
+#endif
 
 } // namespace

@@ -142,6 +142,33 @@ TEST(LabelGeneral, UsesFifteenDigitsAndSwitchesToScientificOutsideTheRange)
     CheckLabelGeneral(",");
 }
 
+#if defined(_WIN32)
+// The user's numeric locale set as the programs' Qt start-up does: on Windows
+// the C library's Russian one, whose decimal point is a comma.
+class UserPointLocale : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::setlocale(LC_NUMERIC, "Russian_Russia.1251"), nullptr)
+            << "the Russian locale cannot be used";
+        ASSERT_STREQ(std::localeconv()->decimal_point, kPoint);
+    }
+    void TearDown() override { std::setlocale(LC_NUMERIC, "C"); }
+
+    static constexpr const char *kPoint = ",";
+};
+
+TEST_F(UserPointLocale, EveryFormGivesTheSameDigits)
+{
+    EXPECT_EQ(calc::FixedText(23.424L, 3, 3), "23.424");
+    EXPECT_EQ(calc::FixedText(20.0L, 3, 1), "20.0");
+    EXPECT_EQ(calc::LabelGeneral(23.424L, kPoint), "23,424");
+    CheckFixedText();
+    CheckLabelFixed3(kPoint);
+    CheckLabelGeneral(kPoint);
+}
+#else
 // The user's numeric locale set from the environment, as the programs' Qt
 // start-up does: LC_NUMERIC names ps_AF.UTF-8, generated for the test into
 // its own folder (LOCPATH), whose decimal point is U+066B, two bytes in UTF-8.
@@ -200,6 +227,7 @@ TEST_F(MultiBytePointLocale, EveryFormGivesTheSameDigits)
     CheckLabelFixed3(kPoint);
     CheckLabelGeneral(kPoint);
 }
+#endif
 
 TEST(WholeText, WritesPlainDigits)
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST(ComputeLeadAndPlunge, UsesModuleTimesStartsForTheLeadAngle)
     result.Los = 15.062245187586447;
     result.dt0 = 88.2;
     calc::ComputeLeadAndPlunge(hob, result);
-    EXPECT_NEAR(result.wt * 180 / M_PI, 2.599339604913608, 1e-12);
+    EXPECT_NEAR(result.wt * 180 / std::numbers::pi, 2.599339604913608, 1e-12);
     EXPECT_NEAR(result.dvr, 5.146290747401209, 1e-12);
 
     hob.i = 2; // two starts double the sine of the lead angle

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 class InTempDir : public ::testing::Test
@@ -15,10 +16,8 @@ protected:
     void SetUp() override
     {
         m_previous = std::filesystem::current_path();
-        std::string pattern
-            = (std::filesystem::temp_directory_path() / "calc-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
+        m_dir = MakeTempDir();
+        ASSERT_FALSE(m_dir.empty());
         std::filesystem::current_path(m_dir);
     }
     void TearDown() override
@@ -34,6 +33,27 @@ protected:
     }
 
 private:
+    static std::filesystem::path MakeTempDir()
+    {
+#if defined(_WIN32)
+        // No mkdtemp: a new name until one is free; create_directory is atomic.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::filesystem::path dir = std::filesystem::temp_directory_path()
+                / ("calc-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(dir)) {
+                return dir;
+            }
+        }
+        return {};
+#else
+        std::string pattern
+            = (std::filesystem::temp_directory_path() / "calc-test-XXXXXX").string();
+        return mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern)
+                                                  : std::filesystem::path();
+#endif
+    }
+
     std::filesystem::path m_previous;
     std::filesystem::path m_dir;
 };
