@@ -64,7 +64,8 @@ void OnJpegError(j_common_ptr cinfo)
 // library reports errors by longjmp out of its calls. Returns false and fills
 // errorText on failure.
 bool CompressRgb(const unsigned char *pixels, int width, int height, int stride,
-    unsigned char **outData, unsigned long *outSize, char *errorText, std::size_t errorTextSize)
+                 unsigned char **outData, unsigned long *outSize, char *errorText,
+                 std::size_t errorTextSize)
 {
     jpeg_compress_struct cinfo;
     ErrorManager manager;
@@ -101,7 +102,8 @@ bool CompressRgb(const unsigned char *pixels, int width, int height, int stride,
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(pixels
-            + static_cast<std::size_t>(cinfo.next_scanline) * static_cast<std::size_t>(stride));
+                                            + static_cast<std::size_t>(cinfo.next_scanline)
+                                                * static_cast<std::size_t>(stride));
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -182,8 +184,8 @@ int main(int argc, char **argv)
     unsigned long dataSize = 0;
     char errorText[JMSG_LENGTH_MAX + 1];
     if (!CompressRgb(image.constBits(), image.width(), image.height(),
-            static_cast<int>(image.bytesPerLine()), &data, &dataSize, errorText,
-            sizeof errorText)) {
+                     static_cast<int>(image.bytesPerLine()), &data, &dataSize, errorText,
+                     sizeof errorText)) {
         std::free(data);
         return Fail(
             QStringLiteral("JPEG compression failed: %1").arg(QString::fromLocal8Bit(errorText)));

@@ -11,8 +11,9 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    for (const char *file : {"/usr/share/wine/fonts/tahoma.ttf",
-             "/usr/share/wine/fonts/tahomabd.ttf", "/usr/share/wine/fonts/ms_sans_serif.ttf"}) {
+    for (const char *file :
+         {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf",
+          "/usr/share/wine/fonts/ms_sans_serif.ttf"}) {
         if (QFile::exists(QString::fromLatin1(file)))
             QFontDatabase::addApplicationFont(QString::fromLatin1(file));
     }

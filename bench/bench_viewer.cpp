@@ -39,8 +39,8 @@ enum Photo
 QString PhotoPath(Photo photo)
 {
     return QDir::temp().filePath(photo == kNoisy
-            ? QStringLiteral("bench_viewer_6000x4000_q90.jpg")
-            : QStringLiteral("bench_viewer_6000x4000_smooth_q90.jpg"));
+                                     ? QStringLiteral("bench_viewer_6000x4000_q90.jpg")
+                                     : QStringLiteral("bench_viewer_6000x4000_smooth_q90.jpg"));
 }
 
 // Noise: the worst case for the entropy decoder, like a detailed photograph.
@@ -74,7 +74,7 @@ void MakePhoto(Photo photo)
     if (!file.open(QIODevice::WriteOnly))
         std::abort();
     file.write(QByteArray("P6\n") + QByteArray::number(kWidth) + ' ' + QByteArray::number(kHeight)
-        + "\n255\n");
+               + "\n255\n");
     file.write(Pixels(photo));
     file.close();
     const QByteArray command = "cjpeg -quality 90 -outfile '" + QFile::encodeName(PhotoPath(photo))

@@ -14,7 +14,7 @@ inline constexpr const char *kBadInputMessage = "Ошибка в исходны�
 double ReadStoredReal(const std::string &text, std::string_view decimalSeparator, const char *what);
 
 // Degrees text to radians, rounded to double. Same errors as ReadStoredReal.
-double ReadStoredAngle(
-    const std::string &text, std::string_view decimalSeparator, const char *what);
+double ReadStoredAngle(const std::string &text, std::string_view decimalSeparator,
+                       const char *what);
 
 } // namespace calc

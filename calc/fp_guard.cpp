@@ -16,8 +16,8 @@ namespace {
     else if (divisionByZero)
         fault = "деление на ноль";
     ClearFpFaults();
-    throw FloatingPointError(
-        std::string("Ошибка вычислений с плавающей точкой при ") + what + ": " + fault + ".");
+    throw FloatingPointError(std::string("Ошибка вычислений с плавающей точкой при ") + what + ": "
+                             + fault + ".");
 }
 
 } // namespace

@@ -59,7 +59,7 @@ long double SpurA12(const LosInput &in)
 {
     const Args a(in);
     return ((-0.0014L * a.S * a.S + 0.013L * a.S + 0.03L) * a.Z + 0.01L * a.S * a.S + 0.2L * a.S
-               + 3.4L)
+            + 3.4L)
         * a.m;
 }
 
@@ -94,7 +94,7 @@ long double HelicalA14(const LosInput &in)
     const LosConstants &c = Constants();
     const Args a(in);
     return ((c.L * c.E5 * 7.0L * a.B * a.B - 0.0032L * a.B + 0.0423L) * a.Z + 0.0012L * a.B * a.B
-               - 0.044L * a.B + 3.95L)
+            - 0.044L * a.B + 3.95L)
         * (0.1L * a.S + 0.8L) * a.m;
 }
 
@@ -104,7 +104,7 @@ long double HelicalA23(const LosInput &in)
     const LosConstants &c = Constants();
     const Args a(in);
     return (((c.L * c.E4 * -1.88L * a.S + 0.00215L) * a.B + 0.0071L * a.S + 0.039L) * a.Z
-               + (-0.00356L * a.S + 0.155L) * a.B + 0.215L * a.S + 3.34L)
+            + (-0.00356L * a.S + 0.155L) * a.B + 0.215L * a.S + 3.34L)
         * a.m;
 }
 
@@ -114,7 +114,7 @@ long double HelicalA58(const LosInput &in)
     const LosConstants &c = Constants();
     const Args a(in);
     return ((c.L * c.E5 * -4.2L * a.B * a.B + 0.0035L * a.B + 0.032L) * a.Z + 0.003L * a.B * a.B
-               + 0.05L * a.B + 3.8L)
+            + 0.05L * a.B + 3.8L)
         * (0.06L * a.S + 0.87L) * a.m;
 }
 
@@ -127,7 +127,7 @@ long double HelicalA67(const LosInput &in)
     const long double Q = (c.L * c.E6 * 1.36L * a.S - c.L * c.E7 * 2.124L) * a.B
         - c.L * c.E5 * 4.25L * a.S - c.L * c.E5 * 4.47L;
     return ((c.L * c.E4 * -4.11L * a.S - c.L * c.E5 * 4.72L * a.B + 0.0128L * a.S + 0.0125L) * a.Z
-               + (0.00269L * a.S + 0.00269L) * a.B + 0.0652L * a.S + 2.98L + Q * a.Z * a.Z)
+            + (0.00269L * a.S + 0.00269L) * a.B + 0.0652L * a.S + 2.98L + Q * a.Z * a.Z)
         * a.m;
 }
 
@@ -137,7 +137,7 @@ long double HelicalA1144(const LosInput &in)
     const LosConstants &c = Constants();
     const Args a(in);
     return ((c.L * c.E5 * -5.0L * a.B * a.B + 0.0045L * a.B - 0.005L) * a.Z + 0.003L * a.B * a.B
-               + 0.06L * a.B + 2.8L)
+            + 0.06L * a.B + 2.8L)
         * a.m;
 }
 
@@ -148,9 +148,9 @@ long double HelicalA2233(const LosInput &in)
     const Args a(in);
     // The bracketed difference is formed before it is added.
     return ((c.L * c.E4 * 4.29L * a.S + (c.L * c.E5 * 2.1L * a.S - c.L * c.E5 * 4.09L * a.B)
-                + 0.0045L)
-                   * a.Z
-               + (0.00156L * a.S + 0.0115L) * a.B + 0.033L * a.S + 3.122L)
+             + 0.0045L)
+                * a.Z
+            + (0.00156L * a.S + 0.0115L) * a.B + 0.033L * a.S + 3.122L)
         * a.m;
 }
 
@@ -167,7 +167,7 @@ long double HelicalA6677(const LosInput &in)
     const LosConstants &c = Constants();
     const Args a(in);
     return (((c.L * c.E4 * -1.515L * a.S + 0.00284L) * a.B + 0.0053L * a.S + 0.00234L) * a.Z
-               + (-0.011L * a.S + 0.211L) * a.B + 0.17L * a.S + 2.246L)
+            + (-0.011L * a.S + 0.211L) * a.B + 0.17L * a.S + 2.246L)
         * a.m;
 }
 
@@ -178,7 +178,7 @@ long double HelicalB6677(const LosInput &in)
     const LosConstants &c = Constants();
     const Args a(in);
     return (((c.L * c.E4 * -1.515L * a.m + 0.00284L) * a.B + a.m * 0.0053L + 0.00234L) * a.Z
-               + (a.m * -0.011L + 0.211L) * a.B + a.m * 0.17L + 2.246L)
+            + (a.m * -0.011L + 0.211L) * a.B + a.m * 0.17L + 2.246L)
         * a.m;
 }
 

@@ -65,7 +65,7 @@ std::int32_t WholeFromText(std::string_view text)
         base = 16;
         pos += 1;
     } else if (pos + 1 < text.size() && text[pos] == '0'
-        && (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
+               && (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
         base = 16;
         pos += 2;
     }
@@ -123,7 +123,7 @@ long double RealFromText(std::string_view text, std::string_view decimalSeparato
             }
             ++pos;
         } else if (!afterSeparator && !decimalSeparator.empty()
-            && text.substr(pos, end - pos).starts_with(decimalSeparator)) {
+                   && text.substr(pos, end - pos).starts_with(decimalSeparator)) {
             afterSeparator = true;
             pos += decimalSeparator.size();
         } else {

@@ -10,7 +10,7 @@
 namespace calc {
 
 static_assert(std::numeric_limits<long double>::digits == 64,
-    "the calculations need the 80-bit extended type");
+              "the calculations need the 80-bit extended type");
 
 // Extended-precision pi used by the degree/radian conversions.
 inline constexpr long double kPi = 3.1415926535897932385L;

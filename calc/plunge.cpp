@@ -49,7 +49,8 @@ void ComputeLeadAndPlunge(const HobInput &hob, PlungeResult &result)
     std::int32_t mi = 0;
     if (__builtin_mul_overflow(hob.m, hob.i, &mi)) {
         throw IntegerOverflowError("Переполнение целого числа при вычислении m · i: модуль m = "
-            + WholeText(hob.m) + ", число заходов i = " + WholeText(hob.i) + ".");
+                                   + WholeText(hob.m) + ", число заходов i = " + WholeText(hob.i)
+                                   + ".");
     }
 
     ClearFpFaults();

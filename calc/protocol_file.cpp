@@ -110,8 +110,8 @@ void ProtocolFile::ThrowCannotWrite(int error)
 {
     // Nothing of a failed write takes the place of the earlier protocol.
     Abandon();
-    throw FileError(
-        "Не удалось записать файл протокола «" + m_name + "»: " + SystemReason(error) + ".");
+    throw FileError("Не удалось записать файл протокола «" + m_name + "»: " + SystemReason(error)
+                    + ".");
 }
 
 void ProtocolFile::WriteLine(std::string_view utf8Line)
@@ -131,7 +131,8 @@ void ProtocolFile::WriteSection()
         const std::size_t from = start == std::string::npos ? 0 : start + 2;
         const std::size_t end = m_section.find("\r\n", at);
         throw EncodingError("Строку протокола нельзя записать в кодировке Windows-1251: «"
-            + m_section.substr(from, end == std::string::npos ? end : end - from) + "»");
+                            + m_section.substr(from, end == std::string::npos ? end : end - from)
+                            + "»");
     }
     m_section.clear();
     errno = 0;
@@ -150,25 +151,25 @@ void ProtocolFile::WriteProtocolHeader()
 }
 
 void ProtocolFile::WriteLosEcho(std::string_view wheelTypeText, std::string_view variantText,
-    std::int32_t Z, double B, std::int32_t m, double S)
+                                std::int32_t Z, double B, std::int32_t m, double S)
 {
     WriteLine("Вид обрабатываемого колеса: " + std::string(wheelTypeText));
     WriteLine("Номер варианта: " + std::string(variantText));
     WriteLine("Число зубъев колеса Z: " + WholeText(Z) + " штук");
-    WriteLine(
-        "Угол наклона зубьев B: " + FixedText(RadiansToDegrees(Extended(B)), 3, 1) + " градус");
+    WriteLine("Угол наклона зубьев B: " + FixedText(RadiansToDegrees(Extended(B)), 3, 1)
+              + " градус");
     WriteLine("Модуль m: " + WholeText(m) + " мм");
     WriteLine("Величина подачи S: " + FixedText(Extended(S), 1, 1) + " мм/об");
     WriteSection();
 }
 
-void ProtocolFile::WriteHobEcho(
-    double da0, double z0, double a0, double tau, double ha1, double ca1, std::int32_t i)
+void ProtocolFile::WriteHobEcho(double da0, double z0, double a0, double tau, double ha1,
+                                double ca1, std::int32_t i)
 {
     WriteLine("Наружный диаметр новой ЧМФ da0: " + FixedText(Extended(da0), 3, 1) + " мм");
     WriteLine("Число стружечных канавок ЧМФ z0: " + FixedText(Extended(z0), 1, 0) + " шт.");
     WriteLine("Задний угол зубьев ЧМФ a0: " + FixedText(RadiansToDegrees(Extended(a0)), 3, 1)
-        + " градус");
+              + " градус");
     WriteLine("Отношение угла положения расчётного сечения и искомого угла");
     WriteLine("зубьев ЧМФ tau: " + FixedText(Extended(tau), 3, 2));
     WriteLine("Коэффициент высоты головки зуба колеса ha1: " + FixedText(Extended(ha1), 3, 2));
@@ -189,12 +190,12 @@ void ProtocolFile::WriteProtocolResults(const PlungeResult &result)
     WriteLine("K': " + FixedText(Extended(result.KPrime), 1, 1) + " мм");
     // K is a multiple of 0.5; one decimal shows it as computed (4.5, not 5).
     WriteLine("Падение затылка основного (первого) затылования K: "
-        + FixedText(Extended(result.K), 1, 1) + " мм");
+              + FixedText(Extended(result.K), 1, 1) + " мм");
     WriteLine("Диаметр делительного цилиндра ЧМФ в расчётном сечении dt0: "
-        + FixedText(Extended(result.dt0), 1, 1) + " мм");
+              + FixedText(Extended(result.dt0), 1, 1) + " мм");
     WriteLine("Угол подъёма винтовой линии зубъев ЧМФ на делительном цилиндре");
     WriteLine("в расчётном сечении wt: " + FixedText(RadiansToDegrees(Extended(result.wt)), 1, 1)
-        + " град");
+              + " град");
     WriteLine("Величина врезания dvr: " + FixedText(Extended(result.dvr), 3, 3) + " мм");
     WriteLine(kRule);
     WriteSection();

@@ -37,10 +37,10 @@ public:
     void WriteProtocolHeader();
     // Texts are the displayed texts of the two lists (UTF-8). Angle B in radians.
     void WriteLosEcho(std::string_view wheelTypeText, std::string_view variantText, std::int32_t Z,
-        double B, std::int32_t m, double S);
+                      double B, std::int32_t m, double S);
     // a0 in radians.
-    void WriteHobEcho(
-        double da0, double z0, double a0, double tau, double ha1, double ca1, std::int32_t i);
+    void WriteHobEcho(double da0, double z0, double a0, double tau, double ha1, double ca1,
+                      std::int32_t i);
     void WriteProtocolResults(const PlungeResult &result);
     // Hands what was written so far to the system; throws FileError if it
     // could not be written (a full disk shows here, not only at closing).

@@ -52,14 +52,12 @@ OpenedFile OpenRegularFile(const char *name, FileUse use)
     opened.file.Reset(::open(name, flags));
     if (opened.file.Get() < 0) {
         const int error = errno;
-        struct stat info
-        { };
+        struct stat info = {};
         if (error == ENXIO && ::stat(name, &info) == 0 && !S_ISREG(info.st_mode))
             return Refused(0, NotRegularFileText());
         return Refused(error);
     }
-    struct stat info
-    { };
+    struct stat info = {};
     if (::fstat(opened.file.Get(), &info) != 0)
         return Refused(errno);
     if (S_ISDIR(info.st_mode))
@@ -122,8 +120,7 @@ NewFile CreateFileBeside(const std::string &target, int modeOf)
         made.error = EEXIST;
         return made;
     }
-    struct stat info
-    { };
+    struct stat info = {};
     if (modeOf >= 0 && ::fstat(modeOf, &info) == 0 && S_ISREG(info.st_mode)
         && ::fchmod(made.file.Get(), info.st_mode & 07777) != 0) {
         made.error = errno;
@@ -155,7 +152,7 @@ FileStamp StampOf(const FileDescriptor &file)
     if (::fstat(file.Get(), &info) != 0)
         return {};
     return {true, static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
-        info.st_mtim.tv_nsec};
+            info.st_mtim.tv_nsec};
 }
 
 } // namespace calc

@@ -43,7 +43,8 @@ private:
     int m_fd;
 };
 
-enum class FileUse {
+enum class FileUse
+{
     Read,  // a regular file only
     Write, // an existing regular file or character device, never created
 };

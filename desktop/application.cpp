@@ -35,7 +35,7 @@ QIcon ProgramIcon(const QString &name)
         if (side < 1 || pixels.size() != qsizetype(side) * side * 4)
             continue;
         const QImage image(reinterpret_cast<const uchar *>(pixels.constData()), side, side,
-            side * 4, QImage::Format_ARGB32_Premultiplied);
+                           side * 4, QImage::Format_ARGB32_Premultiplied);
         icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;

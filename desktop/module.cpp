@@ -76,8 +76,9 @@ void *ModuleEntry(const char *file, const char *symbol)
     if (entry == nullptr) {
         const char *reason = module != nullptr ? nullptr : ::dlerror();
         ThrowModuleFailure(file,
-            reason != nullptr ? QString::fromLocal8Bit(reason)
-                              : QStringLiteral("в нём нет входа «%1»").arg(QLatin1String(symbol)));
+                           reason != nullptr
+                               ? QString::fromLocal8Bit(reason)
+                               : QStringLiteral("в нём нет входа «%1»").arg(QLatin1String(symbol)));
     }
     return entry;
 }

@@ -45,7 +45,7 @@ bool Within(std::uint64_t offset, std::uint64_t size, std::uint64_t fileSize)
 // Reads `count` entries of `T` at `offset`, all within the file.
 template<class T>
 bool ReadTable(int fd, std::uint64_t offset, std::uint64_t count, std::uint64_t fileSize,
-    std::vector<T> &table)
+               std::vector<T> &table)
 {
     if (count > fileSize / sizeof(T) || !Within(offset, count * sizeof(T), fileSize))
         return false;

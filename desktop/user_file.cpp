@@ -146,8 +146,8 @@ FileHead ReadFileHead(const QString &path, qint64 maxBytes)
                 break;
             head.bytes.resize(qsizetype(qMin<qint64>(wanted, qint64(done) * 2 + 4096)));
         }
-        const ssize_t got = ::read(
-            file.file.Get(), head.bytes.data() + done, std::size_t(head.bytes.size() - done));
+        const ssize_t got = ::read(file.file.Get(), head.bytes.data() + done,
+                                   std::size_t(head.bytes.size() - done));
         if (got < 0) {
             if (errno == EINTR)
                 continue;

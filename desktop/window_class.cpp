@@ -17,7 +17,8 @@ void SetX11WindowClass(QWindow &window, const QByteArray &className)
     const auto id = static_cast<xcb_window_t>(window.winId());
     // WM_CLASS is "instance\0class\0"; the instance stays Qt's (the program's
     // file name, or -name).
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection,
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection,
         xcb_get_property(connection, 0, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 1024), nullptr);
     QByteArray instance;
     if (reply) {
@@ -30,7 +31,7 @@ void SetX11WindowClass(QWindow &window, const QByteArray &className)
         instance = className;
     const QByteArray wmClass = instance + '\0' + className + '\0';
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
-        8, static_cast<uint32_t>(wmClass.size()), wmClass.constData());
+                        8, static_cast<uint32_t>(wmClass.size()), wmClass.constData());
     xcb_flush(connection);
 }
 

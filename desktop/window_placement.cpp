@@ -24,8 +24,8 @@ namespace {
 class FramedPlacement : public QObject
 {
 public:
-    FramedPlacement(
-        QWidget &window, std::optional<QSize> outerSize, std::optional<QPoint> outerPosition)
+    FramedPlacement(QWidget &window, std::optional<QSize> outerSize,
+                    std::optional<QPoint> outerPosition)
         : QObject(&window)
         , m_window(window)
         , m_outerSize(outerSize)
@@ -76,8 +76,8 @@ private:
 
 } // namespace
 
-void PlaceOnceFramed(
-    QWidget &window, std::optional<QSize> outerSize, std::optional<QPoint> outerPosition)
+void PlaceOnceFramed(QWidget &window, std::optional<QSize> outerSize,
+                     std::optional<QPoint> outerPosition)
 {
     new FramedPlacement(window, outerSize, outerPosition);
 }

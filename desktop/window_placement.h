@@ -23,6 +23,6 @@ void CentreOnScreen(QWidget &window);
 // the client size stays) and puts the frame at outerPosition, or centres it.
 // Without a frame nothing changes. Done once, at the first framed showing.
 void PlaceOnceFramed(QWidget &window, std::optional<QSize> outerSize = std::nullopt,
-    std::optional<QPoint> outerPosition = std::nullopt);
+                     std::optional<QPoint> outerPosition = std::nullopt);
 
 } // namespace desktop

@@ -70,7 +70,8 @@ std::optional<PictureFiles> ReadShemesFile(const QString &fileName)
         // A path cut at the bound is not the one remembered: refuse it
         // rather than show or write back a part of it.
         if (!TakeLine(rest, head.complete, pictures[entry]))
-            desktop::ThrowReadFailure(fileName,
+            desktop::ThrowReadFailure(
+                fileName,
                 QStringLiteral("строка %1 длиннее %2 байт").arg(entry + 1).arg(kMaxShemesBytes));
     }
     return pictures;

@@ -46,7 +46,7 @@ int GiveUp(http_t *, void *timedOut)
 QString AskSpooler(const QByteArray &printer)
 {
     http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-        kSpoolerAnswerMs, nullptr);
+                                kSpoolerAnswerMs, nullptr);
     if (http == nullptr) {
         // A hung spooler still takes connections: only one that was not
         // reached in time was there at all.
@@ -61,10 +61,10 @@ QString AskSpooler(const QByteArray &printer)
     ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
-        "/printers/%s", printer.constData());
+                     "/printers/%s", printer.constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-        "printer-state");
+                 "printer-state");
     ipp_t *response = cupsDoRequest(http, request, "/");
     const ipp_status_t status = cupsLastError();
     const QString text = QString::fromUtf8(cupsLastErrorString());

@@ -41,7 +41,7 @@ struct PrintingModule
     // Prints `text` as one job named `document` (see PrintProtocol); throws
     // std::runtime_error naming where it was to go and why it failed.
     PrintoutFile (*print)(ModulePrinter &printer, const QString &document, const QString &text,
-        const QFont &screenFont);
+                          const QFont &screenFont);
 };
 
 } // namespace plunge

@@ -209,7 +209,8 @@ PrintoutFile PrintProtocol(const QString &text, const QFont &screenFont, QPrinte
     // would fail to start and then stay active, refusing every later setting,
     // so no print would work until restart: never start it like this.
     if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
-        throw std::runtime_error(QPrinterInfo::availablePrinterNames().isEmpty()
+        throw std::runtime_error(
+            QPrinterInfo::availablePrinterNames().isEmpty()
                 ? "Не удалось напечатать протокол: в системе нет ни одного принтера, "
                   "а печать в файл не выбрана."
                 : "Не удалось напечатать протокол: принтер не выбран.");

@@ -17,7 +17,7 @@ namespace {
         = calc::FirstCp1251Gap(utf8).value_or(calc::Cp1251Gap {0, U'\uFFFD'}).character;
     throw calc::EncodingError(QStringLiteral("Файл %1 не записан: %2.")
                                   .arg(desktop::QuotedPath(fileName),
-                                      QString::fromStdString(calc::Cp1251GapText(character)))
+                                       QString::fromStdString(calc::Cp1251GapText(character)))
                                   .toStdString());
 }
 

@@ -60,8 +60,8 @@ QIcon DiskettePicture()
 QList<QIcon> ToolBarPictures()
 {
     return {QIcon::fromTheme(QStringLiteral("document-print"), PrinterPicture()),
-        QIcon::fromTheme(QStringLiteral("window-close"), RedCrossPicture()),
-        QIcon::fromTheme(QStringLiteral("document-save"), DiskettePicture())};
+            QIcon::fromTheme(QStringLiteral("window-close"), RedCrossPicture()),
+            QIcon::fromTheme(QStringLiteral("document-save"), DiskettePicture())};
 }
 
 } // namespace plunge

@@ -32,8 +32,8 @@ bool PictureFile::Unchanged() const
     return now.known && now == m_stamp;
 }
 
-long PictureFile::ReadAt(
-    int descriptor, long long *offset, long long end, unsigned char *to, size_t capacity) noexcept
+long PictureFile::ReadAt(int descriptor, long long *offset, long long end, unsigned char *to,
+                         size_t capacity) noexcept
 {
     if (*offset >= end)
         return 0;

@@ -33,7 +33,7 @@ public:
     // readers can share one open file; plain C underneath, so the JPEG
     // decoder's source can call it.
     static long ReadAt(int descriptor, long long *offset, long long end, unsigned char *to,
-        size_t capacity) noexcept;
+                       size_t capacity) noexcept;
 
     // The whole file; throws DecodeFailure on a read error or when it has
     // become empty.

@@ -84,8 +84,8 @@ private:
 
 } // namespace
 
-QByteArray ConvertIsolated(
-    const QByteArray &input, Converter convert, const QString &kind, int seconds)
+QByteArray ConvertIsolated(const QByteArray &input, Converter convert, const QString &kind,
+                           int seconds)
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)

@@ -17,6 +17,6 @@ inline constexpr long long kMaxConvertedBytes = 128LL * 1024 * 1024;
 // Throws DecodeFailure naming `kind` when the converter fails, crashes, runs
 // longer than `seconds` or writes more than kMaxConvertedBytes.
 QByteArray ConvertIsolated(const QByteArray &input, Converter convert, const QString &kind,
-    int seconds = kConversionSeconds);
+                           int seconds = kConversionSeconds);
 
 } // namespace viewer

@@ -188,8 +188,8 @@ void TermSource(j_decompress_ptr) { }
 boolean FillInput(j_decompress_ptr cinfo)
 {
     auto *source = reinterpret_cast<FileSource *>(cinfo->src);
-    long got = viewer::PictureFile::ReadAt(
-        source->descriptor, &source->offset, source->end, source->buffer, kSourceChunk);
+    long got = viewer::PictureFile::ReadAt(source->descriptor, &source->offset, source->end,
+                                           source->buffer, kSourceChunk);
     if (got < 0) {
         source->error = errno;
         FailWith(cinfo, kJpegReadError);
@@ -334,7 +334,7 @@ void SetOutput(j_decompress_ptr cinfo, const JpegPlan &plan)
 // Reads the header and checks it against every bound that holds before any
 // pixel memory is taken; the plan says how the picture is to be decoded.
 void PlanGuarded(int descriptor, long long size, JpegBound bound, long long deadline,
-    JpegPlan *plan, JpegOutcome *outcome)
+                 JpegPlan *plan, JpegOutcome *outcome)
 {
     GuardedReader reader;
     PrepareReader(&reader, outcome);
@@ -424,7 +424,7 @@ void CmykRowToRgb32(const JSAMPLE *cmyk, unsigned width, bool inverted, uint32_t
 // (but for the rows its upsampling needs as context). Stops early,
 // unfinished, once `stop` is set.
 void DecodeBandGuarded(int descriptor, long long size, long long deadline, const JpegPlan *plan,
-    JpegBand band, const std::atomic<bool> *stop, JpegOutcome *outcome)
+                       JpegBand band, const std::atomic<bool> *stop, JpegOutcome *outcome)
 {
     GuardedReader reader;
     PrepareReader(&reader, outcome);
@@ -452,8 +452,8 @@ void DecodeBandGuarded(int descriptor, long long size, long long deadline, const
         jpeg_skip_scanlines(&cinfo, band.from);
 
     if (plan->cmyk) {
-        JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(
-            reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, cinfo.output_width * 4, 1);
+        JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo),
+                                                    JPOOL_IMAGE, cinfo.output_width * 4, 1);
         const bool inverted = cinfo.saw_Adobe_marker;
         while (cinfo.output_scanline < band.to) {
             if (stop->load(std::memory_order_relaxed))
@@ -537,10 +537,11 @@ QString CorruptReason(const JpegOutcome &outcome)
     case kJpegTruncated:
         throw DecodeFailure(QStringLiteral("файл JPEG обрезан: данные кончаются раньше рисунка"));
     case kJpegScanCut:
-        throw DecodeFailure(QStringLiteral(
-            "данные JPEG повреждены: сжатые данные кончаются раньше рисунка %1 × %2 точек")
-                                .arg(outcome.width)
-                                .arg(outcome.height));
+        throw DecodeFailure(
+            QStringLiteral(
+                "данные JPEG повреждены: сжатые данные кончаются раньше рисунка %1 × %2 точек")
+                .arg(outcome.width)
+                .arg(outcome.height));
     case kJpegTooManyScans:
         throw DecodeFailure(
             QStringLiteral("в прогрессивном JPEG больше %1 проходов").arg(kMaxJpegScans));
@@ -583,7 +584,7 @@ QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, dou
     // Qt's own allocation: a large picture gets a mapping of its own from the
     // C library, returned as soon as the image goes; a failure is a null image.
     QImage image(static_cast<int>(plan.outWidth), static_cast<int>(plan.outHeight),
-        plan.kind == kPixelsGrey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+                 plan.kind == kPixelsGrey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image.isNull())
         NoMemoryFor(plan.width, plan.height);
 
@@ -601,7 +602,7 @@ QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, dou
         const unsigned from = std::min(plan.outHeight, index * stepsPerBand * plan.rowsPerStep);
         const unsigned to = std::min(plan.outHeight, (index + 1) * stepsPerBand * plan.rowsPerStep);
         DecodeBandGuarded(file.Descriptor(), file.Size(), deadline, &plan,
-            JpegBand {first, stride, from, to}, &stop, &outcomes[index]);
+                          JpegBand {first, stride, from, to}, &stop, &outcomes[index]);
         if (outcomes[index].status != kJpegOk)
             stop.store(true, std::memory_order_relaxed);
     };

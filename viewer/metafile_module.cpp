@@ -68,10 +68,10 @@ QImage RenderSvg(const QByteArray &svg, const QString &kind, QSize bound, QSize 
     QSize size = full;
     if (bound.isValid() && (full.width() > bound.width() || full.height() > bound.height())) {
         // Rounded up, so the drawing still covers the picture fitted into the bound.
-        const double fit = std::min(
-            double(bound.width()) / full.width(), double(bound.height()) / full.height());
+        const double fit = std::min(double(bound.width()) / full.width(),
+                                    double(bound.height()) / full.height());
         size = QSize(std::max(1, int(std::ceil(full.width() * fit))),
-            std::max(1, int(std::ceil(full.height() * fit))));
+                     std::max(1, int(std::ceil(full.height() * fit))));
     }
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
@@ -111,16 +111,17 @@ bool OpenWmf(WmfApi &api, QByteArray &data)
         = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
     return wmf_api_create(&api.m_api, flags, &options) == wmf_E_None
         && wmf_mem_open(api.m_api, reinterpret_cast<unsigned char *>(data.data()),
-               static_cast<long>(data.size()))
+                        static_cast<long>(data.size()))
         == wmf_E_None;
 }
 
 // Records that draw; the others only set up how the drawing is done.
 bool Draws(unsigned long long function)
 {
-    static constexpr unsigned kDrawing[] = {0x0213, 0x041B, 0x061C, 0x0418, 0x0817, 0x081A, 0x0830,
-        0x0324, 0x0325, 0x0538, 0x0521, 0x0A32, 0x041F, 0x0419, 0x0548, 0x061D, 0x0922, 0x0940,
-        0x0B23, 0x0B41, 0x0F43, 0x0D33, 0x0228, 0x0429, 0x012B, 0x012A};
+    static constexpr unsigned kDrawing[]
+        = {0x0213, 0x041B, 0x061C, 0x0418, 0x0817, 0x081A, 0x0830, 0x0324, 0x0325,
+           0x0538, 0x0521, 0x0A32, 0x041F, 0x0419, 0x0548, 0x061D, 0x0922, 0x0940,
+           0x0B23, 0x0B41, 0x0F43, 0x0D33, 0x0228, 0x0429, 0x012B, 0x012A};
     return std::find(std::begin(kDrawing), std::end(kDrawing), function) != std::end(kDrawing);
 }
 
@@ -142,8 +143,20 @@ bool DevicePoint(const QByteArray &bytes, int x, int y, double *deviceX, double 
             probe.append(bytes.mid(at, size));
         at += size;
     }
-    const char pixel[] = {7, 0, 0, 0, 0x1F, 0x04, 0, 0, 0, 0, char(y & 0xff), char((y >> 8) & 0xff),
-        char(x & 0xff), char((x >> 8) & 0xff)}; // META_SETPIXEL, black
+    const char pixel[] = {7,
+                          0,
+                          0,
+                          0,
+                          0x1F,
+                          0x04,
+                          0,
+                          0,
+                          0,
+                          0,
+                          char(y & 0xff),
+                          char((y >> 8) & 0xff),
+                          char(x & 0xff),
+                          char((x >> 8) & 0xff)}; // META_SETPIXEL, black
     probe.append(pixel, sizeof pixel);
     probe.append("\3\0\0\0\0\0", 6); // META_EOF
     WmfApi api;
@@ -213,7 +226,7 @@ QByteArray WmfToSvg(const QByteArray &bytes)
 
 extern "C" const viewer::MetafileModule *tavrel_metafile_module()
 {
-    static const viewer::MetafileModule module {
-        viewer::EmfToSvg, viewer::WmfToSvg, viewer::RenderSvg};
+    static const viewer::MetafileModule module {viewer::EmfToSvg, viewer::WmfToSvg,
+                                                viewer::RenderSvg};
     return &module;
 }

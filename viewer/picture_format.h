@@ -3,6 +3,14 @@
 
 namespace viewer {
 
-enum class PictureFormat { Unknown, Jpeg, Bitmap, Icon, Emf, Wmf };
+enum class PictureFormat
+{
+    Unknown,
+    Jpeg,
+    Bitmap,
+    Icon,
+    Emf,
+    Wmf
+};
 
 } // namespace viewer

@@ -1,8 +1,8 @@
 // tavrel2, the plunge calculator.
 #include "plunge/startup.h"
 
-#include "desktop/application.h"
 #include "common/working_folder.h"
+#include "desktop/application.h"
 
 int main(int argc, char **argv)
 {

@@ -26,8 +26,8 @@ TEST(Cp1251, RefusesWhatTheCodePageCannotHoldAndReplacesTheUndefinedByte)
     EXPECT_EQ(calc::Utf8ToCp1251("Ж\xFF"), std::nullopt); // not UTF-8
     EXPECT_EQ(calc::Utf8ToCp1251("Ж\xD0"), std::nullopt); // cut in a sequence
     EXPECT_EQ(calc::Cp1251ToUtf8("\xC0\x98\xC0"),
-        "А\xEF\xBF\xBD"
-        "А");
+              "А\xEF\xBF\xBD"
+              "А");
     EXPECT_EQ(calc::Utf8ToCp1251(""), "");
     EXPECT_EQ(calc::Utf8ToCp1251("\xC2\x98"), std::nullopt);         // U+0098 has no byte
     EXPECT_EQ(calc::Utf8ToCp1251("\xC0\x80"), std::nullopt);         // overlong
@@ -46,9 +46,13 @@ TEST(Cp1251, FindsTheFirstCharacterTheCodePageCannotHold)
         char32_t character;
     };
     const Case cases[] = {
-        {"Протокол № 1 — «x»", std::nullopt, 0}, {"", std::nullopt, 0}, {"Z = ∑ 40 ∑", 4, U'∑'},
-        {"колесо 歯車", 13, U'歯'}, {"a😀b", 1, U'😀'}, {"Ж\xFF", 2, U'\uFFFD'}, // not UTF-8
-        {"ЖЖ\xD0", 4, U'\uFFFD'},                                              // cut in a sequence
+        {"Протокол № 1 — «x»", std::nullopt, 0},
+        {"", std::nullopt, 0},
+        {"Z = ∑ 40 ∑", 4, U'∑'},
+        {"колесо 歯車", 13, U'歯'},
+        {"a😀b", 1, U'😀'},
+        {"Ж\xFF", 2, U'\uFFFD'},  // not UTF-8
+        {"ЖЖ\xD0", 4, U'\uFFFD'}, // cut in a sequence
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.utf8);
@@ -59,8 +63,8 @@ TEST(Cp1251, FindsTheFirstCharacterTheCodePageCannotHold)
             EXPECT_EQ(gap->character, c.character);
         }
     }
-    EXPECT_EQ(
-        calc::Cp1251GapText(U'∑'), "символ «∑» (U+2211) нельзя записать в кодировке Windows-1251");
+    EXPECT_EQ(calc::Cp1251GapText(U'∑'),
+              "символ «∑» (U+2211) нельзя записать в кодировке Windows-1251");
 }
 
 // Every byte but the undefined one stands for a character of its own.

@@ -54,7 +54,7 @@ TEST_F(ThreadAtDoublePrecision, ExtendedPrecisionHoldsInItsScopeAndIsPutBackAfte
         // 20 degrees in radians to 18 significant digits, the digits of the
         // 64-bit significand on every system, not those of a double.
         EXPECT_EQ(calc::FixedText(calc::DegreesToRadians(Sum(19.0L, 1.0L)), 0, 18),
-            "0.349065850398865915");
+                  "0.349065850398865915");
     }
     EXPECT_EQ(Precision(), kPrecision53);
 }

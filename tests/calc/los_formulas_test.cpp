@@ -77,8 +77,8 @@ TEST(EvaluateLos, EveryRowOfBothTablesGivesItsFormulaForEachOfItsVariants)
     for (const RowCase &row : kRows) {
         for (const std::int32_t variant : row.variants) {
             SCOPED_TRACE(std::string("set ") + row.set
-                + (row.kind == WheelKind::Spur ? ", spur" : ", helical") + ", variant "
-                + std::to_string(variant));
+                         + (row.kind == WheelKind::Spur ? ", spur" : ", helical") + ", variant "
+                         + std::to_string(variant));
             const double atSample
                 = calc::EvaluateLos(Set(row.set), Input(kSample, row.kind, variant));
             const double atOther
@@ -108,12 +108,12 @@ TEST(EvaluateLos, DivisionByZeroTeethIsAFloatingPointError)
     Point noTeeth = kSample;
     noTeeth.Z = 0;
     EXPECT_THROW(calc::EvaluateLos(calc::LosFormulaSetA(), Input(noTeeth, WheelKind::Spur, 11)),
-        calc::FloatingPointError);
+                 calc::FloatingPointError);
     EXPECT_THROW(calc::EvaluateLos(calc::LosFormulaSetA(), Input(noTeeth, WheelKind::Helical, 88)),
-        calc::FloatingPointError);
+                 calc::FloatingPointError);
     // The rows that do not divide by Z are fine with Z = 0.
     EXPECT_NEAR(calc::EvaluateLos(calc::LosFormulaSetA(), Input(noTeeth, WheelKind::Spur, 33)),
-        12.92, 1e-13);
+                12.92, 1e-13);
 }
 
 TEST(EvaluateLos, AResultBeyondTheDoubleRangeIsAnOverflow)
@@ -133,7 +133,7 @@ TEST(EvaluateLos, FlagsRaisedBeforeDoNotCount)
     (void)extended;
     (void)flagged;
     EXPECT_NEAR(calc::EvaluateLos(calc::LosFormulaSetB(), Input(kSample, WheelKind::Spur, 3)),
-        13.144, 1e-13);
+                13.144, 1e-13);
 }
 
 } // namespace

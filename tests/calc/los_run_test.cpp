@@ -53,7 +53,7 @@ TEST(LosCalcRun, ShowsLosInGeneralFormWithTheUnit)
 TEST(LosCalcRun, AFieldThatIsNoNumberShowsTheMessageAndKeepsTheLabel)
 {
     for (std::string WheelTexts::*field :
-        {&WheelTexts::Z, &WheelTexts::B, &WheelTexts::m, &WheelTexts::S}) {
+         {&WheelTexts::Z, &WheelTexts::B, &WheelTexts::m, &WheelTexts::S}) {
         FakeLosWindow window;
         window.texts.kind = calc::WheelKind::Spur; // the angle is read for a spur wheel too
         window.texts.variant = "1";

@@ -86,14 +86,9 @@ std::string WithSeparator(std::string text, const std::string &separator)
 void CheckLabelFixed3(const std::string &separator)
 {
     const LabelCase cases[] = {
-        {1.5L, "1,500"},
-        {0.0L, "0,000"},
-        {-0.0L, "0,000"},
-        {-2.0L, "-2,000"},
-        {-0.0004L, "0,000"},
-        {-0.0005L, "-0,001"},
-        {5.1462907474L, "5,146"},
-        {1234.5675L, "1234,568"},
+        {1.5L, "1,500"},          {0.0L, "0,000"},          {-0.0L, "0,000"},
+        {-2.0L, "-2,000"},        {-0.0004L, "0,000"},      {-0.0005L, "-0,001"},
+        {5.1462907474L, "5,146"}, {1234.5675L, "1234,568"},
     };
     for (const LabelCase &c : cases) {
         SCOPED_TRACE(c.text);

@@ -102,7 +102,7 @@ TEST(RealFromText, FollowsTheGrammarWithTheGivenSeparator)
         {"2.5", ".", 2.5L},
         {"2\xD9\xAB"
          "5",
-            "\xD9\xAB", 2.5L},
+         "\xD9\xAB", 2.5L},
         {"1e4932", ",", 1e4932L},
         {"1e-5000", ",", 0.0L},
         {"0e99999999999999999999999", ",", 0.0L},
@@ -144,7 +144,7 @@ TEST(RealFromText, KeepsTheSignOfZeroAndReadsExtendedPrecision)
     EXPECT_NE(calc::RealFromText("0,1", ","), static_cast<long double>(0.1));
     // More digits than any type holds still round correctly.
     EXPECT_EQ(calc::RealFromText("3,14159265358979323846264338327950288", ","),
-        3.14159265358979323846264338327950288L);
+              3.14159265358979323846264338327950288L);
 }
 
 TEST(DegreeRadian, ConvertsWithTheExtendedPi)

@@ -191,14 +191,19 @@ TEST_F(PlungeRun, ChecksBeforeTheProtocolLeaveAnEarlierProtocolAlone)
         {"module not whole", {{&PlungeTexts::m, "2,5"}}, kBadInput},
         {"empty i", {{&PlungeTexts::i, ""}}, kBadInput},
         {"angle with a point", {{&PlungeTexts::B, "20.5"}}, kBadInput},
-        {"no gashes", {{&PlungeTexts::z0, "0"}},
-            "message: Число стружечных канавок не должно равняться 0!"},
-        {"negative gashes", {{&PlungeTexts::z0, "-3"}},
-            "message: Число стружечных канавок не должно равняться 0!"},
+        {"no gashes",
+         {{&PlungeTexts::z0, "0"}},
+         "message: Число стружечных канавок не должно равняться 0!"},
+        {"negative gashes",
+         {{&PlungeTexts::z0, "-3"}},
+         "message: Число стружечных канавок не должно равняться 0!"},
         {"dt0 = 0",
-            {{&PlungeTexts::da0, "10"}, {&PlungeTexts::m, "1"}, {&PlungeTexts::ha1, "1"},
-                {&PlungeTexts::ca1, "4"}, {&PlungeTexts::a0, "0"}},
-            "message: Расчет невыполним: диаметр делительного цилиндра равен 0!"},
+         {{&PlungeTexts::da0, "10"},
+          {&PlungeTexts::m, "1"},
+          {&PlungeTexts::ha1, "1"},
+          {&PlungeTexts::ca1, "4"},
+          {&PlungeTexts::a0, "0"}},
+         "message: Расчет невыполним: диаметр делительного цилиндра равен 0!"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,7 +225,8 @@ TEST_F(PlungeRun, ABadWheelFieldGivesBothMessagesAndTheThreeHeaderLines)
         FakePlungeWindow window;
         window.texts.*field = "abc";
         window.Run();
-        EXPECT_EQ(window.events,
+        EXPECT_EQ(
+            window.events,
             (Events {"button off", kBadInput, "message: Ошибка при выполнении расчета Los!"}));
         EXPECT_EQ(ReadBytes("protokol.txt"), WorkedProtocolLines(3));
         EXPECT_EQ(ProtocolLines().size(), 3u);
@@ -308,7 +314,7 @@ TEST_F(PlungeRun, AFifoNamedLikeTheProtocolIsRefusedWithoutWaiting)
         const int reader = withReader ? ::open("protokol.txt", O_RDONLY | O_NONBLOCK) : -1;
         FakePlungeWindow window;
         EXPECT_EQ(FileErrorText(window),
-            "Не удалось создать файл протокола «protokol.txt»: это не обычный файл.");
+                  "Не удалось создать файл протокола «protokol.txt»: это не обычный файл.");
         EXPECT_EQ(window.events, (Events {"button off"}));
         if (reader >= 0) {
             char byte;
@@ -328,8 +334,8 @@ TEST_F(PlungeRun, AWheelTypeTextOutsideTheCodePageIsAnEncodingError)
         window.Run();
         ADD_FAILURE() << "no EncodingError";
     } catch (const calc::EncodingError &error) {
-        EXPECT_NE(
-            std::string(error.what()).find("«Вид обрабатываемого колеса: 歯車»"), std::string::npos)
+        EXPECT_NE(std::string(error.what()).find("«Вид обрабатываемого колеса: 歯車»"),
+                  std::string::npos)
             << error.what();
     }
     EXPECT_EQ(ProtocolLines().size(), 3u);
@@ -449,8 +455,7 @@ TEST_F(PlungeRun, TheProtocolKeepsTheRightsAFileWouldHave)
         FakePlungeWindow window;
         window.Run();
         ::umask(previous);
-        struct stat info
-        { };
+        struct stat info = {};
         ASSERT_EQ(::stat("protokol.txt", &info), 0);
         EXPECT_EQ(info.st_mode & 07777, c.expected);
         EXPECT_EQ(ReadBytes("protokol.txt"), WorkedProtocol());
@@ -475,8 +480,8 @@ TEST_F(PlungeRun, AProtocolNamedByALinkIsWrittenToTheFileItNames)
         EXPECT_EQ(ReadBytes("kept/real.txt"), WorkedProtocol());
         EXPECT_EQ(OtherFiles("protokol.txt"), std::vector<std::string> {"kept"});
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator("kept"),
-                      std::filesystem::directory_iterator()),
-            1);
+                                std::filesystem::directory_iterator()),
+                  1);
     }
 }
 
@@ -495,7 +500,7 @@ TEST_F(PlungeRun, ARunOnAFullDiskKeepsTheEarlierProtocolWhole)
         ADD_FAILURE() << "no FileError";
     } catch (const calc::FileError &error) {
         EXPECT_EQ(std::string(error.what()),
-            "Не удалось записать файл протокола «disk/protokol.txt»: на диске нет места.");
+                  "Не удалось записать файл протокола «disk/protokol.txt»: на диске нет места.");
     }
     EXPECT_EQ(window.events, (Events {"button off"}));
     EXPECT_EQ(ReadBytes("disk/protokol.txt"), "earlier run");
@@ -523,8 +528,7 @@ TEST_F(PlungeRun, AFolderThatTakesNoNewFileStillLetsTheProtocolBeRewritten)
         if (exists) {
             WriteOldProtocol();
             ASSERT_EQ(::chown("protokol.txt", kNobody, kNobody), 0);
-            struct stat info
-            { };
+            struct stat info = {};
             ASSERT_EQ(::stat("protokol.txt", &info), 0);
             inode = info.st_ino;
         }
@@ -558,13 +562,12 @@ TEST_F(PlungeRun, AFolderThatTakesNoNewFileStillLetsTheProtocolBeRewritten)
         if (exists) {
             EXPECT_EQ(outcome, "ok");
             EXPECT_EQ(ReadBytes("protokol.txt"), WorkedProtocol());
-            struct stat info
-            { };
+            struct stat info = {};
             ASSERT_EQ(::stat("protokol.txt", &info), 0);
             EXPECT_EQ(info.st_ino, inode);
         } else {
-            EXPECT_EQ(
-                outcome, "Не удалось создать файл протокола «protokol.txt»: нет прав доступа.");
+            EXPECT_EQ(outcome,
+                      "Не удалось создать файл протокола «protokol.txt»: нет прав доступа.");
             EXPECT_FALSE(std::filesystem::exists("protokol.txt"));
         }
         EXPECT_EQ(OtherFiles("protokol.txt"), std::vector<std::string> {});

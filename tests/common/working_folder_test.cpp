@@ -1,9 +1,9 @@
 // The working folder of a program started from its menu entry: made on first
 // start, filled with the scheme pictures from the installed data folder, never
 // over a file the user already has there; failures come back as messages.
-#include "desktop/message_box.h"
 #include "common/scheme_pictures.h"
 #include "common/working_folder.h"
+#include "desktop/message_box.h"
 #include "support/permission_bits.h"
 #include "support/test_main.h"
 
@@ -288,10 +288,10 @@ void WorkingFolderTest::failuresNameTheFolderAndTheReason()
     const QString problem = Prepare(folder, dataFolder);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(problem,
-        QString(expected)
-            .replace(QStringLiteral("%1"), folder)
-            .replace(QStringLiteral("%2"), dataFolder)
-            .replace(QStringLiteral("%3"), home));
+             QString(expected)
+                 .replace(QStringLiteral("%1"), folder)
+                 .replace(QStringLiteral("%2"), dataFolder)
+                 .replace(QStringLiteral("%3"), home));
 }
 
 void WorkingFolderTest::failureIsShownAndTheProgramGoesOn()
@@ -300,7 +300,7 @@ void WorkingFolderTest::failureIsShownAndTheProgramGoesOn()
     common::EnterWorkingFolder({QStringLiteral("tavrel2"), common::MenuOption()});
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages[0].startsWith(QStringLiteral("Не удалось скопировать схему")),
-        qPrintable(m_messages[0]));
+             qPrintable(m_messages[0]));
     QVERIFY2(m_messages[0].contains(MenuFolder()), qPrintable(m_messages[0]));
     QCOMPARE(QDir::currentPath(), QDir(MenuFolder()).canonicalPath());
 
@@ -312,10 +312,10 @@ void WorkingFolderTest::failureIsShownAndTheProgramGoesOn()
     qputenv("XDG_DATA_HOME", QFile::encodeName(file));
     common::EnterWorkingFolder({QStringLiteral("tavrel"), common::MenuOption()});
     QCOMPARE(m_messages,
-        QStringList(
-            QStringLiteral("Не удалось создать рабочую папку «%1/tavrel»: «%1» — файл, а не "
-                           "папка.\rФайлы программы будут в текущей папке «%2».")
-                .arg(file, m_previousDir)));
+             QStringList(
+                 QStringLiteral("Не удалось создать рабочую папку «%1/tavrel»: «%1» — файл, а не "
+                                "папка.\rФайлы программы будут в текущей папке «%2».")
+                     .arg(file, m_previousDir)));
     QCOMPARE(QDir::currentPath(), m_previousDir);
 }
 

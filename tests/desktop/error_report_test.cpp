@@ -63,53 +63,52 @@ void ErrorReportTest::eachKindOfErrorIsReportedInItsOwnWords()
     };
     const Row rows[] = {
         {"protocol is a folder",
-            [] {
-                calc::ProtocolFile protocol;
-                protocol.OpenProtocol("папка");
-            },
-            QStringLiteral("Не удалось создать файл протокола «папка»: это папка.")},
+         [] {
+             calc::ProtocolFile protocol;
+             protocol.OpenProtocol("папка");
+         },
+         QStringLiteral("Не удалось создать файл протокола «папка»: это папка.")},
         {"disk full",
-            [] {
-                calc::ProtocolFile protocol;
-                protocol.OpenProtocol("полный.txt");
-                protocol.WriteProtocolHeader();
-                protocol.FlushProtocol();
-            },
-            QStringLiteral("Не удалось записать файл протокола «полный.txt»: на диске нет места.")},
+         [] {
+             calc::ProtocolFile protocol;
+             protocol.OpenProtocol("полный.txt");
+             protocol.WriteProtocolHeader();
+             protocol.FlushProtocol();
+         },
+         QStringLiteral("Не удалось записать файл протокола «полный.txt»: на диске нет места.")},
         {"text outside the code page",
-            [] {
-                calc::ProtocolFile protocol;
-                protocol.OpenProtocol("protokol.txt");
-                protocol.WriteProtocolHeader();
-                protocol.WriteLosEcho("歯車", "2", 40, 0.3, 4, 2);
-                protocol.FlushProtocol();
-            },
-            QStringLiteral("Строку протокола нельзя записать в кодировке Windows-1251: "
-                           "«Вид обрабатываемого колеса: 歯車»")},
+         [] {
+             calc::ProtocolFile protocol;
+             protocol.OpenProtocol("protokol.txt");
+             protocol.WriteProtocolHeader();
+             protocol.WriteLosEcho("歯車", "2", 40, 0.3, 4, 2);
+             protocol.FlushProtocol();
+         },
+         QStringLiteral("Строку протокола нельзя записать в кодировке Windows-1251: "
+                        "«Вид обрабатываемого колеса: 歯車»")},
         {"integer overflow",
-            [] {
-                calc::HobInput hob;
-                hob.m = 65536;
-                hob.i = 32768;
-                calc::PlungeResult result;
-                calc::ComputeLeadAndPlunge(hob, result);
-            },
-            QStringLiteral("Переполнение целого числа при вычислении m · i: модуль m = 65536, "
-                           "число заходов i = 32768.")},
+         [] {
+             calc::HobInput hob;
+             hob.m = 65536;
+             hob.i = 32768;
+             calc::PlungeResult result;
+             calc::ComputeLeadAndPlunge(hob, result);
+         },
+         QStringLiteral("Переполнение целого числа при вычислении m · i: модуль m = 65536, "
+                        "число заходов i = 32768.")},
         {"division by zero",
-            [] {
-                calc::LosInput input;
-                input.kind = calc::WheelKind::Spur;
-                input.variant = 11;
-                input.m = 4;
-                calc::EvaluateLos(calc::LosFormulaSetA(), input);
-            },
-            QStringLiteral(
-                "Ошибка вычислений с плавающей точкой при расчёте Los: деление на ноль.")},
+         [] {
+             calc::LosInput input;
+             input.kind = calc::WheelKind::Spur;
+             input.variant = 11;
+             input.m = 4;
+             calc::EvaluateLos(calc::LosFormulaSetA(), input);
+         },
+         QStringLiteral("Ошибка вычислений с плавающей точкой при расчёте Los: деление на ноль.")},
         {"a window missing", [] { throw std::logic_error("Окно протокола не создано."); },
-            QStringLiteral("Окно протокола не создано.")},
+         QStringLiteral("Окно протокола не создано.")},
         {"no memory", [] { throw std::bad_alloc(); },
-            QStringLiteral("Недостаточно памяти для выполнения операции.")},
+         QStringLiteral("Недостаточно памяти для выполнения операции.")},
         {"not an exception", [] { throw 42; }, QStringLiteral("Непредвиденная ошибка.")},
     };
     for (const Row &row : rows) {
@@ -132,8 +131,8 @@ void ErrorReportTest::aThrowingHandlerEndsInOneMessage()
     });
     QVERIFY(!after);
     QCOMPARE(m_messages->Texts(),
-        QStringList {QStringLiteral(
-            "Ошибка вычислений с плавающей точкой при расчёте Los: деление на ноль.")});
+             QStringList {QStringLiteral(
+                 "Ошибка вычислений с плавающей точкой при расчёте Los: деление на ноль.")});
 }
 
 void ErrorReportTest::aHandlerThatSucceedsReportsNothing()

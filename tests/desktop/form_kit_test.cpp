@@ -42,7 +42,8 @@ void FormKitTest::rowsMakeTheirControlsInTheirMembers()
     QLineEdit *field = nullptr;
     QComboBox *list = nullptr;
     QPushButton *button = nullptr;
-    desktop::MakeControls(window,
+    desktop::MakeControls(
+        window,
         {
             {&caption, "lbl1", "Модуль", {10, 20}},
             {&field, "edt1", "0", {50, 18}, {121, 21}},
@@ -94,7 +95,7 @@ void FormKitTest::fieldsAreNamedByTheirLabels()
     });
 
     QCOMPARE(feed->accessibleName(),
-        QStringLiteral("Величина подачи (встречное: -S, попутное: +S), мм/об"));
+             QStringLiteral("Величина подачи (встречное: -S, попутное: +S), мм/об"));
     QCOMPARE(label->buddy(), feed);
     // Two lists shown in turn in one place: both named, the first one the buddy.
     QCOMPARE(spur->accessibleName(), QStringLiteral("Номер варианта"));

@@ -99,7 +99,7 @@ void MessageBoxTest::theRecorderGetsTheTextAsTheProgramSaidIt()
     test_support::MessageLog recorded;
     desktop::ShowMessage(QStringLiteral("Нет файла с вариантами!\rВоспользуйтесь кнопкой"));
     QCOMPARE(recorded.Texts(),
-        QStringList {QStringLiteral("Нет файла с вариантами!\rВоспользуйтесь кнопкой")});
+             QStringList {QStringLiteral("Нет файла с вариантами!\rВоспользуйтесь кнопкой")});
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 

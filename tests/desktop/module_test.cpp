@@ -12,8 +12,8 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QtTest>
-#include <link.h>
 #include <future>
+#include <link.h>
 #include <stdexcept>
 #include <vector>
 
@@ -93,8 +93,7 @@ private slots:
     void builtModulesAreFound()
     {
         QVERIFY(desktop::ModuleEntry("tavrel-metafiles.so", "tavrel_metafile_module") != nullptr);
-        QVERIFY(
-            desktop::ModuleEntry("tavrel-printing.so", "tavrel_printing_module") != nullptr);
+        QVERIFY(desktop::ModuleEntry("tavrel-printing.so", "tavrel_printing_module") != nullptr);
     }
 
     // Threads that ask for a contract at once all get the one the module's
@@ -103,8 +102,8 @@ private slots:
     {
         std::vector<std::future<const viewer::MetafileModule *>> asked;
         for (int i = 0; i < 8; ++i)
-            asked.push_back(std::async(
-                std::launch::async, [] { return &desktop::Module<viewer::MetafileModule>(); }));
+            asked.push_back(std::async(std::launch::async,
+                                       [] { return &desktop::Module<viewer::MetafileModule>(); }));
         const auto entry = reinterpret_cast<const viewer::MetafileModule *(*)()>(
             desktop::ModuleEntry(viewer::MetafileModule::kFile, viewer::MetafileModule::kEntry));
         for (auto &contract : asked)
@@ -124,7 +123,7 @@ private slots:
                 QVERIFY2(QString::fromStdString(error.what())
                              .startsWith(QStringLiteral(
                                  "модуль программы «tavrel-nothing.so» не загружается: ")),
-                    error.what());
+                         error.what());
             }
         }
     }
@@ -138,8 +137,8 @@ private slots:
         const QByteArray metafiles = FileBytes(TAVREL_METAFILE_MODULE);
         QVERIFY(printing.startsWith("\x7f"
                                     "ELF")
-            && metafiles.startsWith("\x7f"
-                                    "ELF"));
+                && metafiles.startsWith("\x7f"
+                                        "ELF"));
         const QByteArray entry = "tavrel_entry";
         QTest::newRow("missing") << QByteArray() << entry << "файл не найден";
         QTest::newRow("empty") << QByteArray("") << entry << kTruncated;
@@ -160,7 +159,7 @@ private slots:
             // Within the ELF header, the header alone, the first segments
             // only, half, all but the last byte.
             for (qsizetype size : {qsizetype(10), qsizetype(64), qsizetype(30000),
-                     module.size() / 2, module.size() - 1})
+                                   module.size() / 2, module.size() - 1})
                 QTest::addRow("%s truncated to %lld bytes", name, qlonglong(size))
                     << module.left(size) << entry << kTruncated;
         }

@@ -60,9 +60,9 @@ private slots:
         const QString reason = QString::fromStdString(calc::SystemReason(error));
         QCOMPARE(desktop::SystemReason(error), reason);
         QCOMPARE(FailureText([&] { desktop::ReadWholeFile(path, 100); }),
-            QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(path, reason));
+                 QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(path, reason));
         QCOMPARE(FailureText([&] { desktop::ReplaceFile(path, "new"); }),
-            QStringLiteral("Не удалось записать файл «%1»: %2.").arg(path, reason));
+                 QStringLiteral("Не удалось записать файл «%1»: %2.").arg(path, reason));
         QCOMPARE(desktop::ReadWholeFile(m_dir->filePath("plain"), 100), QByteArray("keep"));
     }
 
@@ -76,7 +76,8 @@ private slots:
         const desktop::FileHead cut = desktop::ReadFileHead(path, 9);
         QCOMPARE(cut.bytes, QByteArray("012345678"));
         QVERIFY(!cut.complete);
-        QCOMPARE(FailureText([&] { desktop::ReadWholeFile(path, 9); }),
+        QCOMPARE(
+            FailureText([&] { desktop::ReadWholeFile(path, 9); }),
             QStringLiteral("Не удалось прочитать файл «%1»: файл слишком велик, допускается не "
                            "более 9 байт.")
                 .arg(path));

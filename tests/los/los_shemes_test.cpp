@@ -173,13 +173,13 @@ void LosShemesTest::unreadableShemesIsReportedAndDefaultsKept()
     const auto windows = los_test::StartProgram();
     QCOMPARE(windows->mainWindow->Pictures(), los::DefaultPictureFiles());
     QCOMPARE(Fixture().Messages(),
-        QStringList {QStringLiteral("Не удалось прочитать файл «shemes»: %1.").arg(reason)});
+             QStringList {QStringLiteral("Не удалось прочитать файл «shemes»: %1.").arg(reason)});
 
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
     TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     QCOMPARE(Fixture().Messages().last(),
-        QStringLiteral("Не удалось записать файл «shemes»: %1.").arg(reason));
+             QStringLiteral("Не удалось записать файл «shemes»: %1.").arg(reason));
     struct stat info = {};
     QVERIFY(::stat("shemes", &info) == 0);
     QVERIFY(fifo ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode));
@@ -212,8 +212,10 @@ void LosShemesTest::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten()
     desktop::QueueDialogAnswer(desktop::ChooseFile(spur));
     desktop::QueueDialogAnswer(desktop::Cancel());
     TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
-    QCOMPARE(Fixture().Messages(),
-        (QStringList {readFailure,
+    QCOMPARE(
+        Fixture().Messages(),
+        (QStringList {
+            readFailure,
             "Не удалось записать файл «shemes»: его не удалось прочитать при запуске программы, "
             "и новая запись стёрла бы его содержимое; файл не изменён."}));
     QCOMPARE(FileBytes("shemes"), bytes);
@@ -225,8 +227,8 @@ void LosShemesTest::lineLongerThanTheReadBoundIsAnErrorAndNothingIsRewritten()
     desktop::QueueDialogAnswer(desktop::Cancel());
     TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     QCOMPARE(Fixture().Messages().size(), 2);
-    QCOMPARE(
-        FileBytes("shemes"), spur.toUtf8() + "\r\n\xca\xee\xf1\xee\xe7\xf3\xe1\xfb\xe5.jpg\r\n");
+    QCOMPARE(FileBytes("shemes"),
+             spur.toUtf8() + "\r\n\xca\xee\xf1\xee\xe7\xf3\xe1\xfb\xe5.jpg\r\n");
 }
 
 void LosShemesTest::dialogAsksForEachWheelWithPictureTypes()
@@ -254,12 +256,13 @@ void LosShemesTest::dialogAsksForEachWheelWithPictureTypes()
     }
     const auto windows = los_test::StartProgram();
     TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
-    QCOMPARE(titles,
+    QCOMPARE(
+        titles,
         (QStringList {"Выбор схемы для прямозубого колеса", "Выбор схемы для косозубого колеса"}));
     QVERIFY(existingOnly);
     QCOMPARE(shownTypes,
-        (QStringList {"All (*.jpg;*.jpeg;*.bmp)", "JPEG Image File (*.jpg)",
-            "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)"}));
+             (QStringList {"All (*.jpg;*.jpeg;*.bmp)", "JPEG Image File (*.jpg)",
+                           "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)"}));
     QCOMPARE(chosenType, QStringLiteral("All (*.jpg;*.jpeg;*.bmp)"));
     QCOMPARE(patterns, (QStringList {"*.jpg", "*.jpeg", "*.bmp", "*.ico", "*.emf", "*.wmf"}));
 }
@@ -351,9 +354,9 @@ void LosShemesTest::unrepresentablePathIsNotStored()
     TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
 
     QCOMPARE(Fixture().Messages(),
-        QStringList {
-            QStringLiteral("Путь «%1» нельзя сохранить в файле «shemes»: %2. Файл не изменён.")
-                .arg(chosen, why)});
+             QStringList {
+                 QStringLiteral("Путь «%1» нельзя сохранить в файле «shemes»: %2. Файл не изменён.")
+                     .arg(chosen, why)});
     QCOMPARE(FileBytes("shemes"), remembered);
     QCOMPARE(windows->mainWindow->Pictures(), (PictureFiles {chosen, "old helical.jpg"}));
 }
@@ -370,9 +373,9 @@ void LosShemesTest::carriageReturnInsideALineIsNamed()
     desktop::QueueDialogAnswer(desktop::Cancel());
     TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     QCOMPARE(Fixture().Messages(),
-        QStringList {"Путь «a.jpg\rb.jpg» нельзя сохранить в файле «shemes»: в нём есть "
-                     "возврат каретки CR (U+000D), а в этом файле он разделяет строки. "
-                     "Файл не изменён."});
+             QStringList {"Путь «a.jpg\rb.jpg» нельзя сохранить в файле «shemes»: в нём есть "
+                          "возврат каретки CR (U+000D), а в этом файле он разделяет строки. "
+                          "Файл не изменён."});
     QCOMPARE(FileBytes("shemes"), remembered);
 }
 
@@ -384,7 +387,8 @@ void LosShemesTest::deletedWorkingFolderIsNamed()
     desktop::QueueDialogAnswer(desktop::Cancel());
     desktop::QueueDialogAnswer(desktop::Cancel());
     TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
-    QCOMPARE(Fixture().Messages(),
+    QCOMPARE(
+        Fixture().Messages(),
         QStringList {
             QStringLiteral("Не удалось записать файл «shemes»: папка «%1» удалена.").arg(folder)});
 }
@@ -417,7 +421,7 @@ void LosShemesTest::writableShemesInAReadOnlyFolderIsSaved()
     QCOMPARE(::chmod(".", 0755), 0);
     QCOMPARE(Fixture().Messages().size(), 1);
     QVERIFY2(Fixture().Messages().front().contains("«∑» (U+2211)"),
-        qPrintable(Fixture().Messages().front()));
+             qPrintable(Fixture().Messages().front()));
     QCOMPARE(FileBytes("shemes"), spur.toUtf8() + "\r\nold helical.jpg\r\n");
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).filter("shemes"), QStringList {"shemes"});
 }
@@ -452,15 +456,15 @@ void LosShemesTest::failedWriteIsReportedAndOldFileKept()
         TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
     }
     QCOMPARE(Fixture().Messages(),
-        QStringList {QStringLiteral("Не удалось записать файл «shemes»: %1.")
-                         .arg(shemesIsDirectory ? "это папка" : "файл слишком велик")});
+             QStringList {QStringLiteral("Не удалось записать файл «shemes»: %1.")
+                              .arg(shemesIsDirectory ? "это папка" : "файл слишком велик")});
     if (shemesIsDirectory)
         QVERIFY(QFileInfo("shemes").isDir());
     else
         QCOMPARE(FileBytes("shemes"), remembered);
     QCOMPARE(windows->mainWindow->Pictures()[0], chosen);
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).filter("shemes").size(),
-        shemesIsDirectory ? 0 : 1);
+             shemesIsDirectory ? 0 : 1);
 }
 
 void LosShemesTest::previewShowsPicturesOnly()
@@ -483,8 +487,8 @@ void LosShemesTest::previewShowsPicturesOnly()
     QVERIFY(photo.save("photo.jpg", "JPEG"));
     dialog.ShowPreview(QDir::current().absoluteFilePath("photo.jpg"));
     const QImage shown = preview.pixmap().toImage();
-    QCOMPARE(
-        shown.size(), QSize(preview.contentsRect().width(), preview.contentsRect().width() / 2));
+    QCOMPARE(shown.size(),
+             QSize(preview.contentsRect().width(), preview.contentsRect().width() / 2));
     const QColor left = shown.pixelColor(shown.width() / 4, shown.height() / 2),
                  right = shown.pixelColor(shown.width() * 3 / 4, shown.height() / 2);
     QVERIFY2(left.red() > 230 && left.blue() < 25, qPrintable(left.name()));
@@ -519,7 +523,8 @@ void LosShemesTest::twoProgramsWritingAtOnceNeverMixTheirChoices()
     std::vector<std::unique_ptr<QProcess>> writers;
     for (const PictureFiles &pictures : {first, second}) {
         writers.push_back(std::make_unique<QProcess>());
-        writers.back()->start(QStringLiteral(SHEMES_WRITER),
+        writers.back()->start(
+            QStringLiteral(SHEMES_WRITER),
             {los::ShemesFileName(), pictures[0], pictures[1], QStringLiteral("300")});
         QVERIFY(writers.back()->waitForStarted());
     }
@@ -545,7 +550,7 @@ void LosShemesTest::twoProgramsWritingAtOnceNeverMixTheirChoices()
     const std::optional<PictureFiles> last = los::ReadShemesFile(los::ShemesFileName());
     QVERIFY(last == first || last == second);
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).filter("shemes"),
-        QStringList {los::ShemesFileName()});
+             QStringList {los::ShemesFileName()});
 }
 
 TAVREL_TEST_MAIN(LosShemesTest)

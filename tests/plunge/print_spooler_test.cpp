@@ -48,7 +48,7 @@ QList<QStringList> IppRows(const QString &request, const QStringList &variables,
     const QString socket = qEnvironmentVariable("CUPS_SERVER");
     const QString uri = QStringLiteral("ipp://%1/printers/%2")
                             .arg(QString::fromLatin1(QUrl::toPercentEncoding(socket)),
-                                qEnvironmentVariable("TAVREL_CUPS_QUEUE"));
+                                 qEnvironmentVariable("TAVREL_CUPS_QUEUE"));
     QStringList arguments {"-c"};
     for (const QString &variable : variables)
         arguments << "-d" << variable;
@@ -87,8 +87,8 @@ QList<int> JobIds(QString *why)
 // out the names of finished jobs the spooler has put aside.
 Job JobAttributes(int id, QString *why)
 {
-    const QList<QStringList> rows = IppRows(
-        qEnvironmentVariable("TAVREL_CUPS_JOB_TEST"), {QStringLiteral("job_id=%1").arg(id)}, why);
+    const QList<QStringList> rows = IppRows(qEnvironmentVariable("TAVREL_CUPS_JOB_TEST"),
+                                            {QStringLiteral("job_id=%1").arg(id)}, why);
     Job job;
     job.id = id;
     if (!rows.isEmpty() && rows.front().size() >= 2) {
@@ -102,7 +102,7 @@ Job JobAttributes(int id, QString *why)
 // list of printers), a file typed where one is wanted, then OK or Cancel,
 // whose accept() takes the dialog's choices into the printer.
 desktop::DialogAnswer SetUpAnswer(bool confirm, bool *seen, const QString &fileName = QString(),
-    const std::function<void(QPrintDialog &)> &beforeAnswer = {})
+                                  const std::function<void(QPrintDialog &)> &beforeAnswer = {})
 {
     return [=](QDialog &dialog) {
         auto *setup = qobject_cast<QPrintDialog *>(&dialog);
@@ -157,10 +157,17 @@ private:
         const QString point = desktop::DecimalSeparator();
         ChooseItem("ComboBox1", "Косозубое колесо");
         ChooseItem("cbKZ", "2");
-        const QList<QPair<const char *, QString>> fields
-            = {{"edt2", "40"}, {"edt3", "20"}, {"edt4", "4"}, {"edt6", "2"}, {"Edit1", "100"},
-                {"Edit2", "12"}, {"Edit3", "10"}, {"Edit7", "1"}, {"Edit4", "0" + point + "2"},
-                {"Edit5", "1"}, {"Edit6", "0" + point + "25"}};
+        const QList<QPair<const char *, QString>> fields = {{"edt2", "40"},
+                                                            {"edt3", "20"},
+                                                            {"edt4", "4"},
+                                                            {"edt6", "2"},
+                                                            {"Edit1", "100"},
+                                                            {"Edit2", "12"},
+                                                            {"Edit3", "10"},
+                                                            {"Edit7", "1"},
+                                                            {"Edit4", "0" + point + "2"},
+                                                            {"Edit5", "1"},
+                                                            {"Edit6", "0" + point + "25"}};
         for (const auto &[name, text] : fields)
             TAVREL_TYPE(Main(), name, text);
         TAVREL_CLICK(Main(), "BitBtn2");
@@ -235,8 +242,8 @@ private slots:
         PrintFromTheProtocolWindow(SetUpAnswer(false, &seen));
         QVERIFY(seen);
         QCOMPARE(Fixture().Messages(),
-            QStringList {"Не удалось напечатать протокол: в системе нет ни одного принтера, а "
-                         "печать в файл не выбрана."});
+                 QStringList {"Не удалось напечатать протокол: в системе нет ни одного принтера, а "
+                              "печать в файл не выбрана."});
 
         const QString pdf = Fixture().Path("protocol.pdf");
         QString text;
@@ -309,7 +316,7 @@ private slots:
                              "приняла задание (")
                   .arg(qEnvironmentVariable("TAVREL_CUPS_QUEUE"));
         QVERIFY2(Fixture().Messages().front().startsWith(start),
-            qPrintable(Fixture().Messages().front()));
+                 qPrintable(Fixture().Messages().front()));
         QCOMPARE(JobIds(&why), before);
 
         QString text;
@@ -336,14 +343,14 @@ private slots:
                                                 "служба печати не смогла сохранить задание.")
                                      .arg(qEnvironmentVariable("TAVREL_CUPS_QUEUE"));
         QVERIFY2(Fixture().Messages() == QStringList {expected},
-            qPrintable(Fixture().Messages().join('\n')));
+                 qPrintable(Fixture().Messages().join('\n')));
         // No broken job is left waiting in the queue.
         for (int id : JobIds(&why)) {
             if (before.contains(id))
                 continue;
             const Job job = JobAttributes(id, &why);
             QVERIFY2(job.state == "canceled" || job.state == "aborted",
-                qPrintable(QStringLiteral("job %1 is %2").arg(id).arg(job.state)));
+                     qPrintable(QStringLiteral("job %1 is %2").arg(id).arg(job.state)));
         }
     }
 
@@ -365,9 +372,9 @@ private slots:
         }));
         QVERIFY(seen && deleted);
         QCOMPARE(Fixture().Messages(),
-            QStringList {QStringLiteral("Не удалось напечатать протокол на принтере «%1»: "
-                                        "принтер не найден.")
-                             .arg(gone)});
+                 QStringList {QStringLiteral("Не удалось напечатать протокол на принтере «%1»: "
+                                             "принтер не найден.")
+                                  .arg(gone)});
     }
 
     void spoolerGoneAfterTheDialogOpened_data()
@@ -393,8 +400,8 @@ private slots:
         qint64 longestGap = 0;
         QTimer ticker;
         ticker.setInterval(50);
-        connect(
-            &ticker, &QTimer::timeout, [&] { longestGap = std::max(longestGap, pulse.restart()); });
+        connect(&ticker, &QTimer::timeout,
+                [&] { longestGap = std::max(longestGap, pulse.restart()); });
         bool seen = false;
         PrintFromTheProtocolWindow(SetUpAnswer(true, &seen, QString(), [&](QPrintDialog &) {
             QVERIFY(::kill(spooler, signal) == 0);
@@ -409,7 +416,7 @@ private slots:
             = QStringLiteral("Не удалось напечатать протокол на принтере «%1»: %2.")
                   .arg(qEnvironmentVariable("TAVREL_CUPS_QUEUE"), reason);
         QVERIFY2(Fixture().Messages() == QStringList {expected},
-            qPrintable(Fixture().Messages().join('\n')));
+                 qPrintable(Fixture().Messages().join('\n')));
         QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
         if (signal == SIGKILL)
             return;

@@ -19,7 +19,7 @@ QString ToolOutput(const QString &tool, const QStringList &arguments, QString *w
         || process.exitCode() != 0) {
         *why = QStringLiteral("%1 %2 failed: %3")
                    .arg(tool, arguments.join(' '),
-                       QString::fromUtf8(process.readAllStandardError()) + process.errorString());
+                        QString::fromUtf8(process.readAllStandardError()) + process.errorString());
         return QString();
     }
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -69,8 +69,8 @@ QList<PdfWord> PdfWords(const QString &path)
 int PdfPages(const QString &path)
 {
     QString why;
-    static const QRegularExpression pages(
-        R"(^Pages:\s+(\d+)$)", QRegularExpression::MultilineOption);
+    static const QRegularExpression pages(R"(^Pages:\s+(\d+)$)",
+                                          QRegularExpression::MultilineOption);
     return pages.match(ToolOutput("pdfinfo", {path}, &why)).captured(1).toInt();
 }
 
@@ -129,7 +129,7 @@ bool IsLegiblePrintout(const QString &path, const QString &text, QString *why)
         const double heightMm = word.box.height() / kPointsPerMm;
         const QRectF inner = QRectF(QPointF(0, 0), word.paper)
                                  .adjusted(10 * kPointsPerMm, 10 * kPointsPerMm, -10 * kPointsPerMm,
-                                     -10 * kPointsPerMm);
+                                           -10 * kPointsPerMm);
         if (heightMm < 2.0 || !inner.contains(word.box)) {
             *why = QStringLiteral("word «%1» on page %2 is %3 mm tall at (%4, %5)-(%6, %7) pt "
                                   "on a %8 × %9 pt page")

@@ -87,7 +87,8 @@ private slots:
         QCOMPARE(Form().Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(Form().Memo1->font().pixelSize(), 13);
         const QList<QPair<QToolButton *, QString>> buttons = {{Form().ToolButton1, "Сохранить"},
-            {Form().ToolButton2, "Печать"}, {Form().ToolButton3, "Закрыть"}};
+                                                              {Form().ToolButton2, "Печать"},
+                                                              {Form().ToolButton3, "Закрыть"}};
         for (const auto &[button, text] : buttons) {
             QCOMPARE(button->text(), text);
             QCOMPARE(button->width(), 80);
@@ -241,8 +242,8 @@ private slots:
             TAVREL_CLICK(Form(), "ToolButton1");
         }
         QCOMPARE(Fixture().Messages(),
-            QStringList {QStringLiteral("Не удалось записать файл «%1»: файл слишком велик.")
-                             .arg(Fixture().Path("copy.txt"))});
+                 QStringList {QStringLiteral("Не удалось записать файл «%1»: файл слишком велик.")
+                                  .arg(Fixture().Path("copy.txt"))});
         QCOMPARE(FileBytes("copy.txt"), old);
         QCOMPARE(QDir().entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList {"copy.txt"});
     }
@@ -267,12 +268,13 @@ private slots:
         Form().LoadText(QString(7000, QLatin1Char('y')));
         desktop::QueueDialogAnswer(desktop::ChooseFile(copy));
         TAVREL_CLICK(Form(), "ToolButton1");
-        QCOMPARE(Fixture().Messages(),
+        QCOMPARE(
+            Fixture().Messages(),
             QStringList {
                 QStringLiteral("Не удалось записать файл «%1»: на диске нет места.").arg(copy)});
         QCOMPARE(FileBytes(copy), old);
         QCOMPARE(QDir(Fixture().Path("disk")).entryList(QDir::Files | QDir::Hidden),
-            (QStringList {"copy.txt", "filler"}));
+                 (QStringList {"copy.txt", "filler"}));
     }
 
     // A folder that takes no temporary file: an existing copy that may be
@@ -326,9 +328,9 @@ private slots:
         desktop::QueueDialogAnswer(desktop::ChooseFile(path));
         TAVREL_CLICK(Form(), "ToolButton1");
         QCOMPARE(Fixture().Messages(),
-            QStringList {
-                QStringLiteral("Не удалось записать файл «%1…%2»: слишком длинное имя файла.")
-                    .arg(path.left(60), path.right(60))});
+                 QStringList {
+                     QStringLiteral("Не удалось записать файл «%1…%2»: слишком длинное имя файла.")
+                         .arg(path.left(60), path.right(60))});
     }
 
     void textTheCodePageCannotHoldIsNotWritten_data()
@@ -378,8 +380,8 @@ private slots:
         LoadTwoLinesAndEdit();
         TAVREL_CLICK(Form(), "ToolButton2");
         QCOMPARE(Fixture().Messages(),
-            QStringList {"Печать невозможна: модуль программы «tavrel-printing.so» не "
-                         "загружается: файл обрезан или повреждён"});
+                 QStringList {"Печать невозможна: модуль программы «tavrel-printing.so» не "
+                              "загружается: файл обрезан или повреждён"});
         QVERIFY(Form().isVisible());
         QCOMPARE(Form().Memo1->toPlainText(), QStringLiteral("строка 1\nстрока 2!"));
 
@@ -423,8 +425,8 @@ private slots:
         text.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
         QVERIFY(text.waitForFinished(30000));
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
-        QVERIFY2(
-            printed.contains("строка 1") && printed.contains("строка 2!"), qPrintable(printed));
+        QVERIFY2(printed.contains("строка 1") && printed.contains("строка 2!"),
+                 qPrintable(printed));
 
         QProcess info;
         info.start("pdfinfo", {pdf});
@@ -491,7 +493,8 @@ private slots:
             });
             TAVREL_CLICK(Form(), "ToolButton2");
         }
-        QCOMPARE(Fixture().Messages(),
+        QCOMPARE(
+            Fixture().Messages(),
             QStringList {
                 QStringLiteral("Не удалось записать файл «%1»: на диске нет места.").arg(pdf)});
         QStringList expected {"filler"};
@@ -501,8 +504,8 @@ private slots:
         }
         QCOMPARE(QDir(Fixture().Path("disk")).entryList(QDir::Files | QDir::Hidden), expected);
         QString why;
-        QVERIFY2(
-            plunge_test::IsLegiblePrintout(elsewhere, lines.join('\n'), &why), qPrintable(why));
+        QVERIFY2(plunge_test::IsLegiblePrintout(elsewhere, lines.join('\n'), &why),
+                 qPrintable(why));
     }
 
     // The memo's font at its point size on every page, long lines kept within
@@ -514,8 +517,8 @@ private slots:
             lines.append(
                 QStringLiteral("Строка %1: величина врезания dvr = %2 мм").arg(i).arg(i * 0.125));
         lines.insert(20,
-            QStringLiteral("Длинная строка ") + QString(30, QLatin1Char('x')) + " "
-                + QString(200, QLatin1Char('y')));
+                     QStringLiteral("Длинная строка ") + QString(30, QLatin1Char('x')) + " "
+                         + QString(200, QLatin1Char('y')));
         const QString text = lines.join('\n');
         Form().LoadText(text);
         const QString pdf = Fixture().Path("protocol.pdf");
@@ -535,8 +538,8 @@ private slots:
         QCOMPARE(words.back().page, pages);
         for (const plunge_test::PdfWord &word : words) {
             const double mm = word.box.height() * 25.4 / 72;
-            QVERIFY2(
-                mm > 3 && mm < 5, qPrintable(QStringLiteral("«%1» %2 mm").arg(word.text).arg(mm)));
+            QVERIFY2(mm > 3 && mm < 5,
+                     qPrintable(QStringLiteral("«%1» %2 mm").arg(word.text).arg(mm)));
         }
     }
 

@@ -94,8 +94,9 @@ void JpegBandsTest::bandsMatchOneDecompressor_data()
         const char *name;
         int wide, high;
     };
-    for (const Sampling sampling : {Sampling {"4:2:0", 2, 2}, Sampling {"4:2:2", 2, 1},
-             Sampling {"4:4:0", 1, 2}, Sampling {"4:4:4", 1, 1}, Sampling {"4:1:1", 4, 1}}) {
+    for (const Sampling sampling :
+         {Sampling {"4:2:0", 2, 2}, Sampling {"4:2:2", 2, 1}, Sampling {"4:4:0", 1, 2},
+          Sampling {"4:4:4", 1, 1}, Sampling {"4:1:1", 4, 1}}) {
         const QByteArray jpeg
             = EncodeJpeg(picture, {.chromaWide = sampling.wide, .chromaHigh = sampling.high});
         QTest::addRow("%s, full size", sampling.name) << jpeg << QSize();
@@ -134,10 +135,10 @@ void JpegBandsTest::bandsMatchOneDecompressor()
             QCOMPARE(banded.format(), whole.format());
             const int row = FirstDifferentRow(banded, whole);
             QVERIFY2(row < 0,
-                qPrintable(QStringLiteral("%1 bands: row %2 of %3 differs")
-                               .arg(bands)
-                               .arg(row)
-                               .arg(whole.height())));
+                     qPrintable(QStringLiteral("%1 bands: row %2 of %3 differs")
+                                    .arg(bands)
+                                    .arg(row)
+                                    .arg(whole.height())));
         }
     } catch (const std::exception &error) {
         QFAIL(error.what());

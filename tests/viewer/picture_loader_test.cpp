@@ -197,8 +197,9 @@ void PictureLoaderTest::hostileFilesFail_data()
     // Each scan holds next to nothing, yet passes over a million blocks.
     QTest::newRow("arithmetic-coded JPEG in 100 scans claiming 8000 × 8000")
         << "arith100.jpg"
-        << WithJpegSize(EncodeJpeg(picture,
-                            {.colours = JpegColours::Grey, .scans = 100, .arithmetic = true}),
+        << WithJpegSize(
+               EncodeJpeg(picture,
+                          {.colours = JpegColours::Grey, .scans = 100, .arithmetic = true}),
                8000, 8000)
         << "в прогрессивном JPEG 8000 × 8000 точек слишком много проходов";
     // Kinds of JPEG the decoder does not take, each named in words.
@@ -242,7 +243,7 @@ void PictureLoaderTest::hostileFilesFail()
     } catch (const viewer::PictureError &error) {
         const QString message = QString::fromStdString(error.what());
         QVERIFY2(message.startsWith(QStringLiteral("Не удалось открыть рисунок «%1»: ").arg(name)),
-            qPrintable(message));
+                 qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
     } catch (const std::exception &error) {
         QFAIL(Unexpected(error).constData());
@@ -332,8 +333,8 @@ void PictureLoaderTest::convertersRunIsolated()
         QCOMPARE(viewer::ConvertIsolated(input, convert, QStringLiteral("EMF"), seconds), input);
         QVERIFY(reason.isEmpty());
     } catch (const viewer::DecodeFailure &failure) {
-        QVERIFY2(
-            !reason.isEmpty() && failure.Reason().contains(reason), qPrintable(failure.Reason()));
+        QVERIFY2(!reason.isEmpty() && failure.Reason().contains(reason),
+                 qPrintable(failure.Reason()));
     } catch (const std::exception &error) {
         QFAIL(Unexpected(error).constData());
     }
@@ -372,9 +373,9 @@ void PictureLoaderTest::metafilesIgnoreNumericLocale()
     QVERIFY(comma == point);
     // And the drawing itself is there: red on the left, blue on the right.
     QVERIFY2(Near(point.pixelColor(point.width() / 4, point.height() / 2), Qt::red),
-        qPrintable(point.pixelColor(point.width() / 4, point.height() / 2).name()));
+             qPrintable(point.pixelColor(point.width() / 4, point.height() / 2).name()));
     QVERIFY2(Near(point.pixelColor(point.width() * 3 / 4, point.height() / 2), Qt::blue),
-        qPrintable(point.pixelColor(point.width() * 3 / 4, point.height() / 2).name()));
+             qPrintable(point.pixelColor(point.width() * 3 / 4, point.height() / 2).name()));
 }
 
 // "x\0y.jpg" would open "x": the loader refuses the name itself.
@@ -386,7 +387,8 @@ void PictureLoaderTest::nameWithNulIsRefused()
         viewer::LoadPicture(path);
         QFAIL("loaded");
     } catch (const viewer::PictureError &error) {
-        QCOMPARE(QString::fromStdString(error.what()),
+        QCOMPARE(
+            QString::fromStdString(error.what()),
             QStringLiteral("Не удалось открыть рисунок «x\\0y.jpg»: в имени файла есть нулевой "
                            "символ."));
     } catch (const std::exception &error) {
@@ -420,11 +422,12 @@ void PictureLoaderTest::wmfIsDrawnInItsFrame()
         QColor colour;
     };
     for (const Point point :
-        {Point {50, 50, Qt::white}, Point {105, 105, Qt::red}, Point {200, 150, Qt::red},
-            Point {295, 195, Qt::red}, Point {350, 250, Qt::white}, Point {95, 150, Qt::white},
-            Point {305, 150, Qt::white}, Point {200, 95, Qt::white}, Point {200, 205, Qt::white}}) {
+         {Point {50, 50, Qt::white}, Point {105, 105, Qt::red}, Point {200, 150, Qt::red},
+          Point {295, 195, Qt::red}, Point {350, 250, Qt::white}, Point {95, 150, Qt::white},
+          Point {305, 150, Qt::white}, Point {200, 95, Qt::white}, Point {200, 205, Qt::white}}) {
         const QColor colour = image.pixelColor(point.x, point.y);
-        QVERIFY2(Near(colour, point.colour),
+        QVERIFY2(
+            Near(colour, point.colour),
             qPrintable(QStringLiteral("%1, %2: %3").arg(point.x).arg(point.y).arg(colour.name())));
     }
 }
@@ -460,8 +463,8 @@ void PictureLoaderTest::jpegDecodesAtCoveringScale()
     viewer::FittedPicture fitted;
     try {
         QVERIFY(WriteFileBytes(QStringLiteral("scaled.jpg"),
-            EncodeJpeg(TwoColourPicture(picture.width(), picture.height()),
-                {.progressive = progressive})));
+                               EncodeJpeg(TwoColourPicture(picture.width(), picture.height()),
+                                          {.progressive = progressive})));
         fitted = viewer::LoadPictureCovering(QStringLiteral("scaled.jpg"), bound);
     } catch (const std::exception &error) {
         QFAIL(Unexpected(error).constData());
@@ -512,7 +515,7 @@ void PictureLoaderTest::metafileDrawsAtCoveringScale()
     const QPoint red = file.endsWith("emf") ? QPoint(size.width() / 4, size.height() / 2)
                                             : QPoint(size.width() / 2, size.height() / 2);
     QVERIFY2(Near(fitted.image.pixelColor(red), Qt::red),
-        qPrintable(fitted.image.pixelColor(red).name()));
+             qPrintable(fitted.image.pixelColor(red).name()));
 }
 
 // Past its time a decode gives up, banded or not: here the time is a
@@ -548,8 +551,8 @@ void WriteOver(const QString &target, const QString &source)
 {
     QProcess dd;
     dd.start(QStringLiteral("dd"),
-        {QStringLiteral("if=") + source, QStringLiteral("of=") + target,
-            QStringLiteral("conv=notrunc"), QStringLiteral("status=none")});
+             {QStringLiteral("if=") + source, QStringLiteral("of=") + target,
+              QStringLiteral("conv=notrunc"), QStringLiteral("status=none")});
     QVERIFY(dd.waitForFinished(10000));
     QCOMPARE(dd.exitCode(), 0);
 }
@@ -602,8 +605,8 @@ void PictureLoaderTest::pictureWrittenOverIsRefused()
         QVERIFY(WriteOldFile(QStringLiteral("shown.jpg"), larger));
         QProcess dd;
         dd.start(QStringLiteral("dd"),
-            {QStringLiteral("if=after.jpg"), QStringLiteral("of=shown.jpg"),
-                QStringLiteral("conv=notrunc"), QStringLiteral("status=none")});
+                 {QStringLiteral("if=after.jpg"), QStringLiteral("of=shown.jpg"),
+                  QStringLiteral("conv=notrunc"), QStringLiteral("status=none")});
         QVERIFY(dd.waitForStarted());
         try {
             const QImage shown = viewer::LoadPicture(QStringLiteral("shown.jpg"));
@@ -611,7 +614,7 @@ void PictureLoaderTest::pictureWrittenOverIsRefused()
             ++(shown == before ? old : fresh);
         } catch (const viewer::PictureError &error) {
             QVERIFY2(QString::fromStdString(error.what()).contains(viewer::ChangedWhileRead()),
-                error.what());
+                     error.what());
             ++refused;
         }
         QVERIFY(dd.waitForFinished(10000));

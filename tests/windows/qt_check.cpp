@@ -47,8 +47,9 @@ int main(int argc, char *argv[])
         // Without a font that has Cyrillic letters the label is drawn as boxes.
         const qsizetype cyrillic = QFontDatabase::families(QFontDatabase::Cyrillic).size();
         std::printf("platform %s, label %s in %s, %lld Cyrillic font families, %d pixels drawn\n",
-            qPrintable(QGuiApplication::platformName()), textKept ? "kept" : "LOST",
-            qPrintable(QFontInfo(label->font()).family()), static_cast<long long>(cyrillic), drawn);
+                    qPrintable(QGuiApplication::platformName()), textKept ? "kept" : "LOST",
+                    qPrintable(QFontInfo(label->font()).family()), static_cast<long long>(cyrillic),
+                    drawn);
         status = textKept && cyrillic > 0 && drawn > 100 ? 0 : 1;
         QApplication::quit();
     });
