@@ -28,7 +28,7 @@ constexpr rlim_t kChildAddressSpace = rlim_t(4) * 1024 * 1024 * 1024;
     // A crash here should just end the child: no inherited crash reporter.
     for (const int fatal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         std::signal(fatal, SIG_DFL);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     const rlimit limit {kChildAddressSpace, kChildAddressSpace};
     setrlimit(RLIMIT_AS, &limit);
 #endif

@@ -46,22 +46,30 @@ FittedPicture Decode(const QString &path, QSize bound)
     }
     PictureFile file(path);
     FittedPicture picture;
-    switch (format) {
-    case PictureFormat::Jpeg:
-        picture.image = DecodeJpeg(file, bound, &picture.natural);
-        break;
-    case PictureFormat::Bitmap:
-    case PictureFormat::Icon:
-        picture.image = DecodeWithQtReader(file.ReadAll(), format);
-        break;
-    case PictureFormat::Emf:
-        picture.image = DecodeEmf(file.ReadAll(), bound, &picture.natural);
-        break;
-    case PictureFormat::Wmf:
-        picture.image = DecodeWmf(file.ReadAll(), bound, &picture.natural);
-        break;
-    case PictureFormat::Unknown:
-        break;
+    try {
+        switch (format) {
+        case PictureFormat::Jpeg:
+            picture.image = DecodeJpeg(file, bound, &picture.natural);
+            break;
+        case PictureFormat::Bitmap:
+        case PictureFormat::Icon:
+            picture.image = DecodeWithQtReader(file.ReadAll(), format);
+            break;
+        case PictureFormat::Emf:
+            picture.image = DecodeEmf(file.ReadAll(), bound, &picture.natural);
+            break;
+        case PictureFormat::Wmf:
+            picture.image = DecodeWmf(file.ReadAll(), bound, &picture.natural);
+            break;
+        case PictureFormat::Unknown:
+            break;
+        }
+    } catch (const DecodeFailure &) {
+        // Bytes of two pictures can also read as a damaged one: the change is
+        // what the user is told of.
+        if (!file.Unchanged())
+            throw DecodeFailure(ChangedWhileRead());
+        throw;
     }
     // Written over in place while it was read, the bytes may belong to two
     // pictures: what was decoded is neither.
