@@ -4,6 +4,7 @@
 #include "protocol_text.h"
 #include "toolbar_pictures.h"
 
+#include "common/working_folder.h"
 #include "desktop/dialogs.h"
 #include "desktop/enter_key.h"
 #include "desktop/error_report.h"
@@ -130,6 +131,8 @@ std::unique_ptr<QFileDialog> TForm3::CreateSaveDialog()
         {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все (*.*)")});
     dialog->selectNameFilter(dialog->nameFilters().front());
     dialog->setDefaultSuffix(QStringLiteral("txt"));
+    // After the first save it stays in the folder last used.
+    dialog->setDirectory(common::UserFilesFolder());
     return dialog;
 }
 

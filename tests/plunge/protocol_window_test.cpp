@@ -2,6 +2,7 @@
 // not destroy a file, text the code page cannot hold) and printing.
 #include "printed_pdf.h"
 
+#include "common/working_folder.h"
 #include "desktop/dialogs.h"
 #include "plunge/protokol.h"
 #include "plunge/startup.h"
@@ -180,6 +181,54 @@ private slots:
         QCOMPARE(&*Form().SaveDialog1, first);
         QCOMPARE(folder, QDir(Fixture().Path("sub")).absolutePath());
         QCOMPARE(type, QStringLiteral("Все"));
+    }
+
+    // Started from the menu, whose working folder is hidden, the first save
+    // opens in the user's documents folder, a later one in the folder last
+    // used; the file types stay.
+    void menuStartSavesIntoTheDocumentsFolder()
+    {
+        const QByteArray previousHome = qgetenv("HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", previousHome);
+            qunsetenv("XDG_CONFIG_HOME");
+            qunsetenv("XDG_DATA_HOME");
+            common::EnterWorkingFolder({QStringLiteral("tavrel2")});
+            QDir::setCurrent(Fixture().Path(QString()));
+        });
+        const QString home = Fixture().Path("home");
+        QVERIFY(QDir().mkpath(home + "/.config") && QDir().mkpath(home + "/Документы")
+            && QDir().mkpath(home + "/Отчёты"));
+        QVERIFY(WriteFileBytes(
+            home + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n"));
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
+        qunsetenv("XDG_DATA_HOME");
+        common::EnterWorkingFolder({QStringLiteral("tavrel2"), common::MenuOption()});
+        QCOMPARE(QDir::currentPath(), home + "/.local/share/tavrel");
+        // The build has no installed pictures to copy: not this test's concern.
+        Fixture().ClearMessages();
+
+        Form().LoadText(QStringLiteral("строка"));
+        QStringList folders;
+        QStringList suffixes;
+        for (const QString &chosen : {QStringLiteral("Отчёты/first"), QStringLiteral("second")}) {
+            desktop::QueueDialogAnswer([&](QDialog &dialog) {
+                auto &files = dynamic_cast<QFileDialog &>(dialog);
+                folders << files.directory().absolutePath();
+                suffixes << files.defaultSuffix();
+                // A name typed alone goes into the folder shown.
+                return desktop::ChooseFile(chosen.contains(u'/')
+                        ? home + u'/' + chosen
+                        : files.directory().absoluteFilePath(chosen))(dialog);
+            });
+            TAVREL_CLICK(Form(), "ToolButton1");
+        }
+        QCOMPARE(folders, QStringList({home + "/Документы", home + "/Отчёты"}));
+        QCOMPARE(suffixes, QStringList({"txt", "txt"}));
+        QCOMPARE(Fixture().Messages(), QStringList(2, QStringLiteral("Запись произведена.")));
+        QVERIFY(QFile::exists(home + "/Отчёты/first.txt"));
+        QVERIFY(QFile::exists(home + "/Отчёты/second.txt"));
     }
 
     void saveWritesTheEditedLines_data()
