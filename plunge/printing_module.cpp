@@ -35,15 +35,9 @@ public:
         : QPrintDialog(&printer.printer, parent)
         , m_printer(printer)
     {
+        // Named once made: showing it keeps these texts (the test shows it
+        // under Qt's Russian translation).
         NameAsSetUp();
-    }
-
-    void setVisible(bool visible) override
-    {
-        // Qt's dialog sets its own texts again while it is being shown.
-        QPrintDialog::setVisible(visible);
-        if (visible)
-            NameAsSetUp();
     }
 
     void accept() override
