@@ -176,8 +176,8 @@ QByteArray MenuWorkingFolder()
 
 QString InstalledDataFolder()
 {
-    return QDir::cleanPath(
-        QCoreApplication::applicationDirPath() + u'/' + QStringLiteral(TAVREL_DATA_FROM_BIN));
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/'
+                           + QStringLiteral(TAVREL_DATA_FROM_BIN));
 }
 
 QString PrepareWorkingFolder(const QByteArray &folder, const QString &dataFolder)
@@ -190,8 +190,9 @@ QString PrepareWorkingFolder(const QByteArray &folder, const QString &dataFolder
     for (const QString &name : SchemePictureNames()) {
         int error = 0;
         QByteArray failedPath;
-        const CopyResult result = CopyNew(QFile::encodeName(dataFolder + u'/' + name),
-            folder + '/' + QFile::encodeName(name), error, failedPath);
+        const CopyResult result
+            = CopyNew(QFile::encodeName(dataFolder + u'/' + name),
+                      folder + '/' + QFile::encodeName(name), error, failedPath);
         if (result == CopyResult::Failed) {
             return QStringLiteral("Не удалось скопировать схему «%1» в рабочую папку %2: %3 (%4).")
                 .arg(name, QuotedPath(shown), SystemReason(error), QFile::decodeName(failedPath));
@@ -213,10 +214,10 @@ void EnterWorkingFolder(const QStringList &arguments)
                                  .arg(QuotedPath(QDir::currentPath()));
         // A folder that could not be made has its reason already.
         ShowMessage(problem.isEmpty()
-                ? QStringLiteral("Не удалось перейти в рабочую папку %1: %2. ")
-                        .arg(QuotedPath(QFile::decodeName(folder)), SystemReason(error))
-                    + stay
-                : problem + u'\r' + stay);
+                        ? QStringLiteral("Не удалось перейти в рабочую папку %1: %2. ")
+                                .arg(QuotedPath(QFile::decodeName(folder)), SystemReason(error))
+                            + stay
+                        : problem + u'\r' + stay);
         return;
     }
     if (!problem.isEmpty())

@@ -35,8 +35,8 @@ QLabel *MakeLabel(QWidget &parent, const char *name, const QString &text, QPoint
     return label;
 }
 
-QLabel *MakeTitle(
-    QWidget &parent, const char *name, const QString &text, const QRect &place, bool wrapped)
+QLabel *MakeTitle(QWidget &parent, const char *name, const QString &text, const QRect &place,
+                  bool wrapped)
 {
     auto *title = new QLabel(text, &parent);
     title->setObjectName(QLatin1String(name));
@@ -89,8 +89,8 @@ QPushButton *MakeButton(QWidget &parent, const char *name, const QString &text, 
     return button;
 }
 
-QToolButton *MakeToolButton(
-    QToolBar &bar, const char *name, const QString &text, const QIcon &picture, int width)
+QToolButton *MakeToolButton(QToolBar &bar, const char *name, const QString &text,
+                            const QIcon &picture, int width)
 {
     auto *button = new QToolButton(&bar);
     button->setObjectName(QLatin1String(name));

@@ -26,13 +26,13 @@ namespace desktop {
 // A plain-text label at place, as large as its text.
 QLabel *MakeLabel(QWidget &parent, const char *name, const QString &text, QPoint place);
 // The window's blue title across its top; wrapped when it is to take two lines.
-QLabel *MakeTitle(
-    QWidget &parent, const char *name, const QString &text, const QRect &place, bool wrapped);
+QLabel *MakeTitle(QWidget &parent, const char *name, const QString &text, const QRect &place,
+                  bool wrapped);
 // A text field holding text at first.
 QLineEdit *MakeField(QWidget &parent, const char *name, const QString &text, const QRect &place);
 // A drop-down list of items, not editable, its first item chosen.
-QComboBox *MakeList(
-    QWidget &parent, const char *name, const QStringList &items, const QRect &place);
+QComboBox *MakeList(QWidget &parent, const char *name, const QStringList &items,
+                    const QRect &place);
 // A list's items that are numbers, in their order.
 QStringList NumberItems(std::initializer_list<int> numbers);
 // A push button that Enter presses only when it has the focus (see enter_key.h);
@@ -40,8 +40,8 @@ QStringList NumberItems(std::initializer_list<int> numbers);
 QPushButton *MakeButton(QWidget &parent, const char *name, const QString &text, const QRect &place);
 // A tool bar button with its picture and its text beside it, added to the bar;
 // Tab reaches it, a click does not move the focus to it.
-QToolButton *MakeToolButton(
-    QToolBar &bar, const char *name, const QString &text, const QIcon &picture, int width);
+QToolButton *MakeToolButton(QToolBar &bar, const char *name, const QString &text,
+                            const QIcon &picture, int width);
 
 // The window's member a row's control is kept in; its type is the control's kind.
 using ControlMember = std::variant<QLabel **, QLineEdit **, QComboBox **, QPushButton **>;

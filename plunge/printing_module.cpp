@@ -85,8 +85,8 @@ std::unique_ptr<QDialog> SetUpDialog(ModulePrinter &printer, QWidget *parent)
     return std::make_unique<SetUpDialogWithLimit>(printer, parent);
 }
 
-PrintoutFile Print(
-    ModulePrinter &printer, const QString &document, const QString &text, const QFont &screenFont)
+PrintoutFile Print(ModulePrinter &printer, const QString &document, const QString &text,
+                   const QFont &screenFont)
 {
     if (!printer.problem.isEmpty())
         throw std::runtime_error(std::exchange(printer.problem, QString()).toStdString());
@@ -100,7 +100,7 @@ PrintoutFile Print(
 
 extern "C" const plunge::PrintingModule *tavrel_printing_module()
 {
-    static const plunge::PrintingModule module {
-        plunge::MakePrinter, plunge::DestroyPrinter, plunge::SetUpDialog, plunge::Print};
+    static const plunge::PrintingModule module {plunge::MakePrinter, plunge::DestroyPrinter,
+                                                plunge::SetUpDialog, plunge::Print};
     return &module;
 }

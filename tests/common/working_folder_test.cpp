@@ -294,10 +294,10 @@ void WorkingFolderTest::failuresNameTheFolderAndTheReason()
     const QString problem = Prepare(folder, dataFolder);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(problem,
-        QString(expected)
-            .replace(QStringLiteral("%1"), folder)
-            .replace(QStringLiteral("%2"), dataFolder)
-            .replace(QStringLiteral("%3"), home));
+             QString(expected)
+                 .replace(QStringLiteral("%1"), folder)
+                 .replace(QStringLiteral("%2"), dataFolder)
+                 .replace(QStringLiteral("%3"), home));
 }
 
 void WorkingFolderTest::failureIsShownAndTheProgramGoesOn()
@@ -306,7 +306,7 @@ void WorkingFolderTest::failureIsShownAndTheProgramGoesOn()
     common::EnterWorkingFolder({QStringLiteral("tavrel2"), common::MenuOption()});
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages[0].startsWith(QStringLiteral("Не удалось скопировать схему")),
-        qPrintable(m_messages[0]));
+             qPrintable(m_messages[0]));
     QVERIFY2(m_messages[0].contains(MenuFolder()), qPrintable(m_messages[0]));
     QCOMPARE(QDir::currentPath(), QDir(MenuFolder()).canonicalPath());
 
@@ -318,10 +318,10 @@ void WorkingFolderTest::failureIsShownAndTheProgramGoesOn()
     qputenv("XDG_DATA_HOME", QFile::encodeName(file));
     common::EnterWorkingFolder({QStringLiteral("tavrel"), common::MenuOption()});
     QCOMPARE(m_messages,
-        QStringList(
-            QStringLiteral("Не удалось создать рабочую папку «%1/tavrel»: «%1» — файл, а не "
-                           "папка.\rФайлы программы будут в текущей папке «%2».")
-                .arg(file, m_previousDir)));
+             QStringList(
+                 QStringLiteral("Не удалось создать рабочую папку «%1/tavrel»: «%1» — файл, а не "
+                                "папка.\rФайлы программы будут в текущей папке «%2».")
+                     .arg(file, m_previousDir)));
     QCOMPARE(QDir::currentPath(), m_previousDir);
 }
 
@@ -364,8 +364,8 @@ void WorkingFolderTest::userFilesFolderFollowsTheStart()
     if (!userDirs.isNull()) {
         QVERIFY(QDir().mkpath(home + "/.config"));
         Write(home + "/.config/user-dirs.dirs",
-            "# written by xdg-user-dirs-update\n"
-                + userDirs.replace("@HOME@", QFile::encodeName(home)));
+              "# written by xdg-user-dirs-update\n"
+                  + userDirs.replace("@HOME@", QFile::encodeName(home)));
     }
     if (!made.isEmpty())
         QVERIFY(QDir(home).mkpath(made));
@@ -373,8 +373,8 @@ void WorkingFolderTest::userFilesFolderFollowsTheStart()
     QVERIFY(QDir().mkpath(started));
     QVERIFY(QDir::setCurrent(started));
 
-    common::EnterWorkingFolder(
-        fromMenu ? QStringList {"tavrel2", common::MenuOption()} : QStringList {"tavrel2"});
+    common::EnterWorkingFolder(fromMenu ? QStringList {"tavrel2", common::MenuOption()}
+                                        : QStringList {"tavrel2"});
     const QString folder = common::UserFilesFolder();
     if (expected == ".")
         QCOMPARE(folder, QDir(started).absolutePath());

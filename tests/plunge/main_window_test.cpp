@@ -37,17 +37,9 @@ using FieldTexts = QList<QPair<QString, QString>>;
 // Helical wheel, variant 2, and the hob of the worked example; a comma stands
 // for the locale's decimal separator.
 const FieldTexts kWorkedExample = {
-    {"edt2", "40"},
-    {"edt3", "20"},
-    {"edt4", "4"},
-    {"edt6", "2"},
-    {"Edit1", "100"},
-    {"Edit2", "12"},
-    {"Edit3", "10"},
-    {"Edit7", "1"},
-    {"Edit4", "0,2"},
-    {"Edit5", "1"},
-    {"Edit6", "0,25"},
+    {"edt2", "40"},   {"edt3", "20"},  {"edt4", "4"},     {"edt6", "2"},
+    {"Edit1", "100"}, {"Edit2", "12"}, {"Edit3", "10"},   {"Edit7", "1"},
+    {"Edit4", "0,2"}, {"Edit5", "1"},  {"Edit6", "0,25"},
 };
 
 QString Utf8(const QByteArray &cp1251)
@@ -134,8 +126,8 @@ private slots:
         QVERIFY(!m_windows->protocolWindow.IsCreated());
         QVERIFY(!m_windows->protocolWindow->isVisible());
 
-        QCOMPARE(
-            Control<QComboBox>("ComboBox1")->currentText(), QStringLiteral("Прямозубое колесо"));
+        QCOMPARE(Control<QComboBox>("ComboBox1")->currentText(),
+                 QStringLiteral("Прямозубое колесо"));
         QVERIFY(Control<QComboBox>("cbPZ")->isVisible());
         QVERIFY(!Control<QComboBox>("cbKZ")->isVisible());
         QCOMPARE(Control<QComboBox>("cbPZ")->currentText(), QStringLiteral("1"));
@@ -167,8 +159,8 @@ private slots:
             QWidget *field = Control<QWidget>(name.toLatin1());
             QVERIFY2(!field->accessibleName().isEmpty(), qPrintable(name));
             const auto labels = Form().findChildren<QLabel *>();
-            const bool hasBuddy = std::any_of(
-                labels.begin(), labels.end(), [&](QLabel *l) { return l->buddy() == field; });
+            const bool hasBuddy = std::any_of(labels.begin(), labels.end(),
+                                              [&](QLabel *l) { return l->buddy() == field; });
             QVERIFY2(hasBuddy, qPrintable(name));
         }
         // The result label is read out as its value.
@@ -209,8 +201,9 @@ private slots:
         QApplication::setActiveWindow(&Form());
         QVERIFY(QTest::qWaitForWindowActive(&Form()));
         Control<QWidget>("ComboBox1")->setFocus(Qt::TabFocusReason);
-        const QStringList expected = {"edt2", "edt4", "edt6", "Button1", "btn2", "cbPZ", "Edit1",
-            "Edit2", "Edit3", "Edit7", "Edit4", "Edit5", "Edit6", "BitBtn2", "ComboBox1"};
+        const QStringList expected
+            = {"edt2",  "edt4",  "edt6",  "Button1", "btn2",  "cbPZ",    "Edit1",    "Edit2",
+               "Edit3", "Edit7", "Edit4", "Edit5",   "Edit6", "BitBtn2", "ComboBox1"};
         QStringList visited;
         for (int step = 0; step < expected.size(); ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -272,7 +265,8 @@ private slots:
         QCOMPARE(Utf8(lines[4]), QStringLiteral("Номер варианта: 2"));
         QCOMPARE(Utf8(lines[6]), QStringLiteral("Угол наклона зубьев B: 20.0 градус"));
         QCOMPARE(Utf8(lines[13]), QStringLiteral("зубьев ЧМФ tau: 0.20"));
-        QCOMPARE(Utf8(lines[26]),
+        QCOMPARE(
+            Utf8(lines[26]),
             QStringLiteral("Диаметр делительного цилиндра ЧМФ в расчётном сечении dt0: 88.2 мм"));
         QCOMPARE(Utf8(lines[29]), QStringLiteral("Величина врезания dvr: 5.146 мм"));
     }
@@ -293,8 +287,11 @@ private slots:
         QTest::newRow("negative gashes")
             << FieldTexts {{"Edit2", "-3"}} << QStringList {noGashes} << -1;
         QTest::newRow("pitch diameter 0")
-            << FieldTexts {{"Edit1", "10"}, {"edt4", "1"}, {"Edit5", "1"}, {"Edit6", "4"},
-                   {"Edit3", "0"}}
+            << FieldTexts {{"Edit1", "10"},
+                           {"edt4", "1"},
+                           {"Edit5", "1"},
+                           {"Edit6", "4"},
+                           {"Edit3", "0"}}
             << QStringList {QStringLiteral(
                    "Расчет невыполним: диаметр делительного цилиндра равен 0!")}
             << -1;
@@ -332,8 +329,8 @@ private slots:
         } else {
             QList<QByteArray> lines;
             QString why;
-            QVERIFY2(
-                test_support::CrLfLines(FileBytes("protokol.txt"), &lines, &why), qPrintable(why));
+            QVERIFY2(test_support::CrLfLines(FileBytes("protokol.txt"), &lines, &why),
+                     qPrintable(why));
             QCOMPARE(lines.size(), protocolLines);
         }
     }
@@ -418,8 +415,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&Form()));
         Control<QWidget>(button.toLatin1())->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget()->objectName(), button);
-        QTest::keyClick(
-            QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                        Qt::KeyboardModifiers(modifiers));
         QCOMPARE(Fixture().Messages(), message.isEmpty() ? QStringList() : QStringList {message});
         QVERIFY(!m_windows->viewer->isVisible());
     }
@@ -524,8 +521,8 @@ private slots:
             QCOMPARE(::mkfifo("protokol.txt", 0644), 0);
         TAVREL_CLICK(Form(), "BitBtn3");
         QCOMPARE(Fixture().Messages(),
-            QStringList {
-                QStringLiteral("Не удалось прочитать файл «protokol.txt»: %1.").arg(reason)});
+                 QStringList {
+                     QStringLiteral("Не удалось прочитать файл «protokol.txt»: %1.").arg(reason)});
         QVERIFY(!m_windows->protocolWindow->isVisible());
         QCOMPARE(m_windows->protocolWindow->Memo1->toPlainText(), QStringLiteral("Memo1"));
     }

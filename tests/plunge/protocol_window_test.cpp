@@ -92,7 +92,8 @@ private slots:
         QCOMPARE(Form().Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(Form().Memo1->font().pixelSize(), 13);
         const QList<QPair<QToolButton *, QString>> buttons = {{Form().ToolButton1, "Сохранить"},
-            {Form().ToolButton2, "Печать"}, {Form().ToolButton3, "Закрыть"}};
+                                                              {Form().ToolButton2, "Печать"},
+                                                              {Form().ToolButton3, "Закрыть"}};
         for (const auto &[button, text] : buttons) {
             QCOMPARE(button->text(), text);
             QCOMPARE(button->width(), 80);
@@ -143,7 +144,7 @@ private slots:
             QAccessibleInterface *control = pending.takeFirst();
             QVERIFY(control);
             QVERIFY2(!control->text(QAccessible::Name).isEmpty(),
-                control->object() ? control->object()->metaObject()->className() : "?");
+                     control->object() ? control->object()->metaObject()->className() : "?");
             ++named;
             for (int i = 0; i < control->childCount(); ++i)
                 pending << control->child(i);
@@ -151,7 +152,7 @@ private slots:
         // The bar, its three buttons and its button for those it has no room for.
         QCOMPARE(named, 5);
         QCOMPARE(QAccessible::queryAccessibleInterface(Form().Memo1)->text(QAccessible::Name),
-            QStringLiteral("Протокол"));
+                 QStringLiteral("Протокол"));
     }
 
     // Made on first use, the save dialog then keeps its folder and file type.
@@ -198,9 +199,9 @@ private slots:
         });
         const QString home = Fixture().Path("home");
         QVERIFY(QDir().mkpath(home + "/.config") && QDir().mkpath(home + "/Документы")
-            && QDir().mkpath(home + "/Отчёты"));
-        QVERIFY(WriteFileBytes(
-            home + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n"));
+                && QDir().mkpath(home + "/Отчёты"));
+        QVERIFY(WriteFileBytes(home + "/.config/user-dirs.dirs",
+                               "XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n"));
         qputenv("HOME", QFile::encodeName(home));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
         qunsetenv("XDG_DATA_HOME");
@@ -218,9 +219,9 @@ private slots:
                 folders << files.directory().absolutePath();
                 suffixes << files.defaultSuffix();
                 // A name typed alone goes into the folder shown.
-                return desktop::ChooseFile(chosen.contains(u'/')
-                        ? home + u'/' + chosen
-                        : files.directory().absoluteFilePath(chosen))(dialog);
+                return desktop::ChooseFile(
+                    chosen.contains(u'/') ? home + u'/' + chosen
+                                          : files.directory().absoluteFilePath(chosen))(dialog);
             });
             TAVREL_CLICK(Form(), "ToolButton1");
         }
@@ -316,8 +317,8 @@ private slots:
             TAVREL_CLICK(Form(), "ToolButton1");
         }
         QCOMPARE(Fixture().Messages(),
-            QStringList {QStringLiteral("Не удалось записать файл «%1»: файл слишком велик.")
-                             .arg(Fixture().Path("copy.txt"))});
+                 QStringList {QStringLiteral("Не удалось записать файл «%1»: файл слишком велик.")
+                                  .arg(Fixture().Path("copy.txt"))});
         QCOMPARE(FileBytes("copy.txt"), old);
         QCOMPARE(QDir().entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList {"copy.txt"});
     }
@@ -342,12 +343,13 @@ private slots:
         Form().LoadText(QString(7000, QLatin1Char('y')));
         desktop::QueueDialogAnswer(desktop::ChooseFile(copy));
         TAVREL_CLICK(Form(), "ToolButton1");
-        QCOMPARE(Fixture().Messages(),
+        QCOMPARE(
+            Fixture().Messages(),
             QStringList {
                 QStringLiteral("Не удалось записать файл «%1»: на диске нет места.").arg(copy)});
         QCOMPARE(FileBytes(copy), old);
         QCOMPARE(QDir(Fixture().Path("disk")).entryList(QDir::Files | QDir::Hidden),
-            (QStringList {"copy.txt", "filler"}));
+                 (QStringList {"copy.txt", "filler"}));
     }
 
     // A folder that takes no temporary file: an existing copy that may be
@@ -401,9 +403,9 @@ private slots:
         desktop::QueueDialogAnswer(desktop::ChooseFile(path));
         TAVREL_CLICK(Form(), "ToolButton1");
         QCOMPARE(Fixture().Messages(),
-            QStringList {
-                QStringLiteral("Не удалось записать файл «%1…%2»: слишком длинное имя файла.")
-                    .arg(path.left(60), path.right(60))});
+                 QStringList {
+                     QStringLiteral("Не удалось записать файл «%1…%2»: слишком длинное имя файла.")
+                         .arg(path.left(60), path.right(60))});
     }
 
     void textTheCodePageCannotHoldIsNotWritten_data()
@@ -453,8 +455,8 @@ private slots:
         LoadTwoLinesAndEdit();
         TAVREL_CLICK(Form(), "ToolButton2");
         QCOMPARE(Fixture().Messages(),
-            QStringList {"Печать невозможна: модуль программы «tavrel-printing.so» не "
-                         "загружается: файл обрезан или повреждён"});
+                 QStringList {"Печать невозможна: модуль программы «tavrel-printing.so» не "
+                              "загружается: файл обрезан или повреждён"});
         QVERIFY(Form().isVisible());
         QCOMPARE(Form().Memo1->toPlainText(), QStringLiteral("строка 1\nстрока 2!"));
 
@@ -592,8 +594,8 @@ private slots:
         text.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
         QVERIFY(text.waitForFinished(30000));
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
-        QVERIFY2(
-            printed.contains("строка 1") && printed.contains("строка 2!"), qPrintable(printed));
+        QVERIFY2(printed.contains("строка 1") && printed.contains("строка 2!"),
+                 qPrintable(printed));
 
         QProcess info;
         info.start("pdfinfo", {pdf});
@@ -660,7 +662,8 @@ private slots:
             });
             TAVREL_CLICK(Form(), "ToolButton2");
         }
-        QCOMPARE(Fixture().Messages(),
+        QCOMPARE(
+            Fixture().Messages(),
             QStringList {
                 QStringLiteral("Не удалось записать файл «%1»: на диске нет места.").arg(pdf)});
         QStringList expected {"filler"};
@@ -670,8 +673,8 @@ private slots:
         }
         QCOMPARE(QDir(Fixture().Path("disk")).entryList(QDir::Files | QDir::Hidden), expected);
         QString why;
-        QVERIFY2(
-            plunge_test::IsLegiblePrintout(elsewhere, lines.join('\n'), &why), qPrintable(why));
+        QVERIFY2(plunge_test::IsLegiblePrintout(elsewhere, lines.join('\n'), &why),
+                 qPrintable(why));
     }
 
     // The memo's font at its point size on every page, long lines kept within
@@ -683,8 +686,8 @@ private slots:
             lines.append(
                 QStringLiteral("Строка %1: величина врезания dvr = %2 мм").arg(i).arg(i * 0.125));
         lines.insert(20,
-            QStringLiteral("Длинная строка ") + QString(30, QLatin1Char('x')) + " "
-                + QString(200, QLatin1Char('y')));
+                     QStringLiteral("Длинная строка ") + QString(30, QLatin1Char('x')) + " "
+                         + QString(200, QLatin1Char('y')));
         const QString text = lines.join('\n');
         Form().LoadText(text);
         const QString pdf = Fixture().Path("protocol.pdf");
@@ -704,8 +707,8 @@ private slots:
         QCOMPARE(words.back().page, pages);
         for (const plunge_test::PdfWord &word : words) {
             const double mm = word.box.height() * 25.4 / 72;
-            QVERIFY2(
-                mm > 3 && mm < 5, qPrintable(QStringLiteral("«%1» %2 mm").arg(word.text).arg(mm)));
+            QVERIFY2(mm > 3 && mm < 5,
+                     qPrintable(QStringLiteral("«%1» %2 mm").arg(word.text).arg(mm)));
         }
     }
 
