@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -27,6 +29,9 @@ using desktop::ShowMessage;
 using desktop::SystemReason;
 
 namespace {
+
+// Whether this program was started from its menu entry.
+bool g_startedFromMenu = false;
 
 enum class CopyResult
 {
@@ -198,7 +203,8 @@ QString PrepareWorkingFolder(const QByteArray &folder, const QString &dataFolder
 
 void EnterWorkingFolder(const QStringList &arguments)
 {
-    if (!arguments.mid(1).contains(MenuOption()))
+    g_startedFromMenu = arguments.mid(1).contains(MenuOption());
+    if (!g_startedFromMenu)
         return;
     const QByteArray folder = MenuWorkingFolder();
     const QString problem = PrepareWorkingFolder(folder, InstalledDataFolder());
@@ -216,6 +222,16 @@ void EnterWorkingFolder(const QStringList &arguments)
     }
     if (!problem.isEmpty())
         ShowMessage(problem);
+}
+
+QString UserFilesFolder()
+{
+    if (!g_startedFromMenu)
+        return QDir::currentPath();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
 }
 
 } // namespace common

@@ -30,7 +30,15 @@ QString PrepareWorkingFolder(const QByteArray &folder, const QString &dataFolder
 
 // With MenuOption() among the arguments: prepares MenuWorkingFolder() and
 // changes into it. A failure is shown as a message and the program goes on
-// (in the current folder when the folder could not be entered).
+// (in the current folder when the folder could not be entered). Either way
+// the start is remembered for UserFilesFolder().
 void EnterWorkingFolder(const QStringList &arguments);
+
+// Where a dialog for a file of the user's own (a copy of the protocol) first
+// opens. Started from the menu, the working folder is hidden, so the user's
+// documents folder: the XDG documents folder of ~/.config/user-dirs.dirs
+// («Документы»), or the home folder when that folder is not there. Started
+// from a terminal, the current folder.
+QString UserFilesFolder();
 
 } // namespace common

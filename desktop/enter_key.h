@@ -1,5 +1,6 @@
-// Return and keypad Enter press the focused button of a main window, as
-// Space does; in the windows' text fields Enter keeps its own meaning.
+// Return and keypad Enter press the focused button of a window (a push
+// button or a tool button), as Space does; in the windows' text fields Enter
+// keeps its own meaning.
 #pragma once
 
 class QWidget;

@@ -1,6 +1,7 @@
 #include "desktop/form_kit.h"
 
 #include "desktop/fonts.h"
+#include "desktop/list_names.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -60,6 +61,7 @@ QLineEdit *MakeField(QWidget &parent, const char *name, const QString &text, con
 
 QComboBox *MakeList(QWidget &parent, const char *name, const QStringList &items, const QRect &place)
 {
+    ReadListsByTheirNames();
     auto *list = new QComboBox(&parent);
     list->setObjectName(QLatin1String(name));
     list->setEditable(false);
@@ -96,6 +98,8 @@ QToolButton *MakeToolButton(QToolBar &bar, const char *name, const QString &text
     button->setIcon(picture);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setFixedWidth(width);
+    // Reached by Tab; a click leaves the focus where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setAccessibleName(text);
     bar.addWidget(button);
     return button;

@@ -4,8 +4,10 @@
 #include "plunge/protocol_printing.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <stdexcept>
 #include <utility>
 
@@ -24,13 +26,19 @@ namespace {
 // The set-up dialog asks the spooler about the chosen printer before taking
 // the choice: taking it asks the spooler too, in this thread and with no
 // limit. A printer the spooler cannot serve leaves the old choice in place.
+// It reads as a set-up, not as a print dialog: printing follows whatever the
+// answer, so «Отмена» only keeps the printer as it was.
 class SetUpDialogWithLimit : public QPrintDialog
 {
 public:
     SetUpDialogWithLimit(ModulePrinter &printer, QWidget *parent)
         : QPrintDialog(&printer.printer, parent)
         , m_printer(printer)
-    { }
+    {
+        // Named once made: showing it keeps these texts (the test shows it
+        // under Qt's Russian translation).
+        NameAsSetUp();
+    }
 
     void accept() override
     {
@@ -50,6 +58,15 @@ public:
     }
 
 private:
+    void NameAsSetUp()
+    {
+        setWindowTitle(QStringLiteral("Настройка печати"));
+        // The dialog's own buttons, not those of a dialog it opens.
+        auto *buttons = findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+        if (QPushButton *accept = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr)
+            accept->setText(QStringLiteral("ОК"));
+    }
+
     ModulePrinter &m_printer;
 };
 

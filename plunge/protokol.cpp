@@ -4,7 +4,9 @@
 #include "protocol_text.h"
 #include "toolbar_pictures.h"
 
+#include "common/working_folder.h"
 #include "desktop/dialogs.h"
+#include "desktop/enter_key.h"
 #include "desktop/error_report.h"
 #include "desktop/fonts.h"
 #include "desktop/form_kit.h"
@@ -12,6 +14,7 @@
 #include "desktop/window_placement.h"
 
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -36,6 +39,7 @@ TForm3::TForm3(QWidget *parent)
 
     CreateControls();
     NameControls();
+    SetKeys();
     CreateConnections();
 
     resize(687, 584);
@@ -81,6 +85,29 @@ void TForm3::NameControls()
 {
     // The tool buttons read their texts; the text area is the protocol.
     Memo1->setAccessibleName(windowTitle());
+    ToolBar1->setAccessibleName(QStringLiteral("Действия с протоколом"));
+    // The bar's own button for the buttons it has no room for, shown only then.
+    if (auto *more = ToolBar1->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("Другие действия"));
+}
+
+void TForm3::SetKeys()
+{
+    // Tab leaves the text for the tool bar, as a plain-text memo does, so
+    // that no tab character is typed into the protocol by mistake.
+    Memo1->setTabChangesFocus(true);
+    desktop::SetTabOrder({Memo1, ToolButton1, ToolButton2, ToolButton3});
+    // The shortcuts press the buttons; their tool tips name the keys.
+    const QList<QPair<QToolButton *, QKeySequence>> keys
+        = {{ToolButton1, QKeySequence::Save}, {ToolButton2, QKeySequence::Print}};
+    for (const auto &[button, key] : keys) {
+        button->setShortcut(key);
+        button->setToolTip(
+            QStringLiteral("%1 (%2)").arg(button->text(), key.toString(QKeySequence::NativeText)));
+    }
+    ToolButton3->setToolTip(QStringLiteral("%1 (Esc)").arg(ToolButton3->text()));
+    // Space presses a focused tool button by itself; Enter does too.
+    desktop::EnterPressesFocusedButton(*this);
 }
 
 void TForm3::CreateConnections()
@@ -104,6 +131,8 @@ std::unique_ptr<QFileDialog> TForm3::CreateSaveDialog()
         {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все (*.*)")});
     dialog->selectNameFilter(dialog->nameFilters().front());
     dialog->setDefaultSuffix(QStringLiteral("txt"));
+    // After the first save it stays in the folder last used.
+    dialog->setDirectory(common::UserFilesFolder());
     return dialog;
 }
 

@@ -53,6 +53,7 @@ protected:
 private:
     void CreateControls();
     void NameControls();
+    void SetKeys();
     void CreateConnections();
     std::unique_ptr<QFileDialog> CreateSaveDialog();
 };

@@ -92,6 +92,8 @@ private slots:
     void failuresNameTheFolderAndTheReason_data();
     void failuresNameTheFolderAndTheReason();
     void failureIsShownAndTheProgramGoesOn();
+    void userFilesFolderFollowsTheStart_data();
+    void userFilesFolderFollowsTheStart();
 
 private:
     QString data(const QString &name) const { return m_data.path() + u'/' + name; }
@@ -119,6 +121,10 @@ void WorkingFolderTest::init()
 
 void WorkingFolderTest::cleanup()
 {
+    // Back to a start from a terminal for the next test.
+    QDir::setCurrent(m_previousDir);
+    common::EnterWorkingFolder({QStringLiteral("tavrel2")});
+    qunsetenv("XDG_CONFIG_HOME");
     desktop::SetMessageRecorder(nullptr);
     QDir::setCurrent(m_previousDir);
     qputenv("HOME", m_previousHome);
@@ -317,6 +323,63 @@ void WorkingFolderTest::failureIsShownAndTheProgramGoesOn()
                                 "папка.\rФайлы программы будут в текущей папке «%2».")
                      .arg(file, m_previousDir)));
     QCOMPARE(QDir::currentPath(), m_previousDir);
+}
+
+void WorkingFolderTest::userFilesFolderFollowsTheStart_data()
+{
+    // How the program was started, the documents line of the user's
+    // ~/.config/user-dirs.dirs (null: no such file), the folder made under the
+    // home folder, and where a dialog for the user's files opens ("." the
+    // current folder, else under the home folder; @HOME@ is its full path).
+    QTest::addColumn<bool>("fromMenu");
+    QTest::addColumn<QByteArray>("userDirs");
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<QString>("expected");
+    const QByteArray documents = "XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n";
+    QTest::newRow("terminal") << false << documents << "Документы"
+                              << ".";
+    QTest::newRow("menu, the documents folder named") << true << documents << "Документы"
+                                                      << "/Документы";
+    QTest::newRow("menu, named by a full path")
+        << true << QByteArray("XDG_DOCUMENTS_DIR=\"@HOME@/Мои документы\"\n") << "Мои документы"
+        << "/Мои документы";
+    QTest::newRow("menu, no user-dirs.dirs, ~/Documents there")
+        << true << QByteArray() << "Documents"
+        << "/Documents";
+    QTest::newRow("menu, the named folder missing") << true << documents << "Documents"
+                                                    << "";
+    QTest::newRow("menu, no documents folder at all") << true << QByteArray() << ""
+                                                      << "";
+}
+
+void WorkingFolderTest::userFilesFolderFollowsTheStart()
+{
+    QFETCH(bool, fromMenu);
+    QFETCH(QByteArray, userDirs);
+    QFETCH(QString, made);
+    QFETCH(QString, expected);
+    const QString home = m_home.path();
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
+    if (!userDirs.isNull()) {
+        QVERIFY(QDir().mkpath(home + "/.config"));
+        Write(home + "/.config/user-dirs.dirs",
+              "# written by xdg-user-dirs-update\n"
+                  + userDirs.replace("@HOME@", QFile::encodeName(home)));
+    }
+    if (!made.isEmpty())
+        QVERIFY(QDir(home).mkpath(made));
+    const QString started = home + QStringLiteral("/started");
+    QVERIFY(QDir().mkpath(started));
+    QVERIFY(QDir::setCurrent(started));
+
+    common::EnterWorkingFolder(fromMenu ? QStringList {"tavrel2", common::MenuOption()}
+                                        : QStringList {"tavrel2"});
+    const QString folder = common::UserFilesFolder();
+    if (expected == ".")
+        QCOMPARE(folder, QDir(started).absolutePath());
+    else
+        QCOMPARE(QDir(folder).canonicalPath(), QDir(home + expected).canonicalPath());
 }
 
 TAVREL_TEST_MAIN(WorkingFolderTest)

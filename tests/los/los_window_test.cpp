@@ -63,6 +63,7 @@ private slots:
     void startsAsDesigned();
     void labelsFitBesideTheirControls();
     void controlsAreNamedForScreenReaders();
+    void listsAreReadByTheirLabels();
     void wheelKindSwitchesTheVariantList();
     void calculationShowsLos_data();
     void calculationShowsLos();
@@ -156,6 +157,30 @@ void LosWindowTest::controlsAreNamedForScreenReaders()
              QStringLiteral("---"));
     QVERIFY(form.lbl9->textInteractionFlags() & Qt::TextSelectableByMouse);
     QVERIFY(form.lbl9->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+}
+
+// A screen reader says a list's name, not its current item; the item is its
+// value and follows the choice.
+void LosWindowTest::listsAreReadByTheirLabels()
+{
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
+    const QList<QPair<QComboBox *, QString>> lists = {
+        {form.ComboBox1, QStringLiteral("Тип обрабатываемого колеса")},
+        {form.cbPZ, QStringLiteral("Номер варианта обработки прямозубого колеса")},
+        {form.cbKZ, QStringLiteral("Номер варианта обработки косозубого колеса")},
+    };
+    for (const auto &[list, name] : lists) {
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(reader);
+        QCOMPARE(reader->role(), QAccessible::ComboBox);
+        for (int item : {1, 0}) {
+            list->setCurrentIndex(item);
+            QCOMPARE(reader->text(QAccessible::Name), name);
+            QCOMPARE(reader->text(QAccessible::Value), list->itemText(item));
+        }
+        QCOMPARE(reader->child(0)->childCount(), list->count());
+    }
 }
 
 void LosWindowTest::wheelKindSwitchesTheVariantList()

@@ -15,40 +15,14 @@ point=$(locale decimal_point)
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
 fail() { echo "FAIL: $*" >&2; cat program.log >&2 || true; exit 1; }
-# Polled more often than search --sync does.
-window=
-for _ in $(seq 600); do
-  window=$(xdotool search --onlyvisible --name 'Расчёт величины врезания' | head -n1) && break
-  sleep 0.05
-done
-[[ -n "$window" ]] || fail "the main window did not appear"
+source "$(dirname "$0")/e2e_keys.sh"
+window=$(wait_window 'Расчёт величины врезания')
 # Key events queue behind the focus change, so typing can start at once.
 xdotool windowfocus --sync "$window"
-press() { xdotool key --delay 20 "$@"; }
-write() { xdotool type --delay 20 "$1"; }
-# Focus starts on the wheel type list.
-press Down                         # Косозубое колесо
-press Tab; write 40                # Z
-press Tab; write 20                # B, the "0" is selected on entry
-press Tab; write 4                 # m
-press Tab; write 2                 # S
-press Tab Tab Tab Down             # past the two picture buttons to the helical variants: 2
-press Tab; write 100               # da0
-press Tab; write 12                # z0
-press Tab; write 10                # a0
-press Tab; write 1                 # i
-press Tab; write "0${point}2"      # tau
-press Tab; write 1                 # ha1
-press Tab; write "0${point}25"     # ca1
+type_worked_example
 press Return
 # Done when the protocol is there and its size has stopped changing.
-size=-1
-for _ in $(seq 200); do
-  now=$(stat -c %s protokol.txt 2>/dev/null || echo -1)
-  [[ $now -gt 0 && $now -eq $size ]] && break
-  size=$now
-  sleep 0.05
-done
+wait_file protokol.txt
 [[ -f protokol.txt ]] || fail "protokol.txt was not written"
 lines=$(grep -c $'\r$' protokol.txt || true)
 [[ $lines -eq 31 && $(wc -l <protokol.txt) -eq 31 ]] || fail "protokol.txt has $lines CR LF lines, not 31"

@@ -13,6 +13,7 @@
 #include "support/window_test.h"
 #include "viewer/view.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -164,6 +165,35 @@ private slots:
         }
         // The result label is read out as its value.
         QVERIFY(Control<QLabel>("Label13")->accessibleName().isEmpty());
+    }
+
+    // A screen reader says a list's label, not its current item; the item
+    // is its value and follows the choice.
+    void listsAreReadByTheirLabels()
+    {
+        const QString variant
+            = QStringLiteral("Номер варианта зубофрезерования колеса червячно-модульной фрезой");
+        const QList<QPair<const char *, QString>> lists = {
+            {"ComboBox1", QStringLiteral("Вид обрабатываемого колеса")},
+            {"cbPZ", variant},
+            {"cbKZ", variant},
+        };
+        for (const auto &[name, label] : lists) {
+            auto *list = Control<QComboBox>(name);
+            QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(list);
+            QVERIFY(reader);
+            QCOMPARE(reader->role(), QAccessible::ComboBox);
+            for (int item : {1, 0}) {
+                list->setCurrentIndex(item);
+                QCOMPARE(reader->text(QAccessible::Name), label);
+                QCOMPARE(reader->text(QAccessible::Value), list->itemText(item));
+            }
+            // Its items are still there to be read and chosen.
+            QVERIFY(reader->childCount() >= 1);
+            QCOMPARE(reader->child(0)->childCount(), list->count());
+            QVERIFY(reader->actionInterface()->actionNames().contains(
+                QAccessibleActionInterface::showMenuAction()));
+        }
     }
 
     void tabFollowsTheFormsOrder()

@@ -2,6 +2,7 @@
 // not destroy a file, text the code page cannot hold) and printing.
 #include "printed_pdf.h"
 
+#include "common/working_folder.h"
 #include "desktop/dialogs.h"
 #include "plunge/protokol.h"
 #include "plunge/startup.h"
@@ -13,8 +14,10 @@
 #include "support/user_actions.h"
 #include "support/window_test.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -23,7 +26,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QToolBar>
 #include <QToolButton>
 #include <fcntl.h>
 #include <memory>
@@ -128,6 +133,27 @@ private slots:
         QCOMPARE(Form().Memo1->toPlainText(), QStringLiteral("xMemo1"));
     }
 
+    // Every control of the window has a name a screen reader says.
+    void everyControlIsNamed()
+    {
+        QList<QAccessibleInterface *> pending {
+            QAccessible::queryAccessibleInterface(Form().ToolBar1)};
+        int named = 0;
+        while (!pending.isEmpty()) {
+            QAccessibleInterface *control = pending.takeFirst();
+            QVERIFY(control);
+            QVERIFY2(!control->text(QAccessible::Name).isEmpty(),
+                     control->object() ? control->object()->metaObject()->className() : "?");
+            ++named;
+            for (int i = 0; i < control->childCount(); ++i)
+                pending << control->child(i);
+        }
+        // The bar, its three buttons and its button for those it has no room for.
+        QCOMPARE(named, 5);
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form().Memo1)->text(QAccessible::Name),
+                 QStringLiteral("Протокол"));
+    }
+
     // Made on first use, the save dialog then keeps its folder and file type.
     void saveDialogKeepsItsStateBetweenSaves()
     {
@@ -155,6 +181,54 @@ private slots:
         QCOMPARE(&*Form().SaveDialog1, first);
         QCOMPARE(folder, QDir(Fixture().Path("sub")).absolutePath());
         QCOMPARE(type, QStringLiteral("Все"));
+    }
+
+    // Started from the menu, whose working folder is hidden, the first save
+    // opens in the user's documents folder, a later one in the folder last
+    // used; the file types stay.
+    void menuStartSavesIntoTheDocumentsFolder()
+    {
+        const QByteArray previousHome = qgetenv("HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", previousHome);
+            qunsetenv("XDG_CONFIG_HOME");
+            qunsetenv("XDG_DATA_HOME");
+            common::EnterWorkingFolder({QStringLiteral("tavrel2")});
+            QDir::setCurrent(Fixture().Path(QString()));
+        });
+        const QString home = Fixture().Path("home");
+        QVERIFY(QDir().mkpath(home + "/.config") && QDir().mkpath(home + "/Документы")
+                && QDir().mkpath(home + "/Отчёты"));
+        QVERIFY(WriteFileBytes(home + "/.config/user-dirs.dirs",
+                               "XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n"));
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
+        qunsetenv("XDG_DATA_HOME");
+        common::EnterWorkingFolder({QStringLiteral("tavrel2"), common::MenuOption()});
+        QCOMPARE(QDir::currentPath(), home + "/.local/share/tavrel");
+        // The build has no installed pictures to copy: not this test's concern.
+        Fixture().ClearMessages();
+
+        Form().LoadText(QStringLiteral("строка"));
+        QStringList folders;
+        QStringList suffixes;
+        for (const QString &chosen : {QStringLiteral("Отчёты/first"), QStringLiteral("second")}) {
+            desktop::QueueDialogAnswer([&](QDialog &dialog) {
+                auto &files = dynamic_cast<QFileDialog &>(dialog);
+                folders << files.directory().absolutePath();
+                suffixes << files.defaultSuffix();
+                // A name typed alone goes into the folder shown.
+                return desktop::ChooseFile(
+                    chosen.contains(u'/') ? home + u'/' + chosen
+                                          : files.directory().absoluteFilePath(chosen))(dialog);
+            });
+            TAVREL_CLICK(Form(), "ToolButton1");
+        }
+        QCOMPARE(folders, QStringList({home + "/Документы", home + "/Отчёты"}));
+        QCOMPARE(suffixes, QStringList({"txt", "txt"}));
+        QCOMPARE(Fixture().Messages(), QStringList(2, QStringLiteral("Запись произведена.")));
+        QVERIFY(QFile::exists(home + "/Отчёты/first.txt"));
+        QVERIFY(QFile::exists(home + "/Отчёты/second.txt"));
     }
 
     void saveWritesTheEditedLines_data()
@@ -393,6 +467,100 @@ private slots:
         });
         TAVREL_CLICK(Form(), "ToolButton2");
         QCOMPARE(Fixture().Messages().size(), 1);
+        QVERIFY(QFile::exists(pdf));
+    }
+
+    // Tab and Shift+Tab move between the text and the tool bar's buttons and
+    // type nothing; Enter and Space press a focused button; Ctrl+S saves and
+    // Ctrl+P prints from anywhere in the window.
+    void keyboardReachesEveryButton()
+    {
+        QApplication::setActiveWindow(&Form());
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        Form().LoadText(QStringLiteral("строка"));
+        Form().Memo1->setFocus(Qt::OtherFocusReason);
+        const QList<QWidget *> ring
+            = {Form().ToolButton1, Form().ToolButton2, Form().ToolButton3, Form().Memo1};
+        for (QWidget *next : ring) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form().ToolButton3));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(Form().Memo1->toPlainText(), QStringLiteral("строка"));
+
+        // Each way of pressing a button reaches its dialog once.
+        struct Press
+        {
+            QToolButton *button;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        };
+        const QList<Press> presses = {
+            {Form().ToolButton1, Qt::Key_Return, Qt::NoModifier},
+            {Form().ToolButton1, Qt::Key_Space, Qt::NoModifier},
+            {Form().ToolButton2, Qt::Key_Enter, Qt::KeypadModifier},
+            {Form().ToolButton2, Qt::Key_Space, Qt::NoModifier},
+            {nullptr, Qt::Key_S, Qt::ControlModifier},
+            {nullptr, Qt::Key_P, Qt::ControlModifier},
+        };
+        const QString pdf = Fixture().Path("protocol.pdf");
+        for (const Press &press : presses) {
+            const bool saving = press.button == Form().ToolButton1 || press.key == Qt::Key_S;
+            QString seen;
+            desktop::QueueDialogAnswer([&](QDialog &dialog) {
+                seen = qobject_cast<QFileDialog *>(&dialog) ? "save" : "other";
+                if (auto *setup = qobject_cast<QPrintDialog *>(&dialog)) {
+                    seen = "set-up";
+                    setup->printer()->setOutputFileName(pdf);
+                }
+                return saving ? int(QDialog::Rejected) : int(QDialog::Accepted);
+            });
+            QWidget *target = press.button ? static_cast<QWidget *>(press.button) : Form().Memo1;
+            target->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(target, press.key, press.modifiers);
+            QTRY_COMPARE(desktop::QueuedDialogAnswers(), 0);
+            QCOMPARE(seen, saving ? QStringLiteral("save") : QStringLiteral("set-up"));
+            QVERIFY(Form().isVisible());
+        }
+        QCOMPARE(Fixture().Messages(), QStringList());
+        QVERIFY(QFile::exists(pdf));
+        QCOMPARE(Form().Memo1->toPlainText(), QStringLiteral("строка"));
+        QVERIFY(Form().ToolButton1->toolTip().contains(QStringLiteral("Ctrl+S")));
+        QVERIFY(Form().ToolButton2->toolTip().contains(QStringLiteral("Ctrl+P")));
+    }
+
+    // The printer set-up reads as a set-up in Qt's Russian as well: its title
+    // and its accept button say so once it is shown; «Отмена» keeps the
+    // printer as it was, and printing follows either answer.
+    void setUpDialogReadsAsASetUp()
+    {
+        const QString pdf = Fixture().Path("protocol.pdf");
+        QString title;
+        QString accept;
+        QString cancel;
+        desktop::QueueDialogAnswer([&](QDialog &dialog) {
+            auto *setup = qobject_cast<QPrintDialog *>(&dialog);
+            if (!setup)
+                return int(QDialog::Rejected);
+            setup->printer()->setOutputFileName(pdf);
+            setup->show();
+            QTest::qWait(50);
+            title = setup->windowTitle();
+            auto *buttons = setup->findChild<QDialogButtonBox *>();
+            if (buttons) {
+                accept = buttons->button(QDialogButtonBox::Ok)->text();
+                cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+            }
+            setup->reject();
+            return int(QDialog::Rejected);
+        });
+        TAVREL_CLICK(Form(), "ToolButton2");
+        QCOMPARE(title, QStringLiteral("Настройка печати"));
+        QCOMPARE(accept, QStringLiteral("ОК"));
+        QCOMPARE(cancel.remove(u'&'), QStringLiteral("Отмена"));
+        QCOMPARE(Fixture().Messages(), QStringList());
         QVERIFY(QFile::exists(pdf));
     }
 
