@@ -102,9 +102,14 @@ QString SpoolerRefusal()
     if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_NOT_FOUND
         || status == IPP_STATUS_ERROR_REQUEST_ENTITY || status == IPP_STATUS_ERROR_REQUEST_VALUE)
         return StatusReason(status);
+    const char *text = cupsLastErrorString();
+    // The spooler closed the connection while the document was still being
+    // sent, as one does that cannot store it: libcups gives the system's
+    // text for the broken pipe.
+    if (status == IPP_STATUS_ERROR_INTERNAL && text && std::strcmp(text, std::strerror(EPIPE)) == 0)
+        return QStringLiteral("служба печати прервала приём задания");
     QString reason = StatusReason(status);
     if (reason.isEmpty()) {
-        const char *text = cupsLastErrorString();
         reason = QString::fromUtf8(text && *text ? text : "без объяснения");
         if (reason.endsWith(QLatin1Char('.')))
             reason.chop(1);

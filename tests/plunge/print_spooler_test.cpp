@@ -339,11 +339,15 @@ private slots:
         bool seen = false;
         PrintFromTheProtocolWindow(SetUpAnswer(false, &seen));
         QVERIFY(seen);
-        const QString expected = QStringLiteral("Не удалось напечатать протокол на принтере «%1»: "
-                                                "служба печати не смогла сохранить задание.")
-                                     .arg(qEnvironmentVariable("TAVREL_CUPS_QUEUE"));
-        QVERIFY2(Fixture().Messages() == QStringList {expected},
-                 qPrintable(Fixture().Messages().join('\n')));
+        // The spooler refuses the document once it has failed to store it, or
+        // closes the connection while it is still being sent: which comes
+        // first is a matter of timing, and either is said as such.
+        const QString start = QStringLiteral("Не удалось напечатать протокол на принтере «%1»: ")
+                                  .arg(qEnvironmentVariable("TAVREL_CUPS_QUEUE"));
+        const QStringList messages = Fixture().Messages();
+        QVERIFY2(messages == QStringList {start + "служба печати не смогла сохранить задание."}
+                     || messages == QStringList {start + "служба печати прервала приём задания."},
+                 qPrintable(messages.join('\n')));
         // No broken job is left waiting in the queue.
         for (int id : JobIds(&why)) {
             if (before.contains(id))
