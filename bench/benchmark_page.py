@@ -59,6 +59,15 @@ def log(text):
     print(text, file=sys.stderr, flush=True)
 
 
+# The machine's one-minute load average at the start of every run: the page
+# says how busy it was while it was measured.
+LOADS = []
+
+
+def note_load():
+    LOADS.append(os.getloadavg()[0])
+
+
 class Figures:
     """The runs of one measurement."""
 
@@ -185,6 +194,7 @@ class Bench:
             self.map_timer(["--title", title], program, folder)
         for run in range(runs):
             log(f"start-up and memory: run {run + 1} of {runs}")
+            note_load()
             turn = programs[run % 3 :] + programs[: run % 3]
             for name, program, title in turn:
                 got = self.map_timer(
@@ -212,6 +222,7 @@ class Bench:
             self.map_timer(click, program, folders[picture["name"]])
         for run in range(runs):
             log(f"picture opening: run {run + 1} of {runs}")
+            note_load()
             for picture in pictures:
                 folder = folders[picture["name"]]
                 figures = results[picture["name"]]
@@ -382,7 +393,9 @@ def write_page(args, commit, pictures, maps, memory, opens, calc, seconds):
         "taken in turns with the others of its row, the least and the greatest in brackets. "
         f"Measured {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC on "
         f"`{commit}`; {cpu}, {cores} cores, Linux {kernel}, Qt {qt}, libjpeg-turbo {jpeg}; "
-        f"the run took {seconds / 60:.1f} minutes.",
+        f"the run took {seconds / 60:.1f} minutes; the one-minute load average at the "
+        f"start of the runs was {statistics.median(LOADS):.1f} (median; "
+        f"{min(LOADS):.1f}–{max(LOADS):.1f}).",
         "",
         "Made by `bench/benchmark-page.sh` (`RUNS=N` for another number of runs), "
         "which builds the `bench` preset and rewrites this page and its plot.",
