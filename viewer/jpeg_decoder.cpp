@@ -507,9 +507,9 @@ struct JpegCoefficients
     int components;
     J_COLOR_SPACE space; // as the whole decoding takes it
     bool adobe;          // Adobe's marker: inverted CMYK
-    unsigned maxV;       // pixel rows of an iMCU row, in blocks
+    unsigned maxV;       // the largest vertical sampling: an iMCU row is 8 × maxV pixel rows
     unsigned iMcuRows;
-    int wide[MAX_COMPS_IN_SCAN];
+    int wide[MAX_COMPS_IN_SCAN]; // each component's sampling factors
     int high[MAX_COMPS_IN_SCAN];
     unsigned blocksWide[MAX_COMPS_IN_SCAN]; // real blocks, without the MCUs' padding
     unsigned blocksHigh[MAX_COMPS_IN_SCAN];
