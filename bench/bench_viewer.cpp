@@ -105,7 +105,7 @@ void MakePhoto(Photo photo)
     if (!file.open(QIODevice::WriteOnly))
         std::abort();
     file.write(QByteArray("P6\n") + QByteArray::number(kWidth) + ' ' + QByteArray::number(kHeight)
-        + "\n255\n");
+               + "\n255\n");
     file.write(Pixels(photo == kNoisy ? kNoisy : kSmooth));
     file.close();
     if (std::system(EncodeCommand(photo, ppm).constData()) != 0)

@@ -193,8 +193,8 @@ void TermSource(j_decompress_ptr) { }
 boolean FillInput(j_decompress_ptr cinfo)
 {
     auto *source = reinterpret_cast<FileSource *>(cinfo->src);
-    long got = viewer::PictureFile::ReadAt(
-        source->descriptor, &source->offset, source->end, source->buffer, kSourceChunk);
+    long got = viewer::PictureFile::ReadAt(source->descriptor, &source->offset, source->end,
+                                           source->buffer, kSourceChunk);
     if (got < 0) {
         source->error = errno;
         FailWith(cinfo, kJpegReadError);
@@ -339,7 +339,7 @@ void SetOutput(j_decompress_ptr cinfo, const JpegPlan &plan)
 // Reads the header and checks it against every bound that holds before any
 // pixel memory is taken; the plan says how the picture is to be decoded.
 void PlanGuarded(int descriptor, long long size, JpegBound bound, long long deadline,
-    JpegPlan *plan, JpegOutcome *outcome)
+                 JpegPlan *plan, JpegOutcome *outcome)
 {
     GuardedReader reader;
     PrepareReader(&reader, outcome);
@@ -437,7 +437,7 @@ void CmykRowToRgb32(const JSAMPLE *cmyk, unsigned width, bool inverted, uint32_t
 // (but for the rows its upsampling needs as context). Stops early,
 // unfinished, once `stop` is set.
 void DecodeBandGuarded(int descriptor, long long size, long long deadline, const JpegPlan *plan,
-    JpegBand band, const std::atomic<bool> *stop, JpegOutcome *outcome)
+                       JpegBand band, const std::atomic<bool> *stop, JpegOutcome *outcome)
 {
     GuardedReader reader;
     PrepareReader(&reader, outcome);
@@ -465,8 +465,8 @@ void DecodeBandGuarded(int descriptor, long long size, long long deadline, const
         jpeg_skip_scanlines(&cinfo, band.from);
 
     if (plan->cmyk) {
-        JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(
-            reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, cinfo.output_width * 4, 1);
+        JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo),
+                                                    JPOOL_IMAGE, cinfo.output_width * 4, 1);
         const bool inverted = cinfo.saw_Adobe_marker;
         while (cinfo.output_scanline < band.to) {
             if (stop->load(std::memory_order_relaxed))
@@ -524,7 +524,8 @@ struct JpegCoefficients
 // otherwise (block smoothing of coefficients no scan completed) or the
 // components cannot be coded in one interleaved scan.
 void ReadCoefficientsGuarded(GuardedReader *reader, int descriptor, long long size,
-    long long deadline, const JpegPlan *plan, JpegCoefficients *out, JpegOutcome *outcome)
+                             long long deadline, const JpegPlan *plan, JpegCoefficients *out,
+                             JpegOutcome *outcome)
 {
     PrepareReader(reader, outcome);
     if (setjmp(reader->errors.jump)) {
@@ -629,8 +630,8 @@ struct ChunkRows
     JBLOCKROW *first;
 };
 
-JBLOCKARRAY AccessChunkRows(
-    j_common_ptr, jvirt_barray_ptr array, JDIMENSION start, JDIMENSION, boolean)
+JBLOCKARRAY AccessChunkRows(j_common_ptr, jvirt_barray_ptr array, JDIMENSION start, JDIMENSION,
+                            boolean)
 {
     return reinterpret_cast<ChunkRows *>(array)->first + start;
 }
@@ -687,7 +688,7 @@ struct CoefficientBand
 
 // Codes iMCU rows [from, to) of the coefficients as a picture of their own.
 void EncodeChunk(ChunkCoder *coder, const JpegCoefficients &coefficients, const JpegPlan &plan,
-    unsigned from, unsigned to)
+                 unsigned from, unsigned to)
 {
     jpeg_compress_struct &encoder = coder->encoder;
     auto *common = reinterpret_cast<j_common_ptr>(&encoder);
@@ -713,7 +714,7 @@ void EncodeChunk(ChunkCoder *coder, const JpegCoefficients &coefficients, const 
         if (encoder.quant_tbl_ptrs[c] == nullptr)
             encoder.quant_tbl_ptrs[c] = jpeg_alloc_quant_table(common);
         std::memcpy(encoder.quant_tbl_ptrs[c]->quantval, coefficients.table[c],
-            sizeof coefficients.table[c]);
+                    sizeof coefficients.table[c]);
         encoder.quant_tbl_ptrs[c]->sent_table = FALSE;
         coder->rows[c].first = coefficients.rows[c] + from * unsigned(coefficients.high[c]);
         coder->arrays[c] = reinterpret_cast<jvirt_barray_ptr>(&coder->rows[c]);
@@ -725,8 +726,8 @@ void EncodeChunk(ChunkCoder *coder, const JpegCoefficients &coefficients, const 
 // Decodes the coded chunk, whose first row is iMCU row `streamFrom`, into
 // the picture's rows of iMCU rows [from, to).
 void DecodeChunk(ChunkCoder *coder, const JpegCoefficients &coefficients, const JpegPlan &plan,
-    const CoefficientBand &band, unsigned streamFrom, unsigned from, unsigned to,
-    const std::atomic<bool> *stop)
+                 const CoefficientBand &band, unsigned streamFrom, unsigned from, unsigned to,
+                 const std::atomic<bool> *stop)
 {
     jpeg_decompress_struct &decoder = coder->decoder;
     jpeg_mem_src(&decoder, coder->destination.data, coder->destination.used);
@@ -746,8 +747,8 @@ void DecodeChunk(ChunkCoder *coder, const JpegCoefficients &coefficients, const 
         jpeg_skip_scanlines(&decoder, first - base);
     JSAMPARRAY cmyk = nullptr;
     if (plan.cmyk)
-        cmyk = (*decoder.mem->alloc_sarray)(
-            reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE, decoder.output_width * 4, 1);
+        cmyk = (*decoder.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE,
+                                            decoder.output_width * 4, 1);
     const JDIMENSION kBatch = 16;
     JSAMPROW rows[16];
     while (base + decoder.output_scanline < last) {
@@ -757,7 +758,7 @@ void DecodeChunk(ChunkCoder *coder, const JpegCoefficients &coefficients, const 
         if (cmyk != nullptr) {
             jpeg_read_scanlines(&decoder, cmyk, 1);
             CmykRowToRgb32(cmyk[0], decoder.output_width, coefficients.adobe,
-                reinterpret_cast<uint32_t *>(out));
+                           reinterpret_cast<uint32_t *>(out));
             continue;
         }
         const JDIMENSION left = last - base - decoder.output_scanline;
@@ -773,7 +774,8 @@ void DecodeChunk(ChunkCoder *coder, const JpegCoefficients &coefficients, const 
 // kJpegNotBandable, for the picture to be decoded whole, where re-coding
 // cannot carry the coefficients; otherwise only past the deadline.
 void DecodeCoefficientBandGuarded(const JpegCoefficients *coefficients, const JpegPlan *plan,
-    long long deadline, CoefficientBand band, const std::atomic<bool> *stop, JpegOutcome *outcome)
+                                  long long deadline, CoefficientBand band,
+                                  const std::atomic<bool> *stop, JpegOutcome *outcome)
 {
     ChunkCoder coder;
     std::memset(outcome, 0, sizeof *outcome);
@@ -882,10 +884,11 @@ QString CorruptReason(const JpegOutcome &outcome)
     case kJpegTruncated:
         throw DecodeFailure(QStringLiteral("файл JPEG обрезан: данные кончаются раньше рисунка"));
     case kJpegScanCut:
-        throw DecodeFailure(QStringLiteral(
-            "данные JPEG повреждены: сжатые данные кончаются раньше рисунка %1 × %2 точек")
-                                .arg(outcome.width)
-                                .arg(outcome.height));
+        throw DecodeFailure(
+            QStringLiteral(
+                "данные JPEG повреждены: сжатые данные кончаются раньше рисунка %1 × %2 точек")
+                .arg(outcome.width)
+                .arg(outcome.height));
     case kJpegTooManyScans:
         throw DecodeFailure(
             QStringLiteral("в прогрессивном JPEG больше %1 проходов").arg(kMaxJpegScans));
@@ -937,13 +940,13 @@ template<class Band> void RunBands(unsigned count, const Band &band)
 // decoding would meet; false when the coefficients must be decoded whole
 // after all (nothing of the picture is then kept).
 bool DecodeFromCoefficients(PictureFile &file, const JpegPlan &plan, long long deadline,
-    double seconds, unsigned count, unsigned char *first, size_t stride)
+                            double seconds, unsigned count, unsigned char *first, size_t stride)
 {
     GuardedReader reader;
     JpegCoefficients coefficients;
     JpegOutcome outcome;
-    ReadCoefficientsGuarded(
-        &reader, file.Descriptor(), file.Size(), deadline, &plan, &coefficients, &outcome);
+    ReadCoefficientsGuarded(&reader, file.Descriptor(), file.Size(), deadline, &plan, &coefficients,
+                            &outcome);
     if (outcome.status == kJpegNotBandable)
         return false;
     if (outcome.status != kJpegOk)
@@ -974,7 +977,8 @@ bool DecodeFromCoefficients(PictureFile &file, const JpegPlan &plan, long long d
         const unsigned from = std::min(steps, index * stepsPerBand);
         const unsigned to = std::min(steps, (index + 1) * stepsPerBand);
         DecodeCoefficientBandGuarded(&coefficients, &plan, deadline,
-            CoefficientBand {first, stride, from, to, chunk, context}, &stop, &outcomes[index]);
+                                     CoefficientBand {first, stride, from, to, chunk, context},
+                                     &stop, &outcomes[index]);
         if (outcomes[index].status != kJpegOk)
             stop.store(true, std::memory_order_relaxed);
     });
@@ -1002,7 +1006,7 @@ QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, dou
     // Qt's own allocation: a large picture gets a mapping of its own from the
     // C library, returned as soon as the image goes; a failure is a null image.
     QImage image(static_cast<int>(plan.outWidth), static_cast<int>(plan.outHeight),
-        plan.kind == kPixelsGrey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+                 plan.kind == kPixelsGrey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image.isNull())
         NoMemoryFor(plan.width, plan.height);
 
@@ -1030,7 +1034,7 @@ QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, dou
         const unsigned from = std::min(plan.outHeight, index * stepsPerBand * plan.rowsPerStep);
         const unsigned to = std::min(plan.outHeight, (index + 1) * stepsPerBand * plan.rowsPerStep);
         DecodeBandGuarded(file.Descriptor(), file.Size(), deadline, &plan,
-            JpegBand {first, stride, from, to}, &stop, &outcomes[index]);
+                          JpegBand {first, stride, from, to}, &stop, &outcomes[index]);
         if (outcomes[index].status != kJpegOk)
             stop.store(true, std::memory_order_relaxed);
     });

@@ -44,6 +44,6 @@ inline constexpr long long kMaxJpegBlocksPerByte = 8;
 // bands at all (for tests); 0 lets the picture's size and the machine's cores
 // decide.
 QImage DecodeJpeg(PictureFile &file, QSize bound = {}, QSize *natural = nullptr, int bands = 0,
-    double seconds = kMaxJpegSeconds);
+                  double seconds = kMaxJpegSeconds);
 
 } // namespace viewer

@@ -95,8 +95,9 @@ void JpegBandsTest::bandsMatchOneDecompressor_data()
         const char *name;
         int wide, high;
     };
-    for (const Sampling sampling : {Sampling {"4:2:0", 2, 2}, Sampling {"4:2:2", 2, 1},
-             Sampling {"4:4:0", 1, 2}, Sampling {"4:4:4", 1, 1}, Sampling {"4:1:1", 4, 1}}) {
+    for (const Sampling sampling :
+         {Sampling {"4:2:0", 2, 2}, Sampling {"4:2:2", 2, 1}, Sampling {"4:4:0", 1, 2},
+          Sampling {"4:4:4", 1, 1}, Sampling {"4:1:1", 4, 1}}) {
         const QByteArray jpeg
             = EncodeJpeg(picture, {.chromaWide = sampling.wide, .chromaHigh = sampling.high});
         QTest::addRow("%s, full size", sampling.name) << jpeg << QSize();
@@ -116,9 +117,11 @@ void JpegBandsTest::bandsMatchOneDecompressor_data()
     QTest::newRow("restart markers, 5/8") << restarts << QSize(300, 226);
     // Multi-scan files: every band's rows re-coded with the rows around them
     // that upsampling needs.
-    for (const Sampling sampling : {Sampling {"4:2:0", 2, 2}, Sampling {"4:2:2", 2, 1},
-             Sampling {"4:4:0", 1, 2}, Sampling {"4:4:4", 1, 1}, Sampling {"4:1:1", 4, 1}}) {
-        const QByteArray jpeg = EncodeJpeg(picture,
+    for (const Sampling sampling :
+         {Sampling {"4:2:0", 2, 2}, Sampling {"4:2:2", 2, 1}, Sampling {"4:4:0", 1, 2},
+          Sampling {"4:4:4", 1, 1}, Sampling {"4:1:1", 4, 1}}) {
+        const QByteArray jpeg = EncodeJpeg(
+            picture,
             {.progressive = true, .chromaWide = sampling.wide, .chromaHigh = sampling.high});
         QTest::addRow("progressive %s, full size", sampling.name) << jpeg << QSize();
         QTest::addRow("progressive %s, 5/8", sampling.name) << jpeg << QSize(300, 226);
@@ -161,10 +164,10 @@ void JpegBandsTest::bandsMatchOneDecompressor()
             QCOMPARE(banded.format(), whole.format());
             const int row = FirstDifferentRow(banded, whole);
             QVERIFY2(row < 0,
-                qPrintable(QStringLiteral("%1 bands: row %2 of %3 differs")
-                               .arg(bands)
-                               .arg(row)
-                               .arg(whole.height())));
+                     qPrintable(QStringLiteral("%1 bands: row %2 of %3 differs")
+                                    .arg(bands)
+                                    .arg(row)
+                                    .arg(whole.height())));
         }
     } catch (const std::exception &error) {
         QFAIL(error.what());

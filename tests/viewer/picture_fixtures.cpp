@@ -137,7 +137,7 @@ QByteArray WithLargeCoefficients(const QByteArray &jpeg)
     jpeg_create_decompress(&source);
     jpeg_create_compress(&target);
     jpeg_mem_src(&source, reinterpret_cast<const unsigned char *>(jpeg.constData()),
-        static_cast<unsigned long>(jpeg.size()));
+                 static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&source, TRUE);
     jvirt_barray_ptr *arrays = jpeg_read_coefficients(&source);
     // The first AC value of every seventh block of the first component's
