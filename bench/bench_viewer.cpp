@@ -1,6 +1,8 @@
 // Opening a 24-megapixel photo: viewer::LoadPicture in-process against the
 // whole `djpeg` process decoding the same file, in one run, for a noisy
-// (detailed) and a smooth (low-entropy) picture. The counters report both
+// (detailed) and a smooth (low-entropy) picture, and for the smooth one
+// written progressive by two encoders (cjpeg: 4:2:0 with restart markers;
+// ImageMagick: 4:4:4). The counters report both
 // medians, their ratio (the target is at most 1.3) and the minor page faults
 // of one open: on the smooth picture the decoder is fast enough that first
 // touching a fresh pixel buffer is a large share of the time.
@@ -33,14 +35,43 @@ constexpr int kWidth = 6000, kHeight = 4000;
 enum Photo
 {
     kNoisy = 0,
-    kSmooth = 1
+    kSmooth = 1,
+    kSmoothProgressive = 2,
+    kSmoothMagick = 3
 };
 
 QString PhotoPath(Photo photo)
 {
-    return QDir::temp().filePath(photo == kNoisy
-                                     ? QStringLiteral("bench_viewer_6000x4000_q90.jpg")
-                                     : QStringLiteral("bench_viewer_6000x4000_smooth_q90.jpg"));
+    switch (photo) {
+    case kNoisy:
+        return QDir::temp().filePath(QStringLiteral("bench_viewer_6000x4000_q90.jpg"));
+    case kSmooth:
+        break;
+    case kSmoothProgressive:
+        return QDir::temp().filePath(
+            QStringLiteral("bench_viewer_6000x4000_smooth_q90_progressive.jpg"));
+    case kSmoothMagick:
+        return QDir::temp().filePath(
+            QStringLiteral("bench_viewer_6000x4000_smooth_q90_magick.jpg"));
+    }
+    return QDir::temp().filePath(QStringLiteral("bench_viewer_6000x4000_smooth_q90.jpg"));
+}
+
+// The command writing `ppm` as the photo at quality 90.
+QByteArray EncodeCommand(Photo photo, const QString &ppm)
+{
+    const QByteArray in = "'" + QFile::encodeName(ppm) + "'";
+    const QByteArray out = "'" + QFile::encodeName(PhotoPath(photo)) + "'";
+    switch (photo) {
+    case kNoisy:
+    case kSmooth:
+        break;
+    case kSmoothProgressive:
+        return "cjpeg -quality 90 -progressive -restart 1 -outfile " + out + " " + in;
+    case kSmoothMagick:
+        return "convert " + in + " -quality 90 -interlace Plane " + out;
+    }
+    return "cjpeg -quality 90 -outfile " + out + " " + in;
 }
 
 // Noise: the worst case for the entropy decoder, like a detailed photograph.
@@ -64,7 +95,7 @@ QByteArray Pixels(Photo photo)
     return pixels;
 }
 
-// A PPM compressed by cjpeg at quality 90.
+// A PPM compressed at quality 90.
 void MakePhoto(Photo photo)
 {
     if (QFile::exists(PhotoPath(photo)))
@@ -75,11 +106,9 @@ void MakePhoto(Photo photo)
         std::abort();
     file.write(QByteArray("P6\n") + QByteArray::number(kWidth) + ' ' + QByteArray::number(kHeight)
                + "\n255\n");
-    file.write(Pixels(photo));
+    file.write(Pixels(photo == kNoisy ? kNoisy : kSmooth));
     file.close();
-    const QByteArray command = "cjpeg -quality 90 -outfile '" + QFile::encodeName(PhotoPath(photo))
-        + "' '" + QFile::encodeName(ppm) + "'";
-    if (std::system(command.constData()) != 0)
+    if (std::system(EncodeCommand(photo, ppm).constData()) != 0)
         std::abort();
     QFile::remove(ppm);
 }
@@ -170,12 +199,16 @@ void FitLoad(benchmark::State &state)
 BENCHMARK(Djpeg)
     ->Arg(kNoisy)
     ->Arg(kSmooth)
+    ->Arg(kSmoothProgressive)
+    ->Arg(kSmoothMagick)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
 BENCHMARK(LoadPicture)
     ->Arg(kNoisy)
     ->Arg(kSmooth)
+    ->Arg(kSmoothProgressive)
+    ->Arg(kSmoothMagick)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);

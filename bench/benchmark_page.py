@@ -40,9 +40,32 @@ GOAL_PSS = 1.20
 GOAL_JPEG = 1.30
 GOAL_FIT = 1.00
 
+# How the pictures are written, each at quality 90: its words on the page and
+# the command from a PPM to the JPEG.
+ENCODERS = {
+    "cjpeg": ("cjpeg, baseline 4:2:0",
+              lambda ppm, jpeg: ["cjpeg", "-quality", "90", "-outfile", jpeg, ppm]),
+    "cjpeg-progressive": (
+        "cjpeg, progressive 4:2:0, a restart marker every row of MCUs",
+        lambda ppm, jpeg: ["cjpeg", "-quality", "90", "-progressive", "-restart", "1",
+                           "-outfile", jpeg, ppm]),
+    "magick-progressive": (
+        "ImageMagick, progressive 4:4:4 (its default sampling at this quality)",
+        lambda ppm, jpeg: ["convert", ppm, "-quality", "90", "-interlace", "Plane", jpeg]),
+}
+
 
 def log(text):
     print(text, file=sys.stderr, flush=True)
+
+
+# The machine's one-minute load average at the start of every run: the page
+# says how busy it was while it was measured.
+LOADS = []
+
+
+def note_load():
+    LOADS.append(os.getloadavg()[0])
 
 
 class Figures:
@@ -128,9 +151,10 @@ class Bench:
 
     # --- pictures ------------------------------------------------------------
 
-    def make_picture(self, name, megapixels, smooth):
+    def make_picture(self, name, megapixels, smooth, encoder="cjpeg"):
         """A 3:2 JPEG at quality 90: smooth and photo-like (a few octaves of
-        soft colour clouds, little to decode) or noise (the most)."""
+        soft colour clouds, little to decode) or noise (the most). Written by
+        one of ENCODERS."""
         width = int(round(math.sqrt(megapixels * 1e6 * 1.5) / 8) * 8)
         height = int(round(width / 1.5 / 8) * 8)
         rng = random.Random(megapixels * 10 + smooth)
@@ -149,7 +173,7 @@ class Bench:
         picture.save(ppm)
         del picture
         jpeg = os.path.join(self.tmp, name + ".jpg")
-        subprocess.run(["cjpeg", "-quality", "90", "-outfile", jpeg, ppm], check=True)
+        subprocess.run(ENCODERS[encoder][1](ppm, jpeg), check=True)
         os.remove(ppm)
         return jpeg, width, height, os.path.getsize(jpeg)
 
@@ -170,6 +194,7 @@ class Bench:
             self.map_timer(["--title", title], program, folder)
         for run in range(runs):
             log(f"start-up and memory: run {run + 1} of {runs}")
+            note_load()
             turn = programs[run % 3 :] + programs[: run % 3]
             for name, program, title in turn:
                 got = self.map_timer(
@@ -197,6 +222,7 @@ class Bench:
             self.map_timer(click, program, folders[picture["name"]])
         for run in range(runs):
             log(f"picture opening: run {run + 1} of {runs}")
+            note_load()
             for picture in pictures:
                 folder = folders[picture["name"]]
                 figures = results[picture["name"]]
@@ -303,7 +329,7 @@ def machine():
 
 
 def write_plot(path, pictures, results):
-    smooth = [p for p in pictures if p["smooth"]]
+    smooth = [p for p in pictures if p["smooth"] and p["encoder"] == "cjpeg"]
     xs = [p["megapixels"] for p in smooth]
     figure, axes = plt.subplots(figsize=(7.5, 4.8), dpi=110)
     lines = [
@@ -367,7 +393,9 @@ def write_page(args, commit, pictures, maps, memory, opens, calc, seconds):
         "taken in turns with the others of its row, the least and the greatest in brackets. "
         f"Measured {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC on "
         f"`{commit}`; {cpu}, {cores} cores, Linux {kernel}, Qt {qt}, libjpeg-turbo {jpeg}; "
-        f"the run took {seconds / 60:.1f} minutes.",
+        f"the run took {seconds / 60:.1f} minutes; the one-minute load average at the "
+        f"start of the runs was {statistics.median(LOADS):.1f} (median; "
+        f"{min(LOADS):.1f}–{max(LOADS):.1f}).",
         "",
         "Made by `bench/benchmark-page.sh` (`RUNS=N` for another number of runs), "
         "which builds the `bench` preset and rewrites this page and its plot.",
@@ -390,6 +418,13 @@ def write_page(args, commit, pictures, maps, memory, opens, calc, seconds):
         row(f"24 MP noisy JPEG ({by_name['noisy-24']['bytes'] / 1e6:.1f} MB): "
             "click on «Варианты» to the viewer mapped", "tavrel2", noisy24["viewer"],
             "djpeg", noisy24["djpeg"], ms, GOAL_JPEG),
+        *[
+            row(f"24 MP smooth progressive JPEG by {ENCODERS[p['encoder']][0].split(',')[0]} "
+                f"({p['bytes'] / 1e6:.1f} MB): click on «Варианты» to the viewer mapped",
+                "tavrel2", opens[p["name"]]["viewer"], "djpeg", opens[p["name"]]["djpeg"], ms,
+                GOAL_JPEG)
+            for p in pictures if p["encoder"] != "cjpeg"
+        ],
         row("24 MP smooth JPEG, the viewer in fit mode", "tavrel2", smooth24["fit"],
             "djpeg", smooth24["djpeg"], ms, GOAL_FIT, strict=True),
         row("24 MP noisy JPEG, the viewer in fit mode", "tavrel2", noisy24["fit"],
@@ -430,8 +465,9 @@ def write_page(args, commit, pictures, maps, memory, opens, calc, seconds):
     ]
     for p in pictures:
         f = opens[p["name"]]
+        coding = "" if p["encoder"] == "cjpeg" else f", {ENCODERS[p['encoder']][0]}"
         lines.append(
-            f"| {p['megapixels']:g} MP {'smooth' if p['smooth'] else 'noisy'} "
+            f"| {p['megapixels']:g} MP {'smooth' if p['smooth'] else 'noisy'}{coding} "
             f"| {p['width']}×{p['height']} | {p['bytes'] / 1e6:.1f} MB | {ms(f['djpeg'])} "
             f"| {ms(f['viewer'])} | {ms(f['viewer_drawn'])} | {ms(f['fit'])} "
             f"| {ms(f['fit_drawn'])} | {f['viewer'].median / f['djpeg'].median:.2f}× "
@@ -455,8 +491,10 @@ def write_page(args, commit, pictures, maps, memory, opens, calc, seconds):
         "opened once, «вписать в окно» checked, the viewer closed, and the next opening "
         "timed.",
         "- Smooth pictures are soft colour clouds (a few octaves of bicubically enlarged "
-        "random grids), noisy ones uniform random pixels; both written by `cjpeg -quality "
-        "90`. The files are in the page cache for every program.",
+        "random grids), noisy ones uniform random pixels; written by `cjpeg -quality 90` "
+        "(baseline, 4:2:0) unless the row names another coding: `cjpeg -quality 90 "
+        "-progressive -restart 1` (4:2:0) or ImageMagick's `convert -quality 90 -interlace "
+        "Plane` (4:4:4). The files are in the page cache for every program.",
         "- The calculation run: `bench_calc`'s `FullRunWithProtocol` against "
         "`FloorFopenFwriteFclose`, repetitions interleaved, per run.",
         "",
@@ -480,13 +518,19 @@ def main():
     bench = Bench(args)
     try:
         pictures = []
-        for megapixels, smooth in ((1, True), (6, True), (24, True), (50, True), (24, False)):
+        for megapixels, smooth, encoder in (
+            (1, True, "cjpeg"), (6, True, "cjpeg"), (24, True, "cjpeg"), (50, True, "cjpeg"),
+            (24, False, "cjpeg"), (24, True, "cjpeg-progressive"),
+            (24, True, "magick-progressive"),
+        ):
             name = f"{'smooth' if smooth else 'noisy'}-{megapixels}"
+            if encoder != "cjpeg":
+                name += "-" + encoder
             log(f"making the {name} picture")
-            path, width, height, size = bench.make_picture(name, megapixels, smooth)
+            path, width, height, size = bench.make_picture(name, megapixels, smooth, encoder)
             pictures.append(
-                dict(name=name, megapixels=megapixels, smooth=smooth, path=path,
-                     width=width, height=height, bytes=size)
+                dict(name=name, megapixels=megapixels, smooth=smooth, encoder=encoder,
+                     path=path, width=width, height=height, bytes=size)
             )
         maps, memory = bench.start_up(args.runs)
         opens = bench.picture_open(args.runs, pictures)

@@ -1,6 +1,7 @@
 // DecodeJpeg on any bytes: never a crash, and the picture decoded in bands of
-// rows ends as one decompressor reading it all does: with the same pixels or
-// with the same reason for failing.
+// rows (a multi-scan one from its coefficients read once, each band re-coded
+// and decoded on its own) ends as one decompressor reading it all does: with
+// the same pixels or with the same reason for failing.
 #include "viewer/decode_failure.h"
 #include "viewer/file_bytes.h"
 #include "viewer/jpeg_decoder.h"

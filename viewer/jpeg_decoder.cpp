@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
@@ -42,6 +43,7 @@ enum JpegStatus
     kJpegReadError,     // errno in `error`
     kJpegChanged,       // another band's reading saw another picture
     kJpegStopped,       // given up because another band failed
+    kJpegNotBandable,   // the coefficients cannot be re-coded; decode it whole
 };
 
 enum JpegPixels
@@ -108,6 +110,9 @@ struct JpegPlan
     // One Huffman-coded scan: rows can be skipped by entropy decoding alone,
     // so several decompressors can share the picture.
     bool bandable;
+    // Several scans: the coefficients are read once, then re-coded and
+    // decoded in bands.
+    bool multiScan;
 };
 
 // Where one band's rows go: rows [from, to) of the picture starting at `first`.
@@ -397,6 +402,14 @@ void PlanGuarded(int descriptor, long long size, JpegBound bound, long long dead
     plan->rowsPerStep = static_cast<unsigned>(cinfo.max_v_samp_factor)
         * static_cast<unsigned>(cinfo.min_DCT_scaled_size);
     plan->bandable = !cinfo.arith_code && !jpeg_has_multiple_scans(&cinfo);
+    plan->multiScan = jpeg_has_multiple_scans(&cinfo);
+    if (plan->multiScan) {
+        // The output's set-up fails here as the whole decoding's would,
+        // before any scan's data is read; the coefficient buffer it takes
+        // is never touched.
+        cinfo.buffered_image = TRUE;
+        jpeg_start_decompress(&cinfo);
+    }
     jpeg_destroy_decompress(&cinfo);
     outcome->status = kJpegOk;
 }
@@ -486,6 +499,339 @@ void DecodeBandGuarded(int descriptor, long long size, long long deadline, const
     outcome->status = kJpegOk;
 }
 
+// The coefficients of a multi-scan picture, read once by one decompressor
+// that stays alive while the bands use them: for each component its rows of
+// blocks and the quantisation table its scans latched.
+struct JpegCoefficients
+{
+    int components;
+    J_COLOR_SPACE space; // as the whole decoding takes it
+    bool adobe;          // Adobe's marker: inverted CMYK
+    unsigned maxV;       // the largest vertical sampling: an iMCU row is 8 × maxV pixel rows
+    unsigned iMcuRows;
+    int wide[MAX_COMPS_IN_SCAN]; // each component's sampling factors
+    int high[MAX_COMPS_IN_SCAN];
+    unsigned blocksWide[MAX_COMPS_IN_SCAN]; // real blocks, without the MCUs' padding
+    unsigned blocksHigh[MAX_COMPS_IN_SCAN];
+    JBLOCKROW *rows[MAX_COMPS_IN_SCAN];
+    UINT16 table[MAX_COMPS_IN_SCAN][DCTSIZE2];
+};
+
+// Reads every scan into the coefficient buffer under the same bounds as the
+// whole decoding: the same scans are read in the same order, so it fails
+// where that would. Leaves the reader alive on kJpegOk; kJpegNotBandable when
+// the coefficients are such that decoding them whole would treat them
+// otherwise (block smoothing of coefficients no scan completed) or the
+// components cannot be coded in one interleaved scan.
+void ReadCoefficientsGuarded(GuardedReader *reader, int descriptor, long long size,
+                             long long deadline, const JpegPlan *plan, JpegCoefficients *out,
+                             JpegOutcome *outcome)
+{
+    PrepareReader(reader, outcome);
+    if (setjmp(reader->errors.jump)) {
+        EndReader(reader, outcome);
+        return;
+    }
+    StartReader(reader, descriptor, size, deadline);
+    jpeg_decompress_struct &cinfo = reader->cinfo;
+    outcome->width = cinfo.image_width;
+    outcome->height = cinfo.image_height;
+    if (cinfo.image_width != plan->width || cinfo.image_height != plan->height
+        || cinfo.num_components != plan->components)
+        FailWith(&cinfo, kJpegChanged);
+    jvirt_barray_ptr *arrays = jpeg_read_coefficients(&cinfo);
+
+    bool bandable = cinfo.num_components <= MAX_COMPS_IN_SCAN;
+    int blocksInMcu = 0;
+    for (int c = 0; bandable && c < cinfo.num_components; ++c) {
+        const jpeg_component_info &component = cinfo.comp_info[c];
+        blocksInMcu += component.h_samp_factor * component.v_samp_factor;
+        if (cinfo.progressive_mode)
+            for (int k = 0; k < DCTSIZE2; ++k)
+                bandable = bandable && cinfo.coef_bits[c][k] == 0;
+    }
+    if (!bandable || blocksInMcu > C_MAX_BLOCKS_IN_MCU)
+        FailWith(&cinfo, kJpegNotBandable);
+
+    out->components = cinfo.num_components;
+    out->space = cinfo.jpeg_color_space;
+    out->adobe = cinfo.saw_Adobe_marker;
+    out->maxV = static_cast<unsigned>(cinfo.max_v_samp_factor);
+    out->iMcuRows = cinfo.total_iMCU_rows;
+    auto *common = reinterpret_cast<j_common_ptr>(&cinfo);
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info &component = cinfo.comp_info[c];
+        out->wide[c] = component.h_samp_factor;
+        out->high[c] = component.v_samp_factor;
+        out->blocksWide[c] = component.width_in_blocks;
+        out->blocksHigh[c] = component.height_in_blocks;
+        for (int k = 0; k < DCTSIZE2; ++k)
+            out->table[c][k]
+                = component.quant_table != nullptr ? component.quant_table->quantval[k] : UINT16(1);
+        const JDIMENSION rows = out->iMcuRows * JDIMENSION(component.v_samp_factor);
+        out->rows[c] = static_cast<JBLOCKROW *>(
+            (*cinfo.mem->alloc_small)(common, JPOOL_IMAGE, rows * sizeof(JBLOCKROW)));
+        // Written once here, so that rows no scan reached are zeroed now
+        // and the bands only ever read.
+        for (JDIMENSION row = 0; row < rows; ++row)
+            out->rows[c][row]
+                = (*cinfo.mem->access_virt_barray)(common, arrays[c], row, 1, TRUE)[0];
+    }
+    outcome->status = kJpegOk;
+}
+
+// A growing buffer in memory that one band's re-coded rows are written to,
+// up to a cap.
+struct GrowingDestination
+{
+    jpeg_destination_mgr pub;
+    JOCTET *data;
+    size_t capacity;
+    size_t used;
+};
+
+constexpr size_t kChunkBytes = 2 * 1024 * 1024;
+constexpr size_t kMaxChunkBytes = 4 * 1024 * 1024;
+
+void InitDestination(j_compress_ptr cinfo)
+{
+    auto *destination = reinterpret_cast<GrowingDestination *>(cinfo->dest);
+    destination->pub.next_output_byte = destination->data;
+    destination->pub.free_in_buffer = destination->capacity;
+}
+
+boolean GrowDestination(j_compress_ptr cinfo)
+{
+    auto *destination = reinterpret_cast<GrowingDestination *>(cinfo->dest);
+    // Denser than the estimate: too big for a chunk's share of memory.
+    if (destination->capacity * 2 > kMaxChunkBytes)
+        FailWith(reinterpret_cast<j_common_ptr>(cinfo), kJpegNotBandable);
+    auto *grown = static_cast<JOCTET *>(std::realloc(destination->data, destination->capacity * 2));
+    if (grown == nullptr)
+        FailWith(reinterpret_cast<j_common_ptr>(cinfo), kJpegNotBandable);
+    destination->data = grown;
+    destination->pub.next_output_byte = grown + destination->capacity;
+    destination->pub.free_in_buffer = destination->capacity;
+    destination->capacity *= 2;
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr cinfo)
+{
+    auto *destination = reinterpret_cast<GrowingDestination *>(cinfo->dest);
+    destination->used = destination->capacity - destination->pub.free_in_buffer;
+}
+
+// The compressor sees a chunk's rows of the shared coefficients as its own
+// coefficient arrays: each "array" is the chunk's first row of blocks, and
+// reading it only ever takes pointers.
+struct ChunkRows
+{
+    JBLOCKROW *first;
+};
+
+JBLOCKARRAY AccessChunkRows(j_common_ptr, jvirt_barray_ptr array, JDIMENSION start, JDIMENSION,
+                            boolean)
+{
+    return reinterpret_cast<ChunkRows *>(array)->first + start;
+}
+
+// A baseline Huffman code holds DC values in [-1024, 1023] (so that every
+// difference between two is in its range) and AC values in [-1023, 1023].
+bool CodableInBaseline(const JpegCoefficients &coefficients, unsigned fromRow, unsigned toRow)
+{
+    unsigned outside = 0;
+    for (int c = 0; c < coefficients.components; ++c) {
+        const unsigned high = unsigned(coefficients.high[c]);
+        const unsigned last = std::min(toRow * high, coefficients.blocksHigh[c]);
+        for (unsigned row = fromRow * high; row < last; ++row) {
+            const JBLOCKROW blocks = coefficients.rows[c][row];
+            for (unsigned b = 0; b < coefficients.blocksWide[c]; ++b) {
+                const JCOEF *value = blocks[b];
+                outside |= unsigned(value[0] + 1024) > 2047u;
+                for (int k = 1; k < DCTSIZE2; ++k)
+                    outside |= unsigned(value[k] + 1023) > 2046u;
+            }
+        }
+    }
+    return outside == 0;
+}
+
+// One band's re-coding: a compressor writes a chunk of the band's rows of
+// coefficients as a baseline stream in memory, and a decompressor of the
+// band's own decodes it. Re-coding is lossless, so the pixels are those of
+// the whole decoding.
+struct ChunkCoder
+{
+    jpeg_compress_struct encoder;
+    jpeg_decompress_struct decoder;
+    GuardedErrors errors;
+    JpegLimits limits;
+    GrowingDestination destination;
+    ChunkRows rows[MAX_COMPS_IN_SCAN];
+    jvirt_barray_ptr arrays[MAX_COMPS_IN_SCAN];
+};
+
+// Where one band of a multi-scan picture goes: iMCU rows [from, to), coded
+// `chunk` rows at a time.
+struct CoefficientBand
+{
+    unsigned char *first;
+    size_t stride;
+    unsigned from;
+    unsigned to;
+    unsigned chunk;
+    // The upsampling of some component needs the rows around a chunk: each
+    // is coded with an iMCU row more on either side.
+    bool context;
+};
+
+// Codes iMCU rows [from, to) of the coefficients as a picture of their own.
+void EncodeChunk(ChunkCoder *coder, const JpegCoefficients &coefficients, const JpegPlan &plan,
+                 unsigned from, unsigned to)
+{
+    jpeg_compress_struct &encoder = coder->encoder;
+    auto *common = reinterpret_cast<j_common_ptr>(&encoder);
+    const unsigned pixelRows = DCTSIZE * coefficients.maxV;
+    encoder.image_width = plan.width;
+    encoder.image_height = std::min(plan.height, to * pixelRows) - from * pixelRows;
+    encoder.input_components = coefficients.components;
+    encoder.in_color_space = coefficients.space;
+    jpeg_set_defaults(&encoder);
+    jpeg_set_colorspace(&encoder, coefficients.space);
+    if (encoder.num_components != coefficients.components)
+        FailWith(common, kJpegNotBandable);
+    encoder.write_JFIF_header = FALSE;
+    encoder.write_Adobe_marker = FALSE;
+    encoder.optimize_coding = FALSE;
+    encoder.dest = &coder->destination.pub;
+    for (int c = 0; c < coefficients.components; ++c) {
+        jpeg_component_info &component = encoder.comp_info[c];
+        component.component_id = c + 1;
+        component.h_samp_factor = coefficients.wide[c];
+        component.v_samp_factor = coefficients.high[c];
+        component.quant_tbl_no = c;
+        if (encoder.quant_tbl_ptrs[c] == nullptr)
+            encoder.quant_tbl_ptrs[c] = jpeg_alloc_quant_table(common);
+        std::memcpy(encoder.quant_tbl_ptrs[c]->quantval, coefficients.table[c],
+                    sizeof coefficients.table[c]);
+        encoder.quant_tbl_ptrs[c]->sent_table = FALSE;
+        coder->rows[c].first = coefficients.rows[c] + from * unsigned(coefficients.high[c]);
+        coder->arrays[c] = reinterpret_cast<jvirt_barray_ptr>(&coder->rows[c]);
+    }
+    jpeg_write_coefficients(&encoder, coder->arrays);
+    jpeg_finish_compress(&encoder);
+}
+
+// Decodes the coded chunk, whose first row is iMCU row `streamFrom`, into
+// the picture's rows of iMCU rows [from, to).
+void DecodeChunk(ChunkCoder *coder, const JpegCoefficients &coefficients, const JpegPlan &plan,
+                 const CoefficientBand &band, unsigned streamFrom, unsigned from, unsigned to,
+                 const std::atomic<bool> *stop)
+{
+    jpeg_decompress_struct &decoder = coder->decoder;
+    jpeg_mem_src(&decoder, coder->destination.data, coder->destination.used);
+    jpeg_read_header(&decoder, TRUE);
+    decoder.jpeg_color_space = coefficients.space;
+    SetOutput(&decoder, plan);
+    jpeg_start_decompress(&decoder);
+    const int pixelBytes = plan.kind == kPixelsGrey ? 1 : 4;
+    if (decoder.output_width != plan.outWidth || decoder.output_components != pixelBytes
+        || static_cast<size_t>(decoder.output_width) * static_cast<size_t>(pixelBytes)
+            > band.stride)
+        FailWith(&decoder, kJpegNotBandable);
+    const unsigned base = streamFrom * plan.rowsPerStep;
+    const unsigned first = from * plan.rowsPerStep;
+    const unsigned last = std::min(plan.outHeight, to * plan.rowsPerStep);
+    if (first > base)
+        jpeg_skip_scanlines(&decoder, first - base);
+    JSAMPARRAY cmyk = nullptr;
+    if (plan.cmyk)
+        cmyk = (*decoder.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE,
+                                            decoder.output_width * 4, 1);
+    const JDIMENSION kBatch = 16;
+    JSAMPROW rows[16];
+    while (base + decoder.output_scanline < last) {
+        if (stop->load(std::memory_order_relaxed))
+            FailWith(&decoder, kJpegStopped);
+        unsigned char *out = band.first + band.stride * (base + decoder.output_scanline);
+        if (cmyk != nullptr) {
+            jpeg_read_scanlines(&decoder, cmyk, 1);
+            CmykRowToRgb32(cmyk[0], decoder.output_width, coefficients.adobe,
+                           reinterpret_cast<uint32_t *>(out));
+            continue;
+        }
+        const JDIMENSION left = last - base - decoder.output_scanline;
+        const JDIMENSION count = left < kBatch ? left : kBatch;
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = out + band.stride * i;
+        jpeg_read_scanlines(&decoder, rows, count);
+    }
+    jpeg_abort_decompress(&decoder);
+}
+
+// Decodes one band of a multi-scan picture from its coefficients. Fails with
+// kJpegNotBandable, for the picture to be decoded whole, where re-coding
+// cannot carry the coefficients; otherwise only past the deadline.
+void DecodeCoefficientBandGuarded(const JpegCoefficients *coefficients, const JpegPlan *plan,
+                                  long long deadline, CoefficientBand band,
+                                  const std::atomic<bool> *stop, JpegOutcome *outcome)
+{
+    ChunkCoder coder;
+    std::memset(outcome, 0, sizeof *outcome);
+    std::memset(&coder.encoder, 0, sizeof coder.encoder);
+    std::memset(&coder.decoder, 0, sizeof coder.decoder);
+    std::memset(&coder.destination, 0, sizeof coder.destination);
+    coder.encoder.err = jpeg_std_error(&coder.errors.pub);
+    coder.decoder.err = &coder.errors.pub;
+    coder.errors.pub.error_exit = ErrorExit;
+    coder.errors.pub.emit_message = EmitMessage;
+    coder.errors.status = kJpegOk;
+    if (setjmp(coder.errors.jump)) {
+        jpeg_destroy_compress(&coder.encoder);
+        jpeg_destroy_decompress(&coder.decoder);
+        std::free(coder.destination.data);
+        const JpegStatus status = coder.errors.status;
+        outcome->status
+            = status == kJpegTooSlow || status == kJpegStopped ? status : kJpegNotBandable;
+        return;
+    }
+    jpeg_create_compress(&coder.encoder);
+    coder.encoder.mem->access_virt_barray = AccessChunkRows;
+    jpeg_create_decompress(&coder.decoder);
+    coder.limits.pub.progress_monitor = WatchProgress;
+    coder.limits.deadline = deadline;
+    coder.limits.scan = 0;
+    coder.limits.blocks = 0;
+    coder.decoder.progress = &coder.limits.pub;
+    coder.destination.pub.init_destination = InitDestination;
+    coder.destination.pub.empty_output_buffer = GrowDestination;
+    coder.destination.pub.term_destination = TermDestination;
+    coder.destination.capacity = kChunkBytes;
+    coder.destination.data = static_cast<JOCTET *>(std::malloc(kChunkBytes));
+    if (coder.destination.data == nullptr)
+        FailWith(reinterpret_cast<j_common_ptr>(&coder.encoder), kJpegNotBandable);
+
+    const unsigned total = coefficients->iMcuRows;
+    for (unsigned from = band.from; from < band.to; from += band.chunk) {
+        if (stop->load(std::memory_order_relaxed))
+            FailWith(&coder.decoder, kJpegStopped);
+        if (MonotonicNanoseconds() > deadline)
+            FailWith(&coder.decoder, kJpegTooSlow);
+        const unsigned to = std::min(band.to, from + band.chunk);
+        const unsigned streamFrom = band.context && from > 0 ? from - 1 : from;
+        const unsigned streamTo = band.context ? std::min(total, to + 1) : to;
+        if (!CodableInBaseline(*coefficients, streamFrom, streamTo))
+            FailWith(&coder.decoder, kJpegNotBandable);
+        EncodeChunk(&coder, *coefficients, *plan, streamFrom, streamTo);
+        DecodeChunk(&coder, *coefficients, *plan, band, streamFrom, from, to, stop);
+    }
+    jpeg_destroy_compress(&coder.encoder);
+    jpeg_destroy_decompress(&coder.decoder);
+    std::free(coder.destination.data);
+    outcome->status = kJpegOk;
+}
+
 // Bands worth their own thread: each re-reads the entropy data before it, so
 // a band must hold enough rows to pay for that.
 constexpr unsigned kMaxBands = 8;
@@ -493,7 +839,7 @@ constexpr unsigned long long kPixelsPerBand = 1024 * 1024;
 
 unsigned BandsFor(const JpegPlan &plan)
 {
-    if (!plan.bandable)
+    if (!plan.bandable && !plan.multiScan)
         return 1;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned long long pixels
@@ -531,6 +877,7 @@ QString CorruptReason(const JpegOutcome &outcome)
     switch (outcome.status) {
     case kJpegOk:
     case kJpegStopped:
+    case kJpegNotBandable:
         break;
     case kJpegCorrupt:
         throw DecodeFailure(CorruptReason(outcome));
@@ -569,6 +916,81 @@ QString CorruptReason(const JpegOutcome &outcome)
     throw std::logic_error("JPEG decoding failed without a reason");
 }
 
+// Runs band(0) .. band(count - 1), each on a thread of its own where threads
+// can be had, and waits for them all.
+template<class Band> void RunBands(unsigned count, const Band &band)
+{
+    std::vector<std::thread> workers;
+    unsigned started = 1;
+    try {
+        for (; started < count; ++started)
+            workers.emplace_back(band, started);
+    } catch (const std::system_error &) {
+        // No more threads to be had: the rest are decoded here, in turn.
+    }
+    band(0);
+    for (unsigned index = started; index < count; ++index)
+        band(index);
+    for (std::thread &worker : workers)
+        worker.join();
+}
+
+// A multi-scan picture: its scans read once by one decompressor, then its
+// bands re-coded and decoded on `count` threads. Throws the failure the whole
+// decoding would meet; false when the coefficients must be decoded whole
+// after all (nothing of the picture is then kept).
+bool DecodeFromCoefficients(PictureFile &file, const JpegPlan &plan, long long deadline,
+                            double seconds, unsigned count, unsigned char *first, size_t stride)
+{
+    GuardedReader reader;
+    JpegCoefficients coefficients;
+    JpegOutcome outcome;
+    ReadCoefficientsGuarded(&reader, file.Descriptor(), file.Size(), deadline, &plan, &coefficients,
+                            &outcome);
+    if (outcome.status == kJpegNotBandable)
+        return false;
+    if (outcome.status != kJpegOk)
+        ThrowFailure(outcome, file.Size(), seconds);
+    // The coefficients live in the reader's memory until every band is done.
+    struct Release
+    {
+        GuardedReader *reader;
+        ~Release() { jpeg_destroy_decompress(&reader->cinfo); }
+    } release {&reader};
+
+    const unsigned steps = coefficients.iMcuRows;
+    count = std::min(count, steps);
+    const unsigned stepsPerBand = (steps + count - 1) / count;
+    // A chunk of rows is coded into about kChunkBytes, taking the re-coded
+    // rows for twice as dense as the file's own.
+    const unsigned long long perRow
+        = std::max(1ull, 2ull * static_cast<unsigned long long>(file.Size()) / steps);
+    const unsigned chunk = static_cast<unsigned>(
+        std::clamp<unsigned long long>(kChunkBytes / perRow, 1, stepsPerBand));
+    bool context = false;
+    for (int c = 0; c < coefficients.components; ++c)
+        context = context || unsigned(coefficients.high[c]) != coefficients.maxV
+            || coefficients.wide[c] != coefficients.wide[0];
+    std::vector<JpegOutcome> outcomes(count);
+    std::atomic<bool> stop {false};
+    RunBands(count, [&](unsigned index) {
+        const unsigned from = std::min(steps, index * stepsPerBand);
+        const unsigned to = std::min(steps, (index + 1) * stepsPerBand);
+        DecodeCoefficientBandGuarded(&coefficients, &plan, deadline,
+                                     CoefficientBand {first, stride, from, to, chunk, context},
+                                     &stop, &outcomes[index]);
+        if (outcomes[index].status != kJpegOk)
+            stop.store(true, std::memory_order_relaxed);
+    });
+    for (const JpegOutcome &band : outcomes)
+        if (band.status == kJpegNotBandable)
+            return false;
+    for (const JpegOutcome &band : outcomes)
+        if (band.status != kJpegOk && band.status != kJpegStopped)
+            ThrowFailure(band, file.Size(), seconds);
+    return true;
+}
+
 } // namespace
 
 QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, double seconds)
@@ -591,34 +1013,31 @@ QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, dou
     // The rows are shared out in whole iMCU rows; each band decodes on a
     // thread of its own and touches its own part of the pixels.
     const unsigned steps = (plan.outHeight + plan.rowsPerStep - 1) / plan.rowsPerStep;
-    const unsigned wanted = plan.bandable && bands > 0 ? unsigned(bands) : BandsFor(plan);
+    const bool shared = plan.bandable || plan.multiScan;
+    const unsigned wanted = shared && bands > 0 ? unsigned(bands) : BandsFor(plan);
     const unsigned count = std::max(1u, std::min(wanted, steps));
-    const unsigned stepsPerBand = (steps + count - 1) / count;
-    std::vector<JpegOutcome> outcomes(count);
-    std::atomic<bool> stop {false};
     unsigned char *first = image.bits();
     const size_t stride = static_cast<size_t>(image.bytesPerLine());
-    auto decodeBand = [&](unsigned index) {
+    if (plan.multiScan && count > 1
+        && DecodeFromCoefficients(file, plan, deadline, seconds, count, first, stride)) {
+        if (natural != nullptr)
+            *natural = QSize(int(plan.width), int(plan.height));
+        return image;
+    }
+
+    // A multi-scan picture decoded whole here too: one decompressor.
+    const unsigned whole = plan.multiScan ? 1 : count;
+    const unsigned stepsPerBand = (steps + whole - 1) / whole;
+    std::vector<JpegOutcome> outcomes(whole);
+    std::atomic<bool> stop {false};
+    RunBands(whole, [&](unsigned index) {
         const unsigned from = std::min(plan.outHeight, index * stepsPerBand * plan.rowsPerStep);
         const unsigned to = std::min(plan.outHeight, (index + 1) * stepsPerBand * plan.rowsPerStep);
         DecodeBandGuarded(file.Descriptor(), file.Size(), deadline, &plan,
                           JpegBand {first, stride, from, to}, &stop, &outcomes[index]);
         if (outcomes[index].status != kJpegOk)
             stop.store(true, std::memory_order_relaxed);
-    };
-    std::vector<std::thread> workers;
-    unsigned started = 1;
-    try {
-        for (; started < count; ++started)
-            workers.emplace_back(decodeBand, started);
-    } catch (const std::system_error &) {
-        // No more threads to be had: the rest are decoded here, in turn.
-    }
-    decodeBand(0);
-    for (unsigned index = started; index < count; ++index)
-        decodeBand(index);
-    for (std::thread &worker : workers)
-        worker.join();
+    });
 
     // Every band reads the data from its start, so any band that failed met
     // the file's first fault, as one decompressor reading it all would have.

@@ -1,8 +1,9 @@
 // A large JPEG is decoded in bands of rows, each by a decompressor of its own
-// that only entropy-decodes the rows before its band. The pixels must be
-// exactly those of one decompressor reading the whole file, for every
-// sampling, scale and band count, and a faulty file must fail with the same
-// reason whichever band meets the fault.
+// that only entropy-decodes the rows before its band; a multi-scan one has
+// its scans read once and its bands re-coded and decoded on their own. The
+// pixels must be exactly those of one decompressor reading the whole file,
+// for every sampling, scale and band count, and a faulty file must fail with
+// the same reason whichever band meets the fault.
 #include "picture_fixtures.h"
 #include "support/file_bytes.h"
 #include "support/test_main.h"
@@ -114,8 +115,36 @@ void JpegBandsTest::bandsMatchOneDecompressor_data()
     const QByteArray restarts = EncodeJpeg(picture, {.restartRows = 3});
     QTest::newRow("restart markers, full size") << restarts << QSize();
     QTest::newRow("restart markers, 5/8") << restarts << QSize(300, 226);
+    // Multi-scan files: every band's rows re-coded with the rows around them
+    // that upsampling needs.
+    for (const Sampling sampling :
+         {Sampling {"4:2:0", 2, 2}, Sampling {"4:2:2", 2, 1}, Sampling {"4:4:0", 1, 2},
+          Sampling {"4:4:4", 1, 1}, Sampling {"4:1:1", 4, 1}}) {
+        const QByteArray jpeg = EncodeJpeg(
+            picture,
+            {.progressive = true, .chromaWide = sampling.wide, .chromaHigh = sampling.high});
+        QTest::addRow("progressive %s, full size", sampling.name) << jpeg << QSize();
+        QTest::addRow("progressive %s, 5/8", sampling.name) << jpeg << QSize(300, 226);
+        QTest::addRow("progressive %s, 1/8", sampling.name) << jpeg << QSize(60, 45);
+    }
+    QTest::newRow("progressive grey")
+        << EncodeJpeg(picture, {.colours = JpegColours::Grey, .progressive = true}) << QSize();
+    QTest::newRow("progressive Adobe CMYK, 3/8")
+        << EncodeJpeg(picture, {.colours = JpegColours::AdobeCmyk, .progressive = true})
+        << QSize(190, 143);
+    QTest::newRow("progressive with restart markers")
+        << EncodeJpeg(picture, {.progressive = true, .restartRows = 2}) << QSize();
+    QTest::newRow("progressive, arithmetic coding")
+        << EncodeJpeg(picture, {.progressive = true, .arithmetic = true}) << QSize();
+    QTest::newRow("one sequential scan per component")
+        << EncodeJpeg(picture, {.scanPerComponent = true}) << QSize();
+    // Coefficients that re-coding cannot carry as they are: these are
+    // decoded whole after all.
+    QTest::newRow("progressive, no scan completes the AC values")
+        << EncodeJpeg(picture, {.coarseAc = true}) << QSize();
+    QTest::newRow("progressive, AC values beyond a baseline code")
+        << WithLargeCoefficients(EncodeJpeg(picture)) << QSize();
     // Files that cannot be shared out are decoded whole whatever is asked.
-    QTest::newRow("progressive") << EncodeJpeg(picture, {.progressive = true}) << QSize();
     QTest::newRow("arithmetic coding") << EncodeJpeg(picture, {.arithmetic = true}) << QSize();
 }
 
@@ -150,13 +179,17 @@ void JpegBandsTest::bandsFailAsOneDecompressor_data()
     QTest::addColumn<QByteArray>("jpeg");
     QTest::addColumn<QString>("reason");
 
-    const QByteArray jpeg = EncodeJpeg(PatternPicture(kWidth, kHeight));
-    QTest::newRow("cut after a third") << jpeg.left(jpeg.size() / 3) << "обрезан";
-    QTest::newRow("cut just before the end") << jpeg.chopped(40) << "обрезан";
-    QTest::newRow("an end marker two thirds into the scan")
-        << WithEndInsideScan(jpeg, 0.66) << "сжатые данные кончаются раньше рисунка";
-    QTest::newRow("the scan ends where a taller picture goes on")
-        << WithJpegSize(jpeg, kWidth, kHeight * 2) << "сжатые данные кончаются раньше рисунка";
+    const QImage picture = PatternPicture(kWidth, kHeight);
+    for (const bool progressive : {false, true}) {
+        const char *kind = progressive ? "progressive" : "baseline";
+        const QByteArray jpeg = EncodeJpeg(picture, {.progressive = progressive});
+        QTest::addRow("%s, cut after a third", kind) << jpeg.left(jpeg.size() / 3) << "обрезан";
+        QTest::addRow("%s, cut just before the end", kind) << jpeg.chopped(40) << "обрезан";
+        QTest::addRow("%s, an end marker two thirds into the first scan", kind)
+            << WithEndInsideScan(jpeg, 0.66) << "сжатые данные кончаются раньше рисунка";
+        QTest::addRow("%s, the scans end where a taller picture goes on", kind)
+            << WithJpegSize(jpeg, kWidth, kHeight * 2) << "сжатые данные кончаются раньше рисунка";
+    }
 }
 
 void JpegBandsTest::bandsFailAsOneDecompressor()

@@ -91,6 +91,15 @@ QByteArray EncodeJpeg(const QImage &image, const JpegOptions &options)
         script.push_back({1, {0}, 1, 63, 0, 0});
         cinfo.scan_info = script.data();
         cinfo.num_scans = int(script.size());
+    } else if (options.coarseAc || options.scanPerComponent) {
+        const int components = cinfo.num_components;
+        if (options.coarseAc)
+            script.push_back({components, {0, 1, 2, 3}, 0, 0, 0, 0});
+        for (int c = 0; c < components; ++c)
+            script.push_back(options.coarseAc ? jpeg_scan_info {1, {c}, 1, 63, 0, 1}
+                                              : jpeg_scan_info {1, {c}, 0, 63, 0, 0});
+        cinfo.scan_info = script.data();
+        cinfo.num_scans = int(script.size());
     } else if (options.progressive) {
         jpeg_simple_progression(&cinfo);
     }
@@ -113,6 +122,40 @@ QByteArray EncodeJpeg(const QImage &image, const JpegOptions &options)
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    std::free(buffer);
+    return bytes;
+}
+
+QByteArray WithLargeCoefficients(const QByteArray &jpeg)
+{
+    jpeg_decompress_struct source;
+    jpeg_compress_struct target;
+    jpeg_error_mgr errors;
+    source.err = jpeg_std_error(&errors);
+    target.err = &errors;
+    jpeg_create_decompress(&source);
+    jpeg_create_compress(&target);
+    jpeg_mem_src(&source, reinterpret_cast<const unsigned char *>(jpeg.constData()),
+                 static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&source, TRUE);
+    jvirt_barray_ptr *arrays = jpeg_read_coefficients(&source);
+    // The first AC value of every seventh block of the first component's
+    // middle row of blocks.
+    const jpeg_component_info &first = source.comp_info[0];
+    JBLOCKARRAY row = (*source.mem->access_virt_barray)(
+        reinterpret_cast<j_common_ptr>(&source), arrays[0], first.height_in_blocks / 2, 1, TRUE);
+    for (JDIMENSION x = 0; x < first.width_in_blocks; x += 7)
+        row[0][x][1] = x % 2 == 0 ? 1500 : -1500;
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&target, &buffer, &size);
+    jpeg_copy_critical_parameters(&source, &target);
+    jpeg_simple_progression(&target);
+    jpeg_write_coefficients(&target, arrays);
+    jpeg_finish_compress(&target);
+    jpeg_destroy_compress(&target);
+    jpeg_destroy_decompress(&source);
     QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
     std::free(buffer);
     return bytes;

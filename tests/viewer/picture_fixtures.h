@@ -32,12 +32,21 @@ struct JpegOptions
     // down (4:2:0 is 2 × 2, 4:4:4 is 1 × 1).
     int chromaWide = 2;
     int chromaHigh = 2;
+    // Progressive, each AC value without its last bit: no scan completes
+    // them, so a decoder smooths the blocks.
+    bool coarseAc = false;
+    // Sequential but in several scans: one per component.
+    bool scanPerComponent = false;
     // A restart marker every this many MCU rows (0: none).
     int restartRows = 0;
     bool arithmetic = false;
 };
 
 QByteArray EncodeJpeg(const QImage &image, const JpegOptions &options = {});
+
+// The same picture re-coded as progressive with a few AC values beyond what
+// a baseline Huffman code can hold (as a progressive code can).
+QByteArray WithLargeCoefficients(const QByteArray &jpeg);
 
 // Rewrites the frame size in the first SOFn marker.
 QByteArray WithJpegSize(QByteArray jpeg, int width, int height);
