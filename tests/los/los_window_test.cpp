@@ -70,6 +70,8 @@ private slots:
     void enterInAnyFieldCalculates();
     void badInputKeepsTheResult_data();
     void badInputKeepsTheResult();
+    void theFieldThatFailedIsFocusedAndSelected_data();
+    void theFieldThatFailedIsFocusedAndSelected();
     void divisionByZeroIsReported_data();
     void divisionByZeroIsReported();
     void missingSchemePictureIsReported_data();
@@ -282,6 +284,66 @@ void LosWindowTest::badInputKeepsTheResult()
     TAVREL_CLICK(form, "btn1");
     QCOMPARE(Fixture().Messages(), QStringList {kBadInput});
     QCOMPARE(form.lbl9->text(), test_locale::Local("23,424 мм"));
+}
+
+void LosWindowTest::theFieldThatFailedIsFocusedAndSelected_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("Z, a letter") << "edt2"
+                                 << "4O" << kBadInput << "edt2";
+    QTest::newRow("B, empty for a spur wheel") << "edt3"
+                                               << "" << kBadInput << "edt3";
+    QTest::newRow("m, a fraction") << "edt4" << test_locale::Local("2,5") << kBadInput << "edt4";
+    QTest::newRow("S, the other separator")
+        << "edt6"
+        << "2" + test_locale::OtherPoint() + "5" << kBadInput << "edt6";
+    QTest::newRow("m, a trailing blank") << "edt4"
+                                         << "4 " << kBadInput << "edt4";
+    // An error of the general kind is no field's fault: the focus stays.
+    QTest::newRow("Z = 0, dividing") << "edt2"
+                                     << "0" << kDivisionByZero << "btn1";
+}
+
+// Once the message box is closed, the field whose text failed has the focus
+// with its text selected, so typing replaces it.
+void LosWindowTest::theFieldThatFailedIsFocusedAndSelected()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, focused);
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
+    SelectVariant(form, 0, "11");
+    QString why;
+    QVERIFY2(TypeWheel(form, "40", "20", "4", "2", &why), qPrintable(why));
+    auto *bad = form.findChild<QLineEdit *>(field);
+    if (text.isEmpty())
+        bad->clear();
+    else
+        TAVREL_TYPE(form, field.toLatin1().constData(), text);
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    Fixture().ShowMessageBoxes();
+    QStringList shown;
+    Fixture().Modals().Expect(test_support::ReadMessageBox(&shown));
+    TAVREL_CLICK(form, "btn1");
+    QCOMPARE(shown, QStringList {message});
+    // The window is active again once the box is gone, as a window manager
+    // makes it.
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    if (focused != field)
+        return;
+    QCOMPARE(bad->selectedText(), text);
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    QCOMPARE(bad->text(), QStringLiteral("7"));
 }
 
 void LosWindowTest::divisionByZeroIsReported_data()

@@ -308,6 +308,84 @@ private slots:
         }
     }
 
+    void theFieldThatFailedIsFocusedAndSelected_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("focused");
+
+        const QString badData = QStringLiteral("Ошибка в исходных данных!");
+        const QStringList inLos = {badData, QStringLiteral("Ошибка при выполнении расчета Los!")};
+        const QString other = test_locale::OtherPoint();
+        QTest::newRow("Z, a letter") << "edt2"
+                                     << "4O" << inLos << "edt2";
+        QTest::newRow("B, the other separator")
+            << "edt3"
+            << "20" + other + "5" << QStringList {badData} << "edt3";
+        QTest::newRow("m, a fraction")
+            << "edt4" << test_locale::Local("2,5") << QStringList {badData} << "edt4";
+        QTest::newRow("S, a unit after it") << "edt6"
+                                            << "2 mm" << inLos << "edt6";
+        QTest::newRow("da0, a trailing blank") << "Edit1"
+                                               << "100 " << QStringList {badData} << "Edit1";
+        QTest::newRow("z0, empty") << "Edit2"
+                                   << "" << QStringList {badData} << "Edit2";
+        QTest::newRow("a0, a unit after it") << "Edit3"
+                                             << "10 grad" << QStringList {badData} << "Edit3";
+        QTest::newRow("i, huge") << "Edit7"
+                                 << "99999999999" << QStringList {badData} << "Edit7";
+        QTest::newRow("tau, the other separator")
+            << "Edit4"
+            << "0" + other + "2" << QStringList {badData} << "Edit4";
+        QTest::newRow("ha1, a word") << "Edit5"
+                                     << "one" << QStringList {badData} << "Edit5";
+        QTest::newRow("ca1, two separators")
+            << "Edit6" << test_locale::Local("0,,25") << QStringList {badData} << "Edit6";
+        // A check of the run's own is no field's fault: the focus stays.
+        QTest::newRow("z0 = 0") << "Edit2"
+                                << "0"
+                                << QStringList {QStringLiteral(
+                                       "Число стружечных канавок не должно равняться 0!")}
+                                << "BitBtn2";
+    }
+
+    // Once the message boxes are closed, the field whose text failed has the
+    // focus with its text selected, so typing replaces it.
+    void theFieldThatFailedIsFocusedAndSelected()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, focused);
+        EnterWorkedExample();
+        auto *bad = Control<QLineEdit>(field.toLatin1());
+        if (text.isEmpty())
+            bad->clear();
+        else
+            TAVREL_TYPE(Form(), field.toLatin1().constData(), text);
+        QApplication::setActiveWindow(&Form());
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+
+        Fixture().ShowMessageBoxes();
+        QStringList shown;
+        for (qsizetype box = 0; box < messages.size(); ++box)
+            Fixture().Modals().Expect(test_support::ReadMessageBox(&shown));
+        TAVREL_CLICK(Form(), "BitBtn2");
+        QCOMPARE(shown, messages);
+        // The window is active again once the box is gone, as a window
+        // manager makes it.
+        QApplication::setActiveWindow(&Form());
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+        if (focused != field)
+            return;
+        QCOMPARE(bad->selectedText(), text);
+        QTest::keyClicks(QApplication::focusWidget(), "7");
+        QCOMPARE(bad->text(), QStringLiteral("7"));
+    }
+
     // |m - i| beyond dt0 leaves the arcsine without a value: the general error
     // report ends the click and the window goes on working.
     void anErrorOfTheRunIsReportedAndTheWindowGoesOn()

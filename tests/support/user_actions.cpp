@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QWidget>
 
 namespace test_support {
@@ -38,6 +39,20 @@ bool TypeInto(QWidget &root, const char *name, const QString &text, QString *why
         return false;
     }
     return true;
+}
+
+ModalWatchdog::Action ReadMessageBox(QStringList *texts)
+{
+    return [texts](QWidget &modal) {
+        auto *box = qobject_cast<QMessageBox *>(&modal);
+        if (!box) {
+            texts->append(QLatin1String(modal.metaObject()->className()));
+            modal.close();
+            return;
+        }
+        texts->append(box->text());
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+    };
 }
 
 } // namespace test_support

@@ -2,7 +2,10 @@
 // control is missing, hidden or disabled, or does not take the text.
 #pragma once
 
+#include "support/modal_watchdog.h"
+
 #include <QString>
+#include <QStringList>
 #include <QtTest>
 
 class QWidget;
@@ -14,6 +17,10 @@ bool ClickButton(QWidget &root, const char *name, QString *why);
 
 // Replaces the named field's text by selecting it all and typing the new one.
 bool TypeInto(QWidget &root, const char *name, const QString &text, QString *why);
+
+// For Modals(): a message box read into texts (its text, or the class of a
+// window that is none) and closed with Enter on its button, as a user does.
+ModalWatchdog::Action ReadMessageBox(QStringList *texts);
 
 } // namespace test_support
 
