@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "common/wheel_lists.h"
+#include "desktop/decimal_key.h"
 #include "desktop/decimal_separator.h"
 #include "desktop/dialogs.h"
 #include "desktop/enter_key.h"
@@ -45,6 +46,7 @@ TForm1::TForm1(QWidget *parent)
     desktop::CentreOnScreen(*this);
     desktop::PlaceOnceFramed(*this);
     desktop::EnterPressesFocusedButton(*this);
+    desktop::KeypadDecimalKeyTypesSeparator(*this);
     edt2->setFocus();
     FormCreate();
 }

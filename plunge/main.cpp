@@ -6,6 +6,7 @@
 
 #include "common/scheme_pictures.h"
 #include "common/wheel_lists.h"
+#include "desktop/decimal_key.h"
 #include "desktop/decimal_separator.h"
 #include "desktop/enter_key.h"
 #include "desktop/error_report.h"
@@ -57,6 +58,7 @@ TForm1::TForm1(QWidget *parent)
     desktop::CentreOnScreen(*this);
     desktop::PlaceOnceFramed(*this);
     desktop::EnterPressesFocusedButton(*this);
+    desktop::KeypadDecimalKeyTypesSeparator(*this);
     FormCreate();
 }
 

@@ -72,6 +72,8 @@ private slots:
     void badInputKeepsTheResult();
     void theFieldThatFailedIsFocusedAndSelected_data();
     void theFieldThatFailedIsFocusedAndSelected();
+    void keypadDecimalKeyTypesTheLocalesSeparator_data();
+    void keypadDecimalKeyTypesTheLocalesSeparator();
     void divisionByZeroIsReported_data();
     void divisionByZeroIsReported();
     void missingSchemePictureIsReported_data();
@@ -344,6 +346,42 @@ void LosWindowTest::theFieldThatFailedIsFocusedAndSelected()
     QCOMPARE(bad->selectedText(), text);
     QTest::keyClicks(QApplication::focusWidget(), "7");
     QCOMPARE(bad->text(), QStringLiteral("7"));
+}
+
+void LosWindowTest::keypadDecimalKeyTypesTheLocalesSeparator_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    for (const char *field : {"edt2", "edt3", "edt4", "edt6"})
+        QTest::newRow(qPrintable(QString::fromLatin1(field) + ", keypad point"))
+            << QString::fromLatin1(field) << int(Qt::Key_Period);
+    QTest::newRow("edt6, keypad comma") << "edt6" << int(Qt::Key_Comma);
+}
+
+// Whatever the layout makes of the keypad's decimal key, a point or a comma,
+// every number field gets the locale's separator, and the feed so typed is
+// read; the main keyboard's point stays a point.
+void LosWindowTest::keypadDecimalKeyTypesTheLocalesSeparator()
+{
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
+    QString why;
+    QVERIFY2(TypeWheel(form, "40", "20", "4", "2", &why), qPrintable(why));
+    auto *edit = form.findChild<QLineEdit *>(field);
+    edit->clear();
+    QTest::keyClick(edit, Qt::Key_2);
+    QTest::keyClick(edit, Qt::Key(key), Qt::KeypadModifier);
+    QTest::keyClick(edit, Qt::Key_0, Qt::KeypadModifier);
+    QCOMPARE(edit->text(), "2" + test_locale::Point() + "0");
+    if (field == QLatin1String("edt6")) {
+        TAVREL_CLICK(form, "btn1");
+        QCOMPARE(Fixture().Messages(), QStringList());
+        QCOMPARE(form.lbl9->text(), test_locale::Local("23,424 мм"));
+    }
+    QTest::keyClick(edit, Qt::Key_Period);
+    QCOMPARE(edit->text(), "2" + test_locale::Point() + "0.");
 }
 
 void LosWindowTest::divisionByZeroIsReported_data()

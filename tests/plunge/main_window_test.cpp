@@ -386,6 +386,52 @@ private slots:
         QCOMPARE(bad->text(), QStringLiteral("7"));
     }
 
+    void keypadDecimalKeyTypesTheLocalesSeparator_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        for (const auto &[name, text] : kWorkedExample)
+            QTest::newRow(qPrintable(name + ", keypad point")) << name << int(Qt::Key_Period);
+        for (const char *name : {"edt6", "Edit4"})
+            QTest::newRow(qPrintable(QString::fromLatin1(name) + ", keypad comma"))
+                << QString::fromLatin1(name) << int(Qt::Key_Comma);
+    }
+
+    // Whatever the layout makes of the keypad's decimal key, a point or a
+    // comma, every number field gets the locale's separator; the main
+    // keyboard's point stays a point.
+    void keypadDecimalKeyTypesTheLocalesSeparator()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        ChooseItem("ComboBox1", "Косозубое колесо");
+        auto *edit = Control<QLineEdit>(field.toLatin1());
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClick(edit, Qt::Key_0);
+        QTest::keyClick(edit, Qt::Key(key), Qt::KeypadModifier);
+        QTest::keyClick(edit, Qt::Key_2, Qt::KeypadModifier);
+        QCOMPARE(edit->text(), "0" + test_locale::Point() + "2");
+        QTest::keyClick(edit, Qt::Key_Period);
+        QCOMPARE(edit->text(), "0" + test_locale::Point() + "2.");
+    }
+
+    // The worked example with its fractions typed on the keypad.
+    void aFractionTypedOnTheKeypadIsRead()
+    {
+        EnterWorkedExample();
+        for (const char *name : {"Edit4", "Edit6"}) {
+            auto *edit = Control<QLineEdit>(name);
+            edit->clear();
+            QTest::keyClicks(edit, "0");
+            QTest::keyClick(edit, Qt::Key_Period, Qt::KeypadModifier);
+            QTest::keyClicks(edit, name == QLatin1String("Edit4") ? "2" : "25");
+        }
+        TAVREL_CLICK(Form(), "BitBtn2");
+        QCOMPARE(Fixture().Messages(), QStringList());
+        QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
+    }
+
     // |m - i| beyond dt0 leaves the arcsine without a value: the general error
     // report ends the click and the window goes on working.
     void anErrorOfTheRunIsReportedAndTheWindowGoesOn()
