@@ -3,8 +3,10 @@
 #include "desktop/dialogs.h"
 #include "desktop/error_report.h"
 #include "los/Unit1.h"
+#include "los/help_text.h"
 #include "start_program.h"
 #include "support/file_bytes.h"
+#include "support/help_window_check.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
 #include "support/window_test.h"
@@ -82,6 +84,9 @@ private slots:
     void schemePictureIsShownModally();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
+    void helpHasItsSections();
+    void f1ShowsTheHelpInEveryWindow_data();
+    void f1ShowsTheHelpInEveryWindow();
 };
 
 void LosWindowTest::startsAsDesigned()
@@ -509,6 +514,79 @@ void LosWindowTest::enterPressesTheFocusedButton()
     QCOMPARE(QFile::exists("shemes"), writesShemes);
     QCOMPARE(desktop::QueuedDialogAnswers(), 0);
     QVERIFY(!windows->viewer->isVisible());
+}
+
+// The help tells what is computed, each field with its unit, the files and the
+// working folder, the keys, and how the results stand to the older programs'.
+void LosWindowTest::helpHasItsSections()
+{
+    const auto sections = test_support::HelpSections(los::HelpText());
+    QStringList headings;
+    for (const auto &[heading, text] : sections)
+        headings << heading;
+    QCOMPARE(headings,
+        QStringList({"Что вычисляет программа", "Поля", "Файлы", "Клавиши",
+            "Отличия от прежних программ"}));
+    const auto has = [&](int section, const QStringList &words) {
+        for (const QString &word : words)
+            QVERIFY2(sections[section].second.contains(word),
+                qPrintable(sections[section].first + ": " + word));
+    };
+    has(0, {"Los", "мм"});
+    has(1,
+        {"Z,", "B1,", "m,", "S,", "шт.", "град.", "мм", "мм/об", "Номер варианта обработки",
+            "Тип обрабатываемого колеса", "−S", "+S"});
+    has(2,
+        {"shemes", "~/.local/share/tavrel", "текущей папке", "Прямозубые.jpg", "Косозубые.jpg",
+            "Windows-1251"});
+    has(3, {"Tab", "Enter", "F1", "Esc", "цифровой клавиатуре"});
+    has(4, {"Los"});
+}
+
+void LosWindowTest::f1ShowsTheHelpInEveryWindow_data()
+{
+    QTest::addColumn<bool>("inViewer");
+    QTest::newRow("main window") << false;
+    QTest::newRow("viewer") << true;
+}
+
+// F1 shows the help, made on first use, over the window it was pressed in;
+// the text is read-only and scrolls, and Esc closes it.
+void LosWindowTest::f1ShowsTheHelpInEveryWindow()
+{
+    QFETCH(bool, inViewer);
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
+    QVERIFY(!windows->helpWindow.IsCreated());
+    test_support::ShownHelp help;
+    QString pressedIn;
+    if (inViewer) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save("Прямозубые.jpg", "JPEG"));
+        // F1 once the watchdog has handed the window over, so that it sees
+        // the help shown in turn.
+        Fixture().Modals().Expect([&](QWidget &modal) {
+            pressedIn = modal.objectName();
+            QTimer::singleShot(0, &modal, [&modal] {
+                test_support::PressF1(modal);
+                modal.close();
+            });
+        });
+        Fixture().Modals().Expect(test_support::ReadHelpWindow(&help));
+        TAVREL_CLICK(form, "btn2");
+    } else {
+        Fixture().Modals().Expect(test_support::ReadHelpWindow(&help));
+        test_support::PressF1(form);
+        pressedIn = form.objectName();
+    }
+    QCOMPARE(pressedIn, inViewer ? QStringLiteral("Form2") : QStringLiteral("Form1"));
+    QCOMPARE(help.title, los::HelpTitle());
+    QVERIFY(help.readOnly);
+    QVERIFY(help.scrolls);
+    QVERIFY(help.closedByEsc);
+    QVERIFY(windows->helpWindow.IsCreated());
+    QCOMPARE(Fixture().Messages(), QStringList());
 }
 
 TAVREL_TEST_MAIN(LosWindowTest)

@@ -4,10 +4,12 @@
 #include "calc/cp1251.h"
 #include "desktop/decimal_separator.h"
 #include "desktop/message_box.h"
+#include "plunge/help_text.h"
 #include "plunge/main.h"
 #include "plunge/protokol.h"
 #include "plunge/startup.h"
 #include "support/file_bytes.h"
+#include "support/help_window_check.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
 #include "support/window_test.h"
@@ -591,6 +593,88 @@ private slots:
         TAVREL_CLICK(Form(), "BitBtn3");
         QCOMPARE(shownLines.size(), 31);
         QCOMPARE(shownLines[24], QStringLiteral("K': 0.0 мм"));
+    }
+
+    // The help tells what is computed, each field with its unit, the files and
+    // the working folder, the keys, and why the results differ from the older
+    // programs'.
+    void helpHasItsSections()
+    {
+        const auto sections = test_support::HelpSections(plunge::HelpText());
+        QStringList headings;
+        for (const auto &[heading, text] : sections)
+            headings << heading;
+        QCOMPARE(headings,
+            QStringList({"Что вычисляет программа", "Поля", "Файлы", "Клавиши",
+                "Отличия от прежних программ"}));
+        const auto has = [&](int section, const QStringList &words) {
+            for (const QString &word : words)
+                QVERIFY2(sections[section].second.contains(word),
+                    qPrintable(sections[section].first + ": " + word));
+        };
+        has(0, {"dvr", "Los", "K'", "dt0", "wt"});
+        has(1,
+            {"Z,", "B,", "m,", "S,", "da0,", "z0,", "a0,", "i,", "tau,", "ha1,", "ca1,", "шт.",
+                "градус", "мм", "мм/об", "Номер варианта", "Вид обрабатываемого колеса"});
+        has(2,
+            {"protokol.txt", "~/.local/share/tavrel", "текущей папке", "Прямозубые.jpg",
+                "Косозубые.jpg", "Варианты.jpg", "Windows-1251"});
+        has(3, {"Tab", "Enter", "F1", "Esc", "Ctrl+S", "Ctrl+P", "цифровой клавиатуре"});
+        has(4, {"m·i", "m − i", "K", "4.5"});
+    }
+
+    void f1ShowsTheHelpInEveryWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("main window") << "main";
+        QTest::newRow("viewer") << "viewer";
+        QTest::newRow("protocol window") << "protocol";
+    }
+
+    // F1 shows the help, made on first use, over the window it was pressed in;
+    // the text is read-only and scrolls, and Esc closes it.
+    void f1ShowsTheHelpInEveryWindow()
+    {
+        QFETCH(QString, window);
+        QVERIFY(!m_windows->helpWindow.IsCreated());
+        test_support::ShownHelp help;
+        QString pressedIn;
+        // F1 once the watchdog has handed the window over, so that it sees the
+        // help shown in turn.
+        const auto pressF1 = [&](QWidget &modal) {
+            pressedIn = modal.objectName();
+            QTimer::singleShot(0, &modal, [&modal] {
+                test_support::PressF1(modal);
+                modal.close();
+            });
+        };
+        if (window == "main") {
+            Fixture().Modals().Expect(test_support::ReadHelpWindow(&help));
+            test_support::PressF1(Form());
+            pressedIn = Form().objectName();
+        } else if (window == "viewer") {
+            QImage image(40, 30, QImage::Format_RGB32);
+            image.fill(Qt::darkGreen);
+            QVERIFY(image.save("Варианты.jpg", "JPEG"));
+            Fixture().Modals().Expect(pressF1);
+            Fixture().Modals().Expect(test_support::ReadHelpWindow(&help));
+            TAVREL_CLICK(Form(), "Button1");
+        } else {
+            RunWorkedExample();
+            Fixture().Modals().Expect(pressF1);
+            Fixture().Modals().Expect(test_support::ReadHelpWindow(&help));
+            TAVREL_CLICK(Form(), "BitBtn3");
+        }
+        QCOMPARE(pressedIn,
+            window == "main"         ? QStringLiteral("Form1")
+                : window == "viewer" ? QStringLiteral("Form2")
+                                     : QStringLiteral("Form3"));
+        QCOMPARE(help.title, plunge::HelpTitle());
+        QVERIFY(help.readOnly);
+        QVERIFY(help.scrolls);
+        QVERIFY(help.closedByEsc);
+        QVERIFY(m_windows->helpWindow.IsCreated());
+        QCOMPARE(Fixture().Messages(), QStringList());
     }
 
     void protocolThatCannotBeReadIsReported_data()
