@@ -54,8 +54,8 @@ bool RegisterRows()
                     }
                     label += std::to_string(row.variants[k]);
                 }
-                benchmark::RegisterBenchmark(
-                    label.c_str(), EvaluateRow, set, SampleInput(kind, row.variants.front()));
+                benchmark::RegisterBenchmark(label.c_str(), EvaluateRow, set,
+                                             SampleInput(kind, row.variants.front()));
             }
         }
     }
@@ -104,8 +104,15 @@ public:
 // The worked example's field texts: the wheel's, the wheel type, the hob's.
 calc::PlungeTexts WorkedTexts()
 {
-    return {{calc::WheelKind::Helical, "40", "20", "4", "2", "2"}, "Косозубое колесо", "100", "12",
-        "10", "0,2", "1", "0,25", "1"};
+    return {{calc::WheelKind::Helical, "40", "20", "4", "2", "2"},
+            "Косозубое колесо",
+            "100",
+            "12",
+            "10",
+            "0,2",
+            "1",
+            "0,25",
+            "1"};
 }
 
 // Both file benchmarks write into the same fresh directory.

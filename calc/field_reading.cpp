@@ -25,15 +25,15 @@ std::int32_t ReadWhole(const std::string &text, InputField field)
     return InField(field, [&] { return WholeFromText(text); });
 }
 
-double ReadStoredReal(
-    const std::string &text, std::string_view decimalSeparator, InputField field, const char *what)
+double ReadStoredReal(const std::string &text, std::string_view decimalSeparator, InputField field,
+                      const char *what)
 {
     const long double value = InField(field, [&] { return RealFromText(text, decimalSeparator); });
     return StoredDouble(value, what);
 }
 
-double ReadStoredAngle(
-    const std::string &text, std::string_view decimalSeparator, InputField field, const char *what)
+double ReadStoredAngle(const std::string &text, std::string_view decimalSeparator, InputField field,
+                       const char *what)
 {
     const long double degrees
         = InField(field, [&] { return RealFromText(text, decimalSeparator); });

@@ -17,11 +17,11 @@ std::int32_t ReadWhole(const std::string &text, InputField field);
 
 // RealFromText rounded to double. Throws ConversionError, or FloatingPointError
 // naming `what` when the value does not fit a double.
-double ReadStoredReal(
-    const std::string &text, std::string_view decimalSeparator, InputField field, const char *what);
+double ReadStoredReal(const std::string &text, std::string_view decimalSeparator, InputField field,
+                      const char *what);
 
 // Degrees text to radians, rounded to double. Same errors as ReadStoredReal.
-double ReadStoredAngle(
-    const std::string &text, std::string_view decimalSeparator, InputField field, const char *what);
+double ReadStoredAngle(const std::string &text, std::string_view decimalSeparator, InputField field,
+                       const char *what);
 
 } // namespace calc

@@ -37,7 +37,8 @@ HobInput ReadHob(const PlungeTexts &texts, std::string_view separator)
 // field is not a number. The angle and the module are the hob's readings of
 // the same texts, so only Z, S and the variant can fail here, in that order.
 bool LosStep(const PlungeTexts &texts, const HobInput &hob, std::string_view separator,
-    PlungeWindow &window, ProtocolFile &protocol, double &los, std::optional<InputField> &failed)
+             PlungeWindow &window, ProtocolFile &protocol, double &los,
+             std::optional<InputField> &failed)
 {
     LosInput input;
     input.kind = texts.kind;
@@ -60,7 +61,7 @@ bool LosStep(const PlungeTexts &texts, const HobInput &hob, std::string_view sep
 } // namespace
 
 void CalcAllRun(const PlungeTexts &texts, PlungeWindow &window, std::string_view decimalSeparator,
-    const std::filesystem::path &protocolPath)
+                const std::filesystem::path &protocolPath)
 {
     // 1. The protocol of an earlier run is no longer offered.
     window.SetProtocolButtonEnabled(false);

@@ -37,6 +37,6 @@ public:
 // errors of the general kind (CalcError) are thrown. The protocol file is
 // always closed when the run ends.
 void CalcAllRun(const PlungeTexts &texts, PlungeWindow &window, std::string_view decimalSeparator,
-    const std::filesystem::path &protocolPath = kProtocolFileName);
+                const std::filesystem::path &protocolPath = kProtocolFileName);
 
 } // namespace calc

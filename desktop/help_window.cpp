@@ -60,7 +60,7 @@ void OpenHelpOnF1(QWidget &window, FirstUse<HelpWindow> &help)
     auto *key = new QShortcut(QKeySequence(Qt::Key_F1), &window);
     key->setContext(Qt::WindowShortcut);
     QObject::connect(key, &QShortcut::activated, &window,
-        [&window, &help] { Guarded(&window, [&] { help->ShowModal(); }); });
+                     [&window, &help] { Guarded(&window, [&] { help->ShowModal(); }); });
 }
 
 } // namespace desktop

@@ -57,51 +57,46 @@ TEST(ErrorTexts, FloatingPointFaultsNameTheStepAndTheFault)
 {
     const Case cases[] = {
         {"no gashes",
-            [] {
-                Hob h;
-                h.hob.z0 = 0;
-                calc::ComputeRelief(h.hob, h.result);
-            },
-            kFp + "расчёте падения затылка K': деление на ноль."},
+         [] {
+             Hob h;
+             h.hob.z0 = 0;
+             calc::ComputeRelief(h.hob, h.result);
+         },
+         kFp + "расчёте падения затылка K': деление на ноль."},
         {"relief beyond a double",
-            [] {
-                Hob h;
-                h.hob.da0 = 1e308;
-                h.hob.z0 = 1e-10;
-                calc::ComputeRelief(h.hob, h.result);
-            },
-            kFp + "расчёте падения затылка K': переполнение."},
+         [] {
+             Hob h;
+             h.hob.da0 = 1e308;
+             h.hob.z0 = 1e-10;
+             calc::ComputeRelief(h.hob, h.result);
+         },
+         kFp + "расчёте падения затылка K': переполнение."},
         {"arcsine without value",
-            [] {
-                Hob h;
-                h.hob.i = 23; // m * i = 92 > dt0
-                calc::ComputeLeadAndPlunge(h.hob, h.result);
-            },
-            kFp
-                + "расчёте угла подъёма винтовой линии wt (arcsin (m · i / dt0)): недопустимая "
-                  "операция (значение не определено)."},
+         [] {
+             Hob h;
+             h.hob.i = 23; // m * i = 92 > dt0
+             calc::ComputeLeadAndPlunge(h.hob, h.result);
+         },
+         kFp
+             + "расчёте угла подъёма винтовой линии wt (arcsin (m · i / dt0)): недопустимая "
+               "операция (значение не определено)."},
         {"Los divides by no teeth",
-            [] {
-                calc::EvaluateLos(calc::LosFormulaSetA(), Wheel(calc::WheelKind::Spur, 11, 0, 2));
-            },
-            kFp + "расчёте Los: деление на ноль."},
+         [] { calc::EvaluateLos(calc::LosFormulaSetA(), Wheel(calc::WheelKind::Spur, 11, 0, 2)); },
+         kFp + "расчёте Los: деление на ноль."},
         {"Los beyond a double",
-            [] {
-                calc::EvaluateLos(
-                    calc::LosFormulaSetB(), Wheel(calc::WheelKind::Spur, 1, 40, 1e200));
-            },
-            kFp + "расчёте Los: переполнение."},
+         [] {
+             calc::EvaluateLos(calc::LosFormulaSetB(), Wheel(calc::WheelKind::Spur, 1, 40, 1e200));
+         },
+         kFp + "расчёте Los: переполнение."},
         {"real text beyond a double",
-            [] {
-                calc::ReadStoredReal("1e400", ",", calc::InputField::tau, "чтении отношения tau");
-            },
-            kFp + "чтении отношения tau: переполнение."},
+         [] { calc::ReadStoredReal("1e400", ",", calc::InputField::tau, "чтении отношения tau"); },
+         kFp + "чтении отношения tau: переполнение."},
         {"angle text beyond a double",
-            [] {
-                calc::ReadStoredAngle(
-                    "-1e400", ",", calc::InputField::B, "чтении угла наклона зубьев");
-            },
-            kFp + "чтении угла наклона зубьев: переполнение."},
+         [] {
+             calc::ReadStoredAngle("-1e400", ",", calc::InputField::B,
+                                   "чтении угла наклона зубьев");
+         },
+         kFp + "чтении угла наклона зубьев: переполнение."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,14 +113,14 @@ TEST(ErrorTexts, AnIntegerOverflowNamesBothFactorsWithTheirSigns)
     };
     const Overflow cases[] = {
         {65536, 32768,
-            "Переполнение целого числа при вычислении m · i: модуль m = 65536, число заходов i = "
-            "32768."},
+         "Переполнение целого числа при вычислении m · i: модуль m = 65536, число заходов i = "
+         "32768."},
         {-65536, 32769,
-            "Переполнение целого числа при вычислении m · i: модуль m = -65536, число заходов i = "
-            "32769."},
+         "Переполнение целого числа при вычислении m · i: модуль m = -65536, число заходов i = "
+         "32769."},
         {2147483647, -2,
-            "Переполнение целого числа при вычислении m · i: модуль m = 2147483647, число "
-            "заходов i = -2."},
+         "Переполнение целого числа при вычислении m · i: модуль m = 2147483647, число "
+         "заходов i = -2."},
     };
     for (const Overflow &c : cases) {
         SCOPED_TRACE(c.text);
@@ -133,7 +128,7 @@ TEST(ErrorTexts, AnIntegerOverflowNamesBothFactorsWithTheirSigns)
         h.hob.m = c.m;
         h.hob.i = c.i;
         EXPECT_THAT([&h] { calc::ComputeLeadAndPlunge(h.hob, h.result); },
-            ThrowsMessage<calc::IntegerOverflowError>(StrEq(c.text)));
+                    ThrowsMessage<calc::IntegerOverflowError>(StrEq(c.text)));
     }
 }
 

@@ -72,14 +72,10 @@ TEST(LosCalcRun, TheFieldThatIsNoNumberIsFocusedAfterTheMessage)
         calc::InputField focused;
     };
     const Case cases[] = {
-        {&WheelTexts::Z, "4O", Z},
-        {&WheelTexts::Z, "40 ", Z},
-        {&WheelTexts::B, "", B},
-        {&WheelTexts::B, "20.5", B},
-        {&WheelTexts::m, "2,5", m},
-        {&WheelTexts::m, "99999999999", m},
-        {&WheelTexts::S, "2,5 мм", S},
-        {&WheelTexts::variant, "II", variant},
+        {&WheelTexts::Z, "4O", Z},     {&WheelTexts::Z, "40 ", Z},
+        {&WheelTexts::B, "", B},       {&WheelTexts::B, "20.5", B},
+        {&WheelTexts::m, "2,5", m},    {&WheelTexts::m, "99999999999", m},
+        {&WheelTexts::S, "2,5 мм", S}, {&WheelTexts::variant, "II", variant},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -101,7 +97,7 @@ TEST(LosCalcRun, TheFieldThatIsNoNumberIsFocusedAfterTheMessage)
 TEST(LosCalcRun, AFieldThatIsNoNumberShowsTheMessageAndKeepsTheLabel)
 {
     for (std::string WheelTexts::*field :
-        {&WheelTexts::Z, &WheelTexts::B, &WheelTexts::m, &WheelTexts::S}) {
+         {&WheelTexts::Z, &WheelTexts::B, &WheelTexts::m, &WheelTexts::S}) {
         FakeLosWindow window;
         window.texts.kind = calc::WheelKind::Spur; // the angle is read for a spur wheel too
         window.texts.variant = "1";

@@ -229,14 +229,19 @@ TEST_F(PlungeRun, ChecksBeforeTheProtocolLeaveAnEarlierProtocolAlone)
         {"module not whole", {{&PlungeTexts::m, "2,5"}}, kBadInput, {"focus m"}},
         {"empty i", {{&PlungeTexts::i, ""}}, kBadInput, {"focus i"}},
         {"angle with a point", {{&PlungeTexts::B, "20.5"}}, kBadInput, {"focus B"}},
-        {"no gashes", {{&PlungeTexts::z0, "0"}},
-            "message: Число стружечных канавок не должно равняться 0!"},
-        {"negative gashes", {{&PlungeTexts::z0, "-3"}},
-            "message: Число стружечных канавок не должно равняться 0!"},
+        {"no gashes",
+         {{&PlungeTexts::z0, "0"}},
+         "message: Число стружечных канавок не должно равняться 0!"},
+        {"negative gashes",
+         {{&PlungeTexts::z0, "-3"}},
+         "message: Число стружечных канавок не должно равняться 0!"},
         {"dt0 = 0",
-            {{&PlungeTexts::da0, "10"}, {&PlungeTexts::m, "1"}, {&PlungeTexts::ha1, "1"},
-                {&PlungeTexts::ca1, "4"}, {&PlungeTexts::a0, "0"}},
-            "message: Расчет невыполним: диаметр делительного цилиндра равен 0!"},
+         {{&PlungeTexts::da0, "10"},
+          {&PlungeTexts::m, "1"},
+          {&PlungeTexts::ha1, "1"},
+          {&PlungeTexts::ca1, "4"},
+          {&PlungeTexts::a0, "0"}},
+         "message: Расчет невыполним: диаметр делительного цилиндра равен 0!"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,8 +266,8 @@ TEST_F(PlungeRun, ABadWheelFieldGivesBothMessagesAndTheThreeHeaderLines)
         window.texts.*field = "abc";
         window.Run();
         EXPECT_EQ(window.events,
-            (Events {"button off", kBadInput, "message: Ошибка при выполнении расчета Los!",
-                field == &PlungeTexts::Z ? "focus Z" : "focus S"}));
+                  (Events {"button off", kBadInput, "message: Ошибка при выполнении расчета Los!",
+                           field == &PlungeTexts::Z ? "focus Z" : "focus S"}));
         EXPECT_EQ(ReadBytes("protokol.txt"), WorkedProtocolLines(3));
         EXPECT_EQ(ProtocolLines().size(), 3u);
     }
@@ -389,7 +394,7 @@ TEST_F(PlungeRun, AFifoNamedLikeTheProtocolIsRefusedWithoutWaiting)
         const int reader = withReader ? ::open("protokol.txt", O_RDONLY | O_NONBLOCK) : -1;
         FakePlungeWindow window;
         EXPECT_EQ(FileErrorText(window),
-            "Не удалось создать файл протокола «protokol.txt»: это не обычный файл.");
+                  "Не удалось создать файл протокола «protokol.txt»: это не обычный файл.");
         EXPECT_EQ(window.events, (Events {"button off"}));
         if (reader >= 0) {
             char byte;
@@ -409,8 +414,8 @@ TEST_F(PlungeRun, AWheelTypeTextOutsideTheCodePageIsAnEncodingError)
         window.Run();
         ADD_FAILURE() << "no EncodingError";
     } catch (const calc::EncodingError &error) {
-        EXPECT_NE(
-            std::string(error.what()).find("«Вид обрабатываемого колеса: 歯車»"), std::string::npos)
+        EXPECT_NE(std::string(error.what()).find("«Вид обрабатываемого колеса: 歯車»"),
+                  std::string::npos)
             << error.what();
     }
     EXPECT_EQ(ProtocolLines().size(), 3u);
@@ -556,8 +561,8 @@ TEST_F(PlungeRun, AProtocolNamedByALinkIsWrittenToTheFileItNames)
         EXPECT_EQ(ReadBytes("kept/real.txt"), WorkedProtocol());
         EXPECT_EQ(OtherFiles("protokol.txt"), std::vector<std::string> {"kept"});
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator("kept"),
-                      std::filesystem::directory_iterator()),
-            1);
+                                std::filesystem::directory_iterator()),
+                  1);
     }
 }
 
@@ -576,7 +581,7 @@ TEST_F(PlungeRun, ARunOnAFullDiskKeepsTheEarlierProtocolWhole)
         ADD_FAILURE() << "no FileError";
     } catch (const calc::FileError &error) {
         EXPECT_EQ(std::string(error.what()),
-            "Не удалось записать файл протокола «disk/protokol.txt»: на диске нет места.");
+                  "Не удалось записать файл протокола «disk/protokol.txt»: на диске нет места.");
     }
     EXPECT_EQ(window.events, (Events {"button off"}));
     EXPECT_EQ(ReadBytes("disk/protokol.txt"), "earlier run");
@@ -644,8 +649,8 @@ TEST_F(PlungeRun, AFolderThatTakesNoNewFileStillLetsTheProtocolBeRewritten)
             ASSERT_EQ(::stat("protokol.txt", &info), 0);
             EXPECT_EQ(info.st_ino, inode);
         } else {
-            EXPECT_EQ(
-                outcome, "Не удалось создать файл протокола «protokol.txt»: нет прав доступа.");
+            EXPECT_EQ(outcome,
+                      "Не удалось создать файл протокола «protokol.txt»: нет прав доступа.");
             EXPECT_FALSE(std::filesystem::exists("protokol.txt"));
         }
         EXPECT_EQ(OtherFiles("protokol.txt"), std::vector<std::string> {});

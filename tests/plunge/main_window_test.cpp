@@ -38,17 +38,9 @@ using FieldTexts = QList<QPair<QString, QString>>;
 // Helical wheel, variant 2, and the hob of the worked example; a comma stands
 // for the locale's decimal separator.
 const FieldTexts kWorkedExample = {
-    {"edt2", "40"},
-    {"edt3", "20"},
-    {"edt4", "4"},
-    {"edt6", "2"},
-    {"Edit1", "100"},
-    {"Edit2", "12"},
-    {"Edit3", "10"},
-    {"Edit7", "1"},
-    {"Edit4", "0,2"},
-    {"Edit5", "1"},
-    {"Edit6", "0,25"},
+    {"edt2", "40"},   {"edt3", "20"},  {"edt4", "4"},     {"edt6", "2"},
+    {"Edit1", "100"}, {"Edit2", "12"}, {"Edit3", "10"},   {"Edit7", "1"},
+    {"Edit4", "0,2"}, {"Edit5", "1"},  {"Edit6", "0,25"},
 };
 
 QString Utf8(const QByteArray &cp1251)
@@ -135,8 +127,8 @@ private slots:
         QVERIFY(!m_windows->protocolWindow.IsCreated());
         QVERIFY(!m_windows->protocolWindow->isVisible());
 
-        QCOMPARE(
-            Control<QComboBox>("ComboBox1")->currentText(), QStringLiteral("Прямозубое колесо"));
+        QCOMPARE(Control<QComboBox>("ComboBox1")->currentText(),
+                 QStringLiteral("Прямозубое колесо"));
         QVERIFY(Control<QComboBox>("cbPZ")->isVisible());
         QVERIFY(!Control<QComboBox>("cbKZ")->isVisible());
         QCOMPARE(Control<QComboBox>("cbPZ")->currentText(), QStringLiteral("1"));
@@ -168,8 +160,8 @@ private slots:
             QWidget *field = Control<QWidget>(name.toLatin1());
             QVERIFY2(!field->accessibleName().isEmpty(), qPrintable(name));
             const auto labels = Form().findChildren<QLabel *>();
-            const bool hasBuddy = std::any_of(
-                labels.begin(), labels.end(), [&](QLabel *l) { return l->buddy() == field; });
+            const bool hasBuddy = std::any_of(labels.begin(), labels.end(),
+                                              [&](QLabel *l) { return l->buddy() == field; });
             QVERIFY2(hasBuddy, qPrintable(name));
         }
         // The result label is read out as its value.
@@ -181,8 +173,9 @@ private slots:
         QApplication::setActiveWindow(&Form());
         QVERIFY(QTest::qWaitForWindowActive(&Form()));
         Control<QWidget>("ComboBox1")->setFocus(Qt::TabFocusReason);
-        const QStringList expected = {"edt2", "edt4", "edt6", "Button1", "btn2", "cbPZ", "Edit1",
-            "Edit2", "Edit3", "Edit7", "Edit4", "Edit5", "Edit6", "BitBtn2", "ComboBox1"};
+        const QStringList expected
+            = {"edt2",  "edt4",  "edt6",  "Button1", "btn2",  "cbPZ",    "Edit1",    "Edit2",
+               "Edit3", "Edit7", "Edit4", "Edit5",   "Edit6", "BitBtn2", "ComboBox1"};
         QStringList visited;
         for (int step = 0; step < expected.size(); ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -244,7 +237,8 @@ private slots:
         QCOMPARE(Utf8(lines[4]), QStringLiteral("Номер варианта: 2"));
         QCOMPARE(Utf8(lines[6]), QStringLiteral("Угол наклона зубьев B: 20.0 градус"));
         QCOMPARE(Utf8(lines[13]), QStringLiteral("зубьев ЧМФ tau: 0.20"));
-        QCOMPARE(Utf8(lines[26]),
+        QCOMPARE(
+            Utf8(lines[26]),
             QStringLiteral("Диаметр делительного цилиндра ЧМФ в расчётном сечении dt0: 88.2 мм"));
         QCOMPARE(Utf8(lines[29]), QStringLiteral("Величина врезания dvr: 5.146 мм"));
     }
@@ -265,8 +259,11 @@ private slots:
         QTest::newRow("negative gashes")
             << FieldTexts {{"Edit2", "-3"}} << QStringList {noGashes} << -1;
         QTest::newRow("pitch diameter 0")
-            << FieldTexts {{"Edit1", "10"}, {"edt4", "1"}, {"Edit5", "1"}, {"Edit6", "4"},
-                   {"Edit3", "0"}}
+            << FieldTexts {{"Edit1", "10"},
+                           {"edt4", "1"},
+                           {"Edit5", "1"},
+                           {"Edit6", "4"},
+                           {"Edit3", "0"}}
             << QStringList {QStringLiteral(
                    "Расчет невыполним: диаметр делительного цилиндра равен 0!")}
             << -1;
@@ -304,8 +301,8 @@ private slots:
         } else {
             QList<QByteArray> lines;
             QString why;
-            QVERIFY2(
-                test_support::CrLfLines(FileBytes("protokol.txt"), &lines, &why), qPrintable(why));
+            QVERIFY2(test_support::CrLfLines(FileBytes("protokol.txt"), &lines, &why),
+                     qPrintable(why));
             QCOMPARE(lines.size(), protocolLines);
         }
     }
@@ -514,8 +511,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&Form()));
         Control<QWidget>(button.toLatin1())->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget()->objectName(), button);
-        QTest::keyClick(
-            QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                        Qt::KeyboardModifiers(modifiers));
         QCOMPARE(Fixture().Messages(), message.isEmpty() ? QStringList() : QStringList {message});
         QVERIFY(!m_windows->viewer->isVisible());
     }
@@ -605,20 +602,20 @@ private slots:
         for (const auto &[heading, text] : sections)
             headings << heading;
         QCOMPARE(headings,
-            QStringList({"Что вычисляет программа", "Поля", "Файлы", "Клавиши",
-                "Отличия от прежних программ"}));
+                 QStringList({"Что вычисляет программа", "Поля", "Файлы", "Клавиши",
+                              "Отличия от прежних программ"}));
         const auto has = [&](int section, const QStringList &words) {
             for (const QString &word : words)
                 QVERIFY2(sections[section].second.contains(word),
-                    qPrintable(sections[section].first + ": " + word));
+                         qPrintable(sections[section].first + ": " + word));
         };
         has(0, {"dvr", "Los", "K'", "dt0", "wt"});
         has(1,
             {"Z,", "B,", "m,", "S,", "da0,", "z0,", "a0,", "i,", "tau,", "ha1,", "ca1,", "шт.",
-                "градус", "мм", "мм/об", "Номер варианта", "Вид обрабатываемого колеса"});
+             "градус", "мм", "мм/об", "Номер варианта", "Вид обрабатываемого колеса"});
         has(2,
             {"protokol.txt", "~/.local/share/tavrel", "текущей папке", "Прямозубые.jpg",
-                "Косозубые.jpg", "Варианты.jpg", "Windows-1251"});
+             "Косозубые.jpg", "Варианты.jpg", "Windows-1251"});
         has(3, {"Tab", "Enter", "F1", "Esc", "Ctrl+S", "Ctrl+P", "цифровой клавиатуре"});
         has(4, {"m·i", "m − i", "K", "4.5"});
     }
@@ -666,9 +663,9 @@ private slots:
             TAVREL_CLICK(Form(), "BitBtn3");
         }
         QCOMPARE(pressedIn,
-            window == "main"         ? QStringLiteral("Form1")
-                : window == "viewer" ? QStringLiteral("Form2")
-                                     : QStringLiteral("Form3"));
+                 window == "main"         ? QStringLiteral("Form1")
+                     : window == "viewer" ? QStringLiteral("Form2")
+                                          : QStringLiteral("Form3"));
         QCOMPARE(help.title, plunge::HelpTitle());
         QVERIFY(help.readOnly);
         QVERIFY(help.scrolls);
@@ -702,8 +699,8 @@ private slots:
             QCOMPARE(::mkfifo("protokol.txt", 0644), 0);
         TAVREL_CLICK(Form(), "BitBtn3");
         QCOMPARE(Fixture().Messages(),
-            QStringList {
-                QStringLiteral("Не удалось прочитать файл «protokol.txt»: %1.").arg(reason)});
+                 QStringList {
+                     QStringLiteral("Не удалось прочитать файл «protokol.txt»: %1.").arg(reason)});
         QVERIFY(!m_windows->protocolWindow->isVisible());
         QCOMPARE(m_windows->protocolWindow->Memo1->toPlainText(), QStringLiteral("Memo1"));
     }

@@ -17,7 +17,7 @@ bool ClickButton(QWidget &root, const char *name, QString *why)
     if (!button->isVisible() || !button->isEnabled()) {
         *why = QStringLiteral("button %1 is %2")
                    .arg(QLatin1String(name),
-                       QLatin1String(button->isVisible() ? "disabled" : "hidden"));
+                        QLatin1String(button->isVisible() ? "disabled" : "hidden"));
         return false;
     }
     QTest::mouseClick(button, Qt::LeftButton);
