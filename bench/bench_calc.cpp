@@ -98,6 +98,7 @@ public:
     void SetProtocolButtonEnabled(bool enabled) override { benchmark::DoNotOptimize(enabled); }
     void SetResultText(const std::string &text) override { benchmark::DoNotOptimize(text.data()); }
     void ShowMessage(const std::string &) override { std::abort(); }
+    void FocusField(calc::InputField) override { std::abort(); }
 };
 
 // The worked example's field texts: the wheel's, the wheel type, the hob's.

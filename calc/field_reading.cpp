@@ -1,18 +1,42 @@
 #include "field_reading.h"
 
+#include "errors.h"
 #include "fp_guard.h"
 #include "number_text.h"
 
 namespace calc {
 
-double ReadStoredReal(const std::string &text, std::string_view decimalSeparator, const char *what)
+namespace {
+
+// What read throws as a conversion error now names the field.
+template<class Read> auto InField(InputField field, Read read)
 {
-    return StoredDouble(RealFromText(text, decimalSeparator), what);
+    try {
+        return read();
+    } catch (const ConversionError &error) {
+        throw ConversionError(error, field);
+    }
 }
 
-double ReadStoredAngle(const std::string &text, std::string_view decimalSeparator, const char *what)
+} // namespace
+
+std::int32_t ReadWhole(const std::string &text, InputField field)
 {
-    const long double degrees = RealFromText(text, decimalSeparator);
+    return InField(field, [&] { return WholeFromText(text); });
+}
+
+double ReadStoredReal(const std::string &text, std::string_view decimalSeparator, InputField field,
+                      const char *what)
+{
+    const long double value = InField(field, [&] { return RealFromText(text, decimalSeparator); });
+    return StoredDouble(value, what);
+}
+
+double ReadStoredAngle(const std::string &text, std::string_view decimalSeparator, InputField field,
+                       const char *what)
+{
+    const long double degrees
+        = InField(field, [&] { return RealFromText(text, decimalSeparator); });
     ClearFpFaults();
     const volatile double radians = static_cast<double>(DegreesToRadians(degrees));
     CheckFpFaults(what);

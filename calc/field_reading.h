@@ -1,5 +1,8 @@
-// Reading field texts into stored values, shared by the two runs.
+// Reading field texts into stored values, shared by the two runs. A text that
+// is no number throws ConversionError naming its field.
 #pragma once
+
+#include "input_field.h"
 
 #include <cstdint>
 #include <string>
@@ -9,12 +12,16 @@ namespace calc {
 
 inline constexpr const char *kBadInputMessage = "Ошибка в исходных данных!";
 
+// WholeFromText. Throws ConversionError.
+std::int32_t ReadWhole(const std::string &text, InputField field);
+
 // RealFromText rounded to double. Throws ConversionError, or FloatingPointError
 // naming `what` when the value does not fit a double.
-double ReadStoredReal(const std::string &text, std::string_view decimalSeparator, const char *what);
+double ReadStoredReal(const std::string &text, std::string_view decimalSeparator, InputField field,
+                      const char *what);
 
 // Degrees text to radians, rounded to double. Same errors as ReadStoredReal.
-double ReadStoredAngle(const std::string &text, std::string_view decimalSeparator,
+double ReadStoredAngle(const std::string &text, std::string_view decimalSeparator, InputField field,
                        const char *what);
 
 } // namespace calc

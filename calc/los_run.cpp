@@ -15,14 +15,17 @@ void LosCalcRun(const WheelTexts &texts, LosWindow &window, std::string_view dec
     LosInput input;
     input.kind = texts.kind;
     try {
-        input.Z = WholeFromText(texts.Z);
+        input.Z = ReadWhole(texts.Z, InputField::Z);
         // Read for both wheel kinds, although no spur formula uses it.
-        input.B = ReadStoredAngle(texts.B, decimalSeparator, "чтении угла наклона B");
-        input.m = WholeFromText(texts.m);
-        input.S = ReadStoredReal(texts.S, decimalSeparator, "чтении подачи S");
-        input.variant = WholeFromText(texts.variant);
-    } catch (const ConversionError &) {
+        input.B
+            = ReadStoredAngle(texts.B, decimalSeparator, InputField::B, "чтении угла наклона B");
+        input.m = ReadWhole(texts.m, InputField::m);
+        input.S = ReadStoredReal(texts.S, decimalSeparator, InputField::S, "чтении подачи S");
+        input.variant = ReadWhole(texts.variant, InputField::variant);
+    } catch (const ConversionError &error) {
         window.ShowMessage(kBadInputMessage);
+        if (error.Field())
+            window.FocusField(*error.Field());
         return;
     }
     const double los = EvaluateLos(LosFormulaSetA(), input);

@@ -9,6 +9,8 @@
 #include "plunge.h"
 #include "protocol_file.h"
 
+#include <optional>
+
 namespace calc {
 
 namespace {
@@ -18,36 +20,38 @@ namespace {
 HobInput ReadHob(const PlungeTexts &texts, std::string_view separator)
 {
     HobInput hob;
-    hob.da0 = WholeFromText(texts.da0);
-    hob.z0 = ReadStoredReal(texts.z0, separator, "чтении числа канавок z0");
-    hob.a0 = ReadStoredAngle(texts.a0, separator, "чтении заднего угла a0");
-    hob.m = WholeFromText(texts.m);
-    hob.tau = ReadStoredReal(texts.tau, separator, "чтении отношения tau");
-    hob.ha1 = ReadStoredReal(texts.ha1, separator, "чтении коэффициента ha1");
-    hob.ca1 = ReadStoredReal(texts.ca1, separator, "чтении коэффициента ca1");
-    hob.i = WholeFromText(texts.i);
+    hob.da0 = ReadWhole(texts.da0, InputField::da0);
+    hob.z0 = ReadStoredReal(texts.z0, separator, InputField::z0, "чтении числа канавок z0");
+    hob.a0 = ReadStoredAngle(texts.a0, separator, InputField::a0, "чтении заднего угла a0");
+    hob.m = ReadWhole(texts.m, InputField::m);
+    hob.tau = ReadStoredReal(texts.tau, separator, InputField::tau, "чтении отношения tau");
+    hob.ha1 = ReadStoredReal(texts.ha1, separator, InputField::ha1, "чтении коэффициента ha1");
+    hob.ca1 = ReadStoredReal(texts.ca1, separator, InputField::ca1, "чтении коэффициента ca1");
+    hob.i = ReadWhole(texts.i, InputField::i);
     hob.beta = texts.kind == WheelKind::Helical
-        ? ReadStoredAngle(texts.B, separator, "чтении угла наклона зубьев")
+        ? ReadStoredAngle(texts.B, separator, InputField::B, "чтении угла наклона зубьев")
         : 0.0;
     return hob;
 }
 
-// The Los step: false (after its message) when a field is not a number. The
-// angle and the module are the hob's readings of the same texts, so only Z, S
-// and the variant can fail here, in that order.
+// The Los step: false (after its message, with the field in `failed`) when a
+// field is not a number. The angle and the module are the hob's readings of
+// the same texts, so only Z, S and the variant can fail here, in that order.
 bool LosStep(const PlungeTexts &texts, const HobInput &hob, std::string_view separator,
-             PlungeWindow &window, ProtocolFile &protocol, double &los)
+             PlungeWindow &window, ProtocolFile &protocol, double &los,
+             std::optional<InputField> &failed)
 {
     LosInput input;
     input.kind = texts.kind;
     input.B = hob.beta;
     input.m = hob.m;
     try {
-        input.Z = WholeFromText(texts.Z);
-        input.S = ReadStoredReal(texts.S, separator, "чтении подачи S");
-        input.variant = WholeFromText(texts.variant);
-    } catch (const ConversionError &) {
+        input.Z = ReadWhole(texts.Z, InputField::Z);
+        input.S = ReadStoredReal(texts.S, separator, InputField::S, "чтении подачи S");
+        input.variant = ReadWhole(texts.variant, InputField::variant);
+    } catch (const ConversionError &error) {
         window.ShowMessage(kBadInputMessage);
+        failed = error.Field();
         return false;
     }
     protocol.WriteLosEcho(texts.wheelType, texts.variant, input.Z, input.B, input.m, input.S);
@@ -68,8 +72,10 @@ void CalcAllRun(const PlungeTexts &texts, PlungeWindow &window, std::string_view
     HobInput hob;
     try {
         hob = ReadHob(texts, decimalSeparator);
-    } catch (const ConversionError &) {
+    } catch (const ConversionError &error) {
         window.ShowMessage(kBadInputMessage);
+        if (error.Field())
+            window.FocusField(*error.Field());
         return;
     }
     // 3. The number of gashes.
@@ -93,10 +99,14 @@ void CalcAllRun(const PlungeTexts &texts, PlungeWindow &window, std::string_view
     protocol.OpenProtocol(protocolPath);
     protocol.WriteProtocolHeader();
 
-    // 7. The Los step, and 8. its failure.
-    if (!LosStep(texts, hob, decimalSeparator, window, protocol, result.Los)) {
+    // 7. The Los step, and 8. its failure; the user is taken to the field
+    // once both messages are read.
+    std::optional<InputField> failed;
+    if (!LosStep(texts, hob, decimalSeparator, window, protocol, result.Los, failed)) {
         window.ShowMessage("Ошибка при выполнении расчета Los!");
         protocol.CloseProtocol();
+        if (failed)
+            window.FocusField(*failed);
         return;
     }
 

@@ -2,6 +2,7 @@
 // against a small interface of the main window so that tests drive it without one.
 #pragma once
 
+#include "input_field.h"
 #include "protocol_file.h"
 #include "wheel_texts.h"
 
@@ -27,9 +28,12 @@ public:
     virtual void SetProtocolButtonEnabled(bool enabled) = 0;
     virtual void SetResultText(const std::string &text) = 0;
     virtual void ShowMessage(const std::string &text) = 0;
+    // After the messages of a field that is no number: the user is taken there.
+    virtual void FocusField(InputField field) = 0;
 };
 
-// Runs the 12 steps. The four messages of the run go to window.ShowMessage;
+// Runs the 12 steps. The four messages of the run go to window.ShowMessage; a
+// field that is no number is focused after them;
 // errors of the general kind (CalcError) are thrown. The protocol file is
 // always closed when the run ends.
 void CalcAllRun(const PlungeTexts &texts, PlungeWindow &window, std::string_view decimalSeparator,

@@ -1,10 +1,12 @@
 #include "Unit1.h"
 
 #include "common/wheel_lists.h"
+#include "desktop/decimal_key.h"
 #include "desktop/decimal_separator.h"
 #include "desktop/dialogs.h"
 #include "desktop/enter_key.h"
 #include "desktop/error_report.h"
+#include "desktop/field_focus.h"
 #include "desktop/fonts.h"
 #include "desktop/form_kit.h"
 #include "desktop/message_box.h"
@@ -44,6 +46,7 @@ TForm1::TForm1(QWidget *parent)
     desktop::CentreOnScreen(*this);
     desktop::PlaceOnceFramed(*this);
     desktop::EnterPressesFocusedButton(*this);
+    desktop::KeypadDecimalKeyTypesSeparator(*this);
     edt2->setFocus();
     FormCreate();
 }
@@ -214,6 +217,38 @@ void TForm1::SetResultText(const std::string &text)
 void TForm1::ShowMessage(const std::string &text)
 {
     desktop::ShowMessage(QString::fromStdString(text), this);
+}
+
+void TForm1::FocusField(calc::InputField field)
+{
+    desktop::FocusFailedField(FieldControl(field));
+}
+
+// The hob's fields are the plunge calculator's; this window has none.
+QWidget *TForm1::FieldControl(calc::InputField field) const
+{
+    using enum calc::InputField;
+    switch (field) {
+    case Z:
+        return edt2;
+    case B:
+        return edt3;
+    case m:
+        return edt4;
+    case S:
+        return edt6;
+    case variant:
+        return ComboBox1->currentIndex() == 0 ? cbPZ : cbKZ;
+    case da0:
+    case z0:
+    case a0:
+    case i:
+    case tau:
+    case ha1:
+    case ca1:
+        return nullptr;
+    }
+    return nullptr;
 }
 
 } // namespace los

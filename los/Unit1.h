@@ -79,6 +79,8 @@ private:
     calc::WheelTexts RunTexts() const;
     void SetResultText(const std::string &text) override;
     void ShowMessage(const std::string &text) override;
+    void FocusField(calc::InputField field) override;
+    QWidget *FieldControl(calc::InputField field) const;
 
     PictureFiles m_pictures = DefaultPictureFiles();
     bool m_shemesUnread = false; // "shemes" exists but could not be read at start

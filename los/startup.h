@@ -1,6 +1,9 @@
 // Start-up of the Los calculator: the windows a user gets, each created once.
 #pragma once
 
+#include "desktop/first_use.h"
+#include "desktop/help_window.h"
+
 #include <memory>
 
 namespace viewer {
@@ -11,8 +14,10 @@ namespace los {
 
 class TForm1;
 
-// The program's windows, for the life of the process. The main window is
-// declared last, so it goes first and the viewer it uses outlives it.
+// The program's windows, for the life of the process. The help, which many
+// runs never open, is made when it is first reached; F1 in any of the others
+// shows it. The main window is declared last, so it goes first and the
+// windows it uses outlive it.
 struct ProgramWindows
 {
     ProgramWindows();
@@ -20,6 +25,7 @@ struct ProgramWindows
     ProgramWindows(const ProgramWindows &) = delete;
     ProgramWindows &operator=(const ProgramWindows &) = delete;
 
+    desktop::FirstUse<desktop::HelpWindow> helpWindow;
     std::unique_ptr<viewer::TForm2> viewer;
     std::unique_ptr<TForm1> mainWindow;
 };

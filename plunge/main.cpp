@@ -6,9 +6,11 @@
 
 #include "common/scheme_pictures.h"
 #include "common/wheel_lists.h"
+#include "desktop/decimal_key.h"
 #include "desktop/decimal_separator.h"
 #include "desktop/enter_key.h"
 #include "desktop/error_report.h"
+#include "desktop/field_focus.h"
 #include "desktop/fonts.h"
 #include "desktop/form_kit.h"
 #include "desktop/message_box.h"
@@ -56,6 +58,7 @@ TForm1::TForm1(QWidget *parent)
     desktop::CentreOnScreen(*this);
     desktop::PlaceOnceFramed(*this);
     desktop::EnterPressesFocusedButton(*this);
+    desktop::KeypadDecimalKeyTypesSeparator(*this);
     FormCreate();
 }
 
@@ -293,6 +296,43 @@ void TForm1::SetResultText(const std::string &text)
 void TForm1::ShowMessage(const std::string &text)
 {
     desktop::ShowMessage(QString::fromStdString(text), this);
+}
+
+void TForm1::FocusField(calc::InputField field)
+{
+    desktop::FocusFailedField(FieldControl(field));
+}
+
+QWidget *TForm1::FieldControl(calc::InputField field) const
+{
+    using enum calc::InputField;
+    switch (field) {
+    case Z:
+        return edt2;
+    case B:
+        return edt3;
+    case m:
+        return edt4;
+    case S:
+        return edt6;
+    case variant:
+        return ComboBox1->currentIndex() == 0 ? cbPZ : cbKZ;
+    case da0:
+        return Edit1;
+    case z0:
+        return Edit2;
+    case a0:
+        return Edit3;
+    case i:
+        return Edit7;
+    case tau:
+        return Edit4;
+    case ha1:
+        return Edit5;
+    case ca1:
+        return Edit6;
+    }
+    return nullptr;
 }
 
 } // namespace plunge

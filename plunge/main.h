@@ -113,6 +113,8 @@ private:
     void SetProtocolButtonEnabled(bool enabled) override;
     void SetResultText(const std::string &text) override;
     void ShowMessage(const std::string &text) override;
+    void FocusField(calc::InputField field) override;
+    QWidget *FieldControl(calc::InputField field) const;
 
     PictureFiles m_pictures;
     viewer::TForm2 *m_viewer = nullptr;

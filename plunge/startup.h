@@ -2,6 +2,7 @@
 #pragma once
 
 #include "desktop/first_use.h"
+#include "desktop/help_window.h"
 
 #include <memory>
 
@@ -14,9 +15,10 @@ namespace plunge {
 class TForm1;
 class TForm3;
 
-// The program's windows, for the life of the process. The protocol window,
-// which many runs never open, is made when it is first reached. The main
-// window is declared last, so it goes first and the windows it uses outlive it.
+// The program's windows, for the life of the process. The protocol window and
+// the help, which many runs never open, are made when they are first reached;
+// F1 in any of the others shows the help. The main window is declared last,
+// so it goes first and the windows it uses outlive it.
 struct ProgramWindows
 {
     ProgramWindows();
@@ -24,6 +26,7 @@ struct ProgramWindows
     ProgramWindows(const ProgramWindows &) = delete;
     ProgramWindows &operator=(const ProgramWindows &) = delete;
 
+    desktop::FirstUse<desktop::HelpWindow> helpWindow;
     std::unique_ptr<viewer::TForm2> viewer;
     desktop::FirstUse<TForm3> protocolWindow;
     std::unique_ptr<TForm1> mainWindow;

@@ -89,10 +89,13 @@ TEST(ErrorTexts, FloatingPointFaultsNameTheStepAndTheFault)
          },
          kFp + "расчёте Los: переполнение."},
         {"real text beyond a double",
-         [] { calc::ReadStoredReal("1e400", ",", "чтении отношения tau"); },
+         [] { calc::ReadStoredReal("1e400", ",", calc::InputField::tau, "чтении отношения tau"); },
          kFp + "чтении отношения tau: переполнение."},
         {"angle text beyond a double",
-         [] { calc::ReadStoredAngle("-1e400", ",", "чтении угла наклона зубьев"); },
+         [] {
+             calc::ReadStoredAngle("-1e400", ",", calc::InputField::B,
+                                   "чтении угла наклона зубьев");
+         },
          kFp + "чтении угла наклона зубьев: переполнение."},
     };
     for (const Case &c : cases) {

@@ -71,6 +71,7 @@ public:
         precisionInRun = Precision();
     }
     void ShowMessage(const std::string &) override { }
+    void FocusField(calc::InputField) override { }
 };
 
 TEST_F(ThreadAtDoublePrecision, TheLosRunCalculatesInExtendedPrecisionAndPutsItBack)

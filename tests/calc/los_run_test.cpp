@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,17 @@ public:
     WheelTexts texts {calc::WheelKind::Helical, "40", "20", "4", "2", "2"};
     std::string result = "old";
     std::vector<std::string> messages;
+    std::optional<calc::InputField> focused;
+    bool focusedAfterMessage = false;
 
     void SetResultText(const std::string &text) override { result = text; }
     void ShowMessage(const std::string &text) override { messages.push_back(text); }
+    void FocusField(calc::InputField field) override
+    {
+        EXPECT_FALSE(focused) << "a field was focused twice";
+        focused = field;
+        focusedAfterMessage = !messages.empty();
+    }
 
     void Run() { calc::LosCalcRun(texts, *this, ","); }
 };
@@ -47,7 +56,42 @@ TEST(LosCalcRun, ShowsLosInGeneralFormWithTheUnit)
         window.Run();
         EXPECT_EQ(window.result, c.result);
         EXPECT_TRUE(window.messages.empty());
+        EXPECT_FALSE(window.focused);
     }
+}
+
+// The message first, then the field whose text failed; the first one read
+// when two fail.
+TEST(LosCalcRun, TheFieldThatIsNoNumberIsFocusedAfterTheMessage)
+{
+    using enum calc::InputField;
+    struct Case
+    {
+        std::string WheelTexts::*field;
+        const char *text;
+        calc::InputField focused;
+    };
+    const Case cases[] = {
+        {&WheelTexts::Z, "4O", Z},     {&WheelTexts::Z, "40 ", Z},
+        {&WheelTexts::B, "", B},       {&WheelTexts::B, "20.5", B},
+        {&WheelTexts::m, "2,5", m},    {&WheelTexts::m, "99999999999", m},
+        {&WheelTexts::S, "2,5 мм", S}, {&WheelTexts::variant, "II", variant},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        FakeLosWindow window;
+        window.texts.*c.field = c.text;
+        window.Run();
+        EXPECT_EQ(window.messages, std::vector<std::string> {"Ошибка в исходных данных!"});
+        EXPECT_EQ(window.focused, c.focused);
+        EXPECT_TRUE(window.focusedAfterMessage);
+        EXPECT_EQ(window.result, "old");
+    }
+    FakeLosWindow window;
+    window.texts.S = "x";
+    window.texts.m = "x";
+    window.Run();
+    EXPECT_EQ(window.focused, m);
 }
 
 TEST(LosCalcRun, AFieldThatIsNoNumberShowsTheMessageAndKeepsTheLabel)

@@ -24,6 +24,39 @@ const std::string kBadInput = "message: Ошибка в исходных дан�
 // One field of the window's texts.
 using Field = std::string PlungeTexts::*;
 
+// The names the fake window records a focused field by.
+std::string FieldName(calc::InputField field)
+{
+    using enum calc::InputField;
+    switch (field) {
+    case Z:
+        return "Z";
+    case B:
+        return "B";
+    case m:
+        return "m";
+    case S:
+        return "S";
+    case variant:
+        return "variant";
+    case da0:
+        return "da0";
+    case z0:
+        return "z0";
+    case a0:
+        return "a0";
+    case i:
+        return "i";
+    case tau:
+        return "tau";
+    case ha1:
+        return "ha1";
+    case ca1:
+        return "ca1";
+    }
+    return "?";
+}
+
 // The worked example: helical wheel, variant 2.
 PlungeTexts WorkedTexts()
 {
@@ -58,6 +91,10 @@ public:
     }
     void SetResultText(const std::string &text) override { events.push_back("result: " + text); }
     void ShowMessage(const std::string &text) override { events.push_back("message: " + text); }
+    void FocusField(calc::InputField field) override
+    {
+        events.push_back("focus " + FieldName(field));
+    }
 
     void Run() { calc::CalcAllRun(texts, *this, ","); }
 
@@ -185,12 +222,13 @@ TEST_F(PlungeRun, ChecksBeforeTheProtocolLeaveAnEarlierProtocolAlone)
         const char *name;
         std::vector<std::pair<Field, std::string>> changes;
         std::string message;
+        std::vector<std::string> after = {};
     };
     const Case cases[] = {
-        {"da0 not whole", {{&PlungeTexts::da0, "100,5"}}, kBadInput},
-        {"module not whole", {{&PlungeTexts::m, "2,5"}}, kBadInput},
-        {"empty i", {{&PlungeTexts::i, ""}}, kBadInput},
-        {"angle with a point", {{&PlungeTexts::B, "20.5"}}, kBadInput},
+        {"da0 not whole", {{&PlungeTexts::da0, "100,5"}}, kBadInput, {"focus da0"}},
+        {"module not whole", {{&PlungeTexts::m, "2,5"}}, kBadInput, {"focus m"}},
+        {"empty i", {{&PlungeTexts::i, ""}}, kBadInput, {"focus i"}},
+        {"angle with a point", {{&PlungeTexts::B, "20.5"}}, kBadInput, {"focus B"}},
         {"no gashes",
          {{&PlungeTexts::z0, "0"}},
          "message: Число стружечных канавок не должно равняться 0!"},
@@ -213,7 +251,9 @@ TEST_F(PlungeRun, ChecksBeforeTheProtocolLeaveAnEarlierProtocolAlone)
             window.texts.*field = text;
         }
         window.Run();
-        EXPECT_EQ(window.events, (Events {"button off", c.message}));
+        Events expected = {"button off", c.message};
+        expected.insert(expected.end(), c.after.begin(), c.after.end());
+        EXPECT_EQ(window.events, expected);
         EXPECT_EQ(ReadBytes("protokol.txt"), "earlier run");
     }
 }
@@ -225,12 +265,52 @@ TEST_F(PlungeRun, ABadWheelFieldGivesBothMessagesAndTheThreeHeaderLines)
         FakePlungeWindow window;
         window.texts.*field = "abc";
         window.Run();
-        EXPECT_EQ(
-            window.events,
-            (Events {"button off", kBadInput, "message: Ошибка при выполнении расчета Los!"}));
+        EXPECT_EQ(window.events,
+                  (Events {"button off", kBadInput, "message: Ошибка при выполнении расчета Los!",
+                           field == &PlungeTexts::Z ? "focus Z" : "focus S"}));
         EXPECT_EQ(ReadBytes("protokol.txt"), WorkedProtocolLines(3));
         EXPECT_EQ(ProtocolLines().size(), 3u);
     }
+}
+
+// Whichever field holds a text that is no number, the window is told to take
+// the user there once the run's messages are shown, and nothing after that.
+TEST_F(PlungeRun, TheFieldThatIsNoNumberIsFocusedAfterTheMessages)
+{
+    const std::string losFailed = "message: Ошибка при выполнении расчета Los!";
+    struct Case
+    {
+        Field field;
+        const char *text;
+        Events events;
+    };
+    const Case cases[] = {
+        {&PlungeTexts::Z, "4O", {"button off", kBadInput, losFailed, "focus Z"}},
+        {&PlungeTexts::B, "20.5", {"button off", kBadInput, "focus B"}},
+        {&PlungeTexts::m, "2,5", {"button off", kBadInput, "focus m"}},
+        {&PlungeTexts::S, "2 x", {"button off", kBadInput, losFailed, "focus S"}},
+        {&PlungeTexts::variant, "II", {"button off", kBadInput, losFailed, "focus variant"}},
+        {&PlungeTexts::da0, "100 ", {"button off", kBadInput, "focus da0"}},
+        {&PlungeTexts::z0, "", {"button off", kBadInput, "focus z0"}},
+        {&PlungeTexts::a0, "10°", {"button off", kBadInput, "focus a0"}},
+        {&PlungeTexts::i, "99999999999", {"button off", kBadInput, "focus i"}},
+        {&PlungeTexts::tau, "0.2", {"button off", kBadInput, "focus tau"}},
+        {&PlungeTexts::ha1, "один", {"button off", kBadInput, "focus ha1"}},
+        {&PlungeTexts::ca1, "0,,25", {"button off", kBadInput, "focus ca1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.events.back());
+        FakePlungeWindow window;
+        window.texts.*c.field = c.text;
+        window.Run();
+        EXPECT_EQ(window.events, c.events);
+    }
+    // Two bad fields: the first one read is the one shown.
+    FakePlungeWindow window;
+    window.texts.ca1 = "x";
+    window.texts.da0 = "x";
+    window.Run();
+    EXPECT_EQ(window.events, (Events {"button off", kBadInput, "focus da0"}));
 }
 
 TEST_F(PlungeRun, AnArcsineWithoutValueEndsTheRunAndTheNextRunReplacesTheProtocol)

@@ -3,8 +3,10 @@
 #include "desktop/dialogs.h"
 #include "desktop/error_report.h"
 #include "los/Unit1.h"
+#include "los/help_text.h"
 #include "start_program.h"
 #include "support/file_bytes.h"
+#include "support/help_window_check.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
 #include "support/window_test.h"
@@ -71,6 +73,10 @@ private slots:
     void enterInAnyFieldCalculates();
     void badInputKeepsTheResult_data();
     void badInputKeepsTheResult();
+    void theFieldThatFailedIsFocusedAndSelected_data();
+    void theFieldThatFailedIsFocusedAndSelected();
+    void keypadDecimalKeyTypesTheLocalesSeparator_data();
+    void keypadDecimalKeyTypesTheLocalesSeparator();
     void divisionByZeroIsReported_data();
     void divisionByZeroIsReported();
     void missingSchemePictureIsReported_data();
@@ -79,6 +85,9 @@ private slots:
     void schemePictureIsShownModally();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
+    void helpHasItsSections();
+    void f1ShowsTheHelpInEveryWindow_data();
+    void f1ShowsTheHelpInEveryWindow();
 };
 
 void LosWindowTest::startsAsDesigned()
@@ -310,6 +319,102 @@ void LosWindowTest::badInputKeepsTheResult()
     QCOMPARE(form.lbl9->text(), test_locale::Local("23,424 мм"));
 }
 
+void LosWindowTest::theFieldThatFailedIsFocusedAndSelected_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("Z, a letter") << "edt2"
+                                 << "4O" << kBadInput << "edt2";
+    QTest::newRow("B, empty for a spur wheel") << "edt3"
+                                               << "" << kBadInput << "edt3";
+    QTest::newRow("m, a fraction") << "edt4" << test_locale::Local("2,5") << kBadInput << "edt4";
+    QTest::newRow("S, the other separator")
+        << "edt6"
+        << "2" + test_locale::OtherPoint() + "5" << kBadInput << "edt6";
+    QTest::newRow("m, a trailing blank") << "edt4"
+                                         << "4 " << kBadInput << "edt4";
+    // An error of the general kind is no field's fault: the focus stays.
+    QTest::newRow("Z = 0, dividing") << "edt2"
+                                     << "0" << kDivisionByZero << "btn1";
+}
+
+// Once the message box is closed, the field whose text failed has the focus
+// with its text selected, so typing replaces it.
+void LosWindowTest::theFieldThatFailedIsFocusedAndSelected()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, focused);
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
+    SelectVariant(form, 0, "11");
+    QString why;
+    QVERIFY2(TypeWheel(form, "40", "20", "4", "2", &why), qPrintable(why));
+    auto *bad = form.findChild<QLineEdit *>(field);
+    if (text.isEmpty())
+        bad->clear();
+    else
+        TAVREL_TYPE(form, field.toLatin1().constData(), text);
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    Fixture().ShowMessageBoxes();
+    QStringList shown;
+    Fixture().Modals().Expect(test_support::ReadMessageBox(&shown));
+    TAVREL_CLICK(form, "btn1");
+    QCOMPARE(shown, QStringList {message});
+    // The window is active again once the box is gone, as a window manager
+    // makes it.
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    if (focused != field)
+        return;
+    QCOMPARE(bad->selectedText(), text);
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    QCOMPARE(bad->text(), QStringLiteral("7"));
+}
+
+void LosWindowTest::keypadDecimalKeyTypesTheLocalesSeparator_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    for (const char *field : {"edt2", "edt3", "edt4", "edt6"})
+        QTest::newRow(qPrintable(QString::fromLatin1(field) + ", keypad point"))
+            << QString::fromLatin1(field) << int(Qt::Key_Period);
+    QTest::newRow("edt6, keypad comma") << "edt6" << int(Qt::Key_Comma);
+}
+
+// Whatever the layout makes of the keypad's decimal key, a point or a comma,
+// every number field gets the locale's separator, and the feed so typed is
+// read; the main keyboard's point stays a point.
+void LosWindowTest::keypadDecimalKeyTypesTheLocalesSeparator()
+{
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
+    QString why;
+    QVERIFY2(TypeWheel(form, "40", "20", "4", "2", &why), qPrintable(why));
+    auto *edit = form.findChild<QLineEdit *>(field);
+    edit->clear();
+    QTest::keyClick(edit, Qt::Key_2);
+    QTest::keyClick(edit, Qt::Key(key), Qt::KeypadModifier);
+    QTest::keyClick(edit, Qt::Key_0, Qt::KeypadModifier);
+    QCOMPARE(edit->text(), "2" + test_locale::Point() + "0");
+    if (field == QLatin1String("edt6")) {
+        TAVREL_CLICK(form, "btn1");
+        QCOMPARE(Fixture().Messages(), QStringList());
+        QCOMPARE(form.lbl9->text(), test_locale::Local("23,424 мм"));
+    }
+    QTest::keyClick(edit, Qt::Key_Period);
+    QCOMPARE(edit->text(), "2" + test_locale::Point() + "0.");
+}
+
 void LosWindowTest::divisionByZeroIsReported_data()
 {
     QTest::addColumn<int>("wheelKind");
@@ -434,6 +539,79 @@ void LosWindowTest::enterPressesTheFocusedButton()
     QCOMPARE(QFile::exists("shemes"), writesShemes);
     QCOMPARE(desktop::QueuedDialogAnswers(), 0);
     QVERIFY(!windows->viewer->isVisible());
+}
+
+// The help tells what is computed, each field with its unit, the files and the
+// working folder, the keys, and how the results stand to the older programs'.
+void LosWindowTest::helpHasItsSections()
+{
+    const auto sections = test_support::HelpSections(los::HelpText());
+    QStringList headings;
+    for (const auto &[heading, text] : sections)
+        headings << heading;
+    QCOMPARE(headings,
+             QStringList({"Что вычисляет программа", "Поля", "Файлы", "Клавиши",
+                          "Отличия от прежних программ"}));
+    const auto has = [&](int section, const QStringList &words) {
+        for (const QString &word : words)
+            QVERIFY2(sections[section].second.contains(word),
+                     qPrintable(sections[section].first + ": " + word));
+    };
+    has(0, {"Los", "мм"});
+    has(1,
+        {"Z,", "B1,", "m,", "S,", "шт.", "град.", "мм", "мм/об", "Номер варианта обработки",
+         "Тип обрабатываемого колеса", "−S", "+S"});
+    has(2,
+        {"shemes", "~/.local/share/tavrel", "текущей папке", "Прямозубые.jpg", "Косозубые.jpg",
+         "Windows-1251"});
+    has(3, {"Tab", "Enter", "F1", "Esc", "цифровой клавиатуре"});
+    has(4, {"Los"});
+}
+
+void LosWindowTest::f1ShowsTheHelpInEveryWindow_data()
+{
+    QTest::addColumn<bool>("inViewer");
+    QTest::newRow("main window") << false;
+    QTest::newRow("viewer") << true;
+}
+
+// F1 shows the help, made on first use, over the window it was pressed in;
+// the text is read-only and scrolls, and Esc closes it.
+void LosWindowTest::f1ShowsTheHelpInEveryWindow()
+{
+    QFETCH(bool, inViewer);
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
+    QVERIFY(!windows->helpWindow.IsCreated());
+    test_support::ShownHelp help;
+    QString pressedIn;
+    if (inViewer) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save("Прямозубые.jpg", "JPEG"));
+        // F1 once the watchdog has handed the window over, so that it sees
+        // the help shown in turn.
+        Fixture().Modals().Expect([&](QWidget &modal) {
+            pressedIn = modal.objectName();
+            QTimer::singleShot(0, &modal, [&modal] {
+                test_support::PressF1(modal);
+                modal.close();
+            });
+        });
+        Fixture().Modals().Expect(test_support::ReadHelpWindow(&help));
+        TAVREL_CLICK(form, "btn2");
+    } else {
+        Fixture().Modals().Expect(test_support::ReadHelpWindow(&help));
+        test_support::PressF1(form);
+        pressedIn = form.objectName();
+    }
+    QCOMPARE(pressedIn, inViewer ? QStringLiteral("Form2") : QStringLiteral("Form1"));
+    QCOMPARE(help.title, los::HelpTitle());
+    QVERIFY(help.readOnly);
+    QVERIFY(help.scrolls);
+    QVERIFY(help.closedByEsc);
+    QVERIFY(windows->helpWindow.IsCreated());
+    QCOMPARE(Fixture().Messages(), QStringList());
 }
 
 TAVREL_TEST_MAIN(LosWindowTest)

@@ -4,10 +4,12 @@
 #include "calc/cp1251.h"
 #include "desktop/decimal_separator.h"
 #include "desktop/message_box.h"
+#include "plunge/help_text.h"
 #include "plunge/main.h"
 #include "plunge/protokol.h"
 #include "plunge/startup.h"
 #include "support/file_bytes.h"
+#include "support/help_window_check.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
 #include "support/window_test.h"
@@ -334,6 +336,130 @@ private slots:
         }
     }
 
+    void theFieldThatFailedIsFocusedAndSelected_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("focused");
+
+        const QString badData = QStringLiteral("Ошибка в исходных данных!");
+        const QStringList inLos = {badData, QStringLiteral("Ошибка при выполнении расчета Los!")};
+        const QString other = test_locale::OtherPoint();
+        QTest::newRow("Z, a letter") << "edt2"
+                                     << "4O" << inLos << "edt2";
+        QTest::newRow("B, the other separator")
+            << "edt3"
+            << "20" + other + "5" << QStringList {badData} << "edt3";
+        QTest::newRow("m, a fraction")
+            << "edt4" << test_locale::Local("2,5") << QStringList {badData} << "edt4";
+        QTest::newRow("S, a unit after it") << "edt6"
+                                            << "2 mm" << inLos << "edt6";
+        QTest::newRow("da0, a trailing blank") << "Edit1"
+                                               << "100 " << QStringList {badData} << "Edit1";
+        QTest::newRow("z0, empty") << "Edit2"
+                                   << "" << QStringList {badData} << "Edit2";
+        QTest::newRow("a0, a unit after it") << "Edit3"
+                                             << "10 grad" << QStringList {badData} << "Edit3";
+        QTest::newRow("i, huge") << "Edit7"
+                                 << "99999999999" << QStringList {badData} << "Edit7";
+        QTest::newRow("tau, the other separator")
+            << "Edit4"
+            << "0" + other + "2" << QStringList {badData} << "Edit4";
+        QTest::newRow("ha1, a word") << "Edit5"
+                                     << "one" << QStringList {badData} << "Edit5";
+        QTest::newRow("ca1, two separators")
+            << "Edit6" << test_locale::Local("0,,25") << QStringList {badData} << "Edit6";
+        // A check of the run's own is no field's fault: the focus stays.
+        QTest::newRow("z0 = 0") << "Edit2"
+                                << "0"
+                                << QStringList {QStringLiteral(
+                                       "Число стружечных канавок не должно равняться 0!")}
+                                << "BitBtn2";
+    }
+
+    // Once the message boxes are closed, the field whose text failed has the
+    // focus with its text selected, so typing replaces it.
+    void theFieldThatFailedIsFocusedAndSelected()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, focused);
+        EnterWorkedExample();
+        auto *bad = Control<QLineEdit>(field.toLatin1());
+        if (text.isEmpty())
+            bad->clear();
+        else
+            TAVREL_TYPE(Form(), field.toLatin1().constData(), text);
+        QApplication::setActiveWindow(&Form());
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+
+        Fixture().ShowMessageBoxes();
+        QStringList shown;
+        for (qsizetype box = 0; box < messages.size(); ++box)
+            Fixture().Modals().Expect(test_support::ReadMessageBox(&shown));
+        TAVREL_CLICK(Form(), "BitBtn2");
+        QCOMPARE(shown, messages);
+        // The window is active again once the box is gone, as a window
+        // manager makes it.
+        QApplication::setActiveWindow(&Form());
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+        if (focused != field)
+            return;
+        QCOMPARE(bad->selectedText(), text);
+        QTest::keyClicks(QApplication::focusWidget(), "7");
+        QCOMPARE(bad->text(), QStringLiteral("7"));
+    }
+
+    void keypadDecimalKeyTypesTheLocalesSeparator_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        for (const auto &[name, text] : kWorkedExample)
+            QTest::newRow(qPrintable(name + ", keypad point")) << name << int(Qt::Key_Period);
+        for (const char *name : {"edt6", "Edit4"})
+            QTest::newRow(qPrintable(QString::fromLatin1(name) + ", keypad comma"))
+                << QString::fromLatin1(name) << int(Qt::Key_Comma);
+    }
+
+    // Whatever the layout makes of the keypad's decimal key, a point or a
+    // comma, every number field gets the locale's separator; the main
+    // keyboard's point stays a point.
+    void keypadDecimalKeyTypesTheLocalesSeparator()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        ChooseItem("ComboBox1", "Косозубое колесо");
+        auto *edit = Control<QLineEdit>(field.toLatin1());
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClick(edit, Qt::Key_0);
+        QTest::keyClick(edit, Qt::Key(key), Qt::KeypadModifier);
+        QTest::keyClick(edit, Qt::Key_2, Qt::KeypadModifier);
+        QCOMPARE(edit->text(), "0" + test_locale::Point() + "2");
+        QTest::keyClick(edit, Qt::Key_Period);
+        QCOMPARE(edit->text(), "0" + test_locale::Point() + "2.");
+    }
+
+    // The worked example with its fractions typed on the keypad.
+    void aFractionTypedOnTheKeypadIsRead()
+    {
+        EnterWorkedExample();
+        for (const char *name : {"Edit4", "Edit6"}) {
+            auto *edit = Control<QLineEdit>(name);
+            edit->clear();
+            QTest::keyClicks(edit, "0");
+            QTest::keyClick(edit, Qt::Key_Period, Qt::KeypadModifier);
+            QTest::keyClicks(edit, name == QLatin1String("Edit4") ? "2" : "25");
+        }
+        TAVREL_CLICK(Form(), "BitBtn2");
+        QCOMPARE(Fixture().Messages(), QStringList());
+        QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
+    }
+
     // |m - i| beyond dt0 leaves the arcsine without a value: the general error
     // report ends the click and the window goes on working.
     void anErrorOfTheRunIsReportedAndTheWindowGoesOn()
@@ -492,6 +618,88 @@ private slots:
         TAVREL_CLICK(Form(), "BitBtn3");
         QCOMPARE(shownLines.size(), 31);
         QCOMPARE(shownLines[24], QStringLiteral("K': 0.0 мм"));
+    }
+
+    // The help tells what is computed, each field with its unit, the files and
+    // the working folder, the keys, and why the results differ from the older
+    // programs'.
+    void helpHasItsSections()
+    {
+        const auto sections = test_support::HelpSections(plunge::HelpText());
+        QStringList headings;
+        for (const auto &[heading, text] : sections)
+            headings << heading;
+        QCOMPARE(headings,
+                 QStringList({"Что вычисляет программа", "Поля", "Файлы", "Клавиши",
+                              "Отличия от прежних программ"}));
+        const auto has = [&](int section, const QStringList &words) {
+            for (const QString &word : words)
+                QVERIFY2(sections[section].second.contains(word),
+                         qPrintable(sections[section].first + ": " + word));
+        };
+        has(0, {"dvr", "Los", "K'", "dt0", "wt"});
+        has(1,
+            {"Z,", "B,", "m,", "S,", "da0,", "z0,", "a0,", "i,", "tau,", "ha1,", "ca1,", "шт.",
+             "градус", "мм", "мм/об", "Номер варианта", "Вид обрабатываемого колеса"});
+        has(2,
+            {"protokol.txt", "~/.local/share/tavrel", "текущей папке", "Прямозубые.jpg",
+             "Косозубые.jpg", "Варианты.jpg", "Windows-1251"});
+        has(3, {"Tab", "Enter", "F1", "Esc", "Ctrl+S", "Ctrl+P", "цифровой клавиатуре"});
+        has(4, {"m·i", "m − i", "K", "4.5"});
+    }
+
+    void f1ShowsTheHelpInEveryWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("main window") << "main";
+        QTest::newRow("viewer") << "viewer";
+        QTest::newRow("protocol window") << "protocol";
+    }
+
+    // F1 shows the help, made on first use, over the window it was pressed in;
+    // the text is read-only and scrolls, and Esc closes it.
+    void f1ShowsTheHelpInEveryWindow()
+    {
+        QFETCH(QString, window);
+        QVERIFY(!m_windows->helpWindow.IsCreated());
+        test_support::ShownHelp help;
+        QString pressedIn;
+        // F1 once the watchdog has handed the window over, so that it sees the
+        // help shown in turn.
+        const auto pressF1 = [&](QWidget &modal) {
+            pressedIn = modal.objectName();
+            QTimer::singleShot(0, &modal, [&modal] {
+                test_support::PressF1(modal);
+                modal.close();
+            });
+        };
+        if (window == "main") {
+            Fixture().Modals().Expect(test_support::ReadHelpWindow(&help));
+            test_support::PressF1(Form());
+            pressedIn = Form().objectName();
+        } else if (window == "viewer") {
+            QImage image(40, 30, QImage::Format_RGB32);
+            image.fill(Qt::darkGreen);
+            QVERIFY(image.save("Варианты.jpg", "JPEG"));
+            Fixture().Modals().Expect(pressF1);
+            Fixture().Modals().Expect(test_support::ReadHelpWindow(&help));
+            TAVREL_CLICK(Form(), "Button1");
+        } else {
+            RunWorkedExample();
+            Fixture().Modals().Expect(pressF1);
+            Fixture().Modals().Expect(test_support::ReadHelpWindow(&help));
+            TAVREL_CLICK(Form(), "BitBtn3");
+        }
+        QCOMPARE(pressedIn,
+                 window == "main"         ? QStringLiteral("Form1")
+                     : window == "viewer" ? QStringLiteral("Form2")
+                                          : QStringLiteral("Form3"));
+        QCOMPARE(help.title, plunge::HelpTitle());
+        QVERIFY(help.readOnly);
+        QVERIFY(help.scrolls);
+        QVERIFY(help.closedByEsc);
+        QVERIFY(m_windows->helpWindow.IsCreated());
+        QCOMPARE(Fixture().Messages(), QStringList());
     }
 
     void protocolThatCannotBeReadIsReported_data()

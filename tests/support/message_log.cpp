@@ -9,6 +9,11 @@ MessageLog::MessageLog()
     desktop::SetMessageRecorder([this](const QString &text) { m_texts.append(text); });
 }
 
+void MessageLog::ShowBoxes()
+{
+    desktop::SetMessageRecorder(nullptr);
+}
+
 MessageLog::~MessageLog()
 {
     desktop::SetMessageRecorder(nullptr);

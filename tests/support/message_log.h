@@ -15,6 +15,8 @@ public:
 
     const QStringList &Texts() const { return m_texts; }
     void Clear() { m_texts.clear(); }
+    // From now on the real boxes are shown, and nothing is recorded.
+    void ShowBoxes();
 
 private:
     QStringList m_texts;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QWidget>
 #include <QWindow>
 
@@ -59,6 +60,20 @@ bool ActivateWindow(QWidget &window)
     }
     top.activateWindow();
     return QTest::qWaitFor([&top] { return top.isActiveWindow(); });
+}
+
+ModalWatchdog::Action ReadMessageBox(QStringList *texts)
+{
+    return [texts](QWidget &modal) {
+        auto *box = qobject_cast<QMessageBox *>(&modal);
+        if (!box) {
+            texts->append(QLatin1String(modal.metaObject()->className()));
+            modal.close();
+            return;
+        }
+        texts->append(box->text());
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+    };
 }
 
 } // namespace test_support

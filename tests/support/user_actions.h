@@ -2,7 +2,10 @@
 // control is missing, hidden or disabled, or does not take the text.
 #pragma once
 
+#include "support/modal_watchdog.h"
+
 #include <QString>
+#include <QStringList>
 #include <QtTest>
 
 class QWidget;
@@ -18,6 +21,10 @@ bool TypeInto(QWidget &root, const char *name, const QString &text, QString *why
 // Brings the window to the front as a click on it would, and waits until its
 // widgets are active. False when it does not become active.
 bool ActivateWindow(QWidget &window);
+
+// For Modals(): a message box read into texts (its text, or the class of a
+// window that is none) and closed with Enter on its button, as a user does.
+ModalWatchdog::Action ReadMessageBox(QStringList *texts);
 
 } // namespace test_support
 

@@ -28,6 +28,9 @@ public:
 
     const QStringList &Messages() const { return m_messages.Texts(); }
     void ClearMessages() { m_messages.Clear(); }
+    // For the rest of the test the message boxes are shown, for Modals() to
+    // answer, so that what their closing does is seen.
+    void ShowMessageBoxes() { m_messages.ShowBoxes(); }
 
     ModalWatchdog &Modals() { return m_modals; }
 
