@@ -24,6 +24,17 @@ QStringList HelicalVariantItems()
     return NumberItems({1, 2, 3, 4, 5, 6, 7, 8, 11, 22, 33, 44, 55, 66, 77, 88});
 }
 
+namespace {
+
+// The variant list shown for the wheel kind chosen.
+QComboBox &Variants(const WheelControls &controls)
+{
+    return controls.wheelKind.currentIndex() == 0 ? controls.spurVariants
+                                                  : controls.helicalVariants;
+}
+
+} // namespace
+
 calc::WheelTexts ReadWheelTexts(const WheelControls &controls)
 {
     calc::WheelTexts texts;
@@ -33,10 +44,27 @@ calc::WheelTexts ReadWheelTexts(const WheelControls &controls)
     texts.B = controls.B.text().toStdString();
     texts.m = controls.m.text().toStdString();
     texts.S = controls.S.text().toStdString();
-    const QComboBox &variants
-        = texts.kind == calc::WheelKind::Spur ? controls.spurVariants : controls.helicalVariants;
-    texts.variant = variants.currentText().toStdString();
+    texts.variant = Variants(controls).currentText().toStdString();
     return texts;
+}
+
+QWidget *WheelFieldControl(const WheelControls &controls, calc::InputField field)
+{
+    using enum calc::InputField;
+    switch (field) {
+    case Z:
+        return &controls.Z;
+    case B:
+        return &controls.B;
+    case m:
+        return &controls.m;
+    case S:
+        return &controls.S;
+    case variant:
+        return &Variants(controls);
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace common

@@ -1,14 +1,16 @@
 // The wheel-type list and each wheel kind's variant list, the same in both
-// main windows: their items, and the wheel data read from a window when a
-// calculation starts.
+// main windows: their items, the wheel data read from a window when a
+// calculation starts, and the control of a wheel field that failed.
 #pragma once
 
+#include "calc/input_field.h"
 #include "calc/wheel_texts.h"
 
 #include <QStringList>
 
 class QComboBox;
 class QLineEdit;
+class QWidget;
 
 namespace common {
 
@@ -21,10 +23,14 @@ QStringList HelicalVariantItems();
 // item of the variant list that belongs to the kind.
 struct WheelControls
 {
-    const QComboBox &wheelKind;
-    const QLineEdit &Z, &B, &m, &S;
-    const QComboBox &spurVariants, &helicalVariants;
+    QComboBox &wheelKind;
+    QLineEdit &Z, &B, &m, &S;
+    QComboBox &spurVariants, &helicalVariants;
 };
 calc::WheelTexts ReadWheelTexts(const WheelControls &controls);
+
+// The control of one of the wheel's fields (the variant: the list of the kind
+// chosen); nullptr for a field that is not the wheel's.
+QWidget *WheelFieldControl(const WheelControls &controls, calc::InputField field);
 
 } // namespace common

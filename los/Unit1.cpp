@@ -205,7 +205,7 @@ void TForm1::BitBtn1Click()
 
 calc::WheelTexts TForm1::RunTexts() const
 {
-    return common::ReadWheelTexts({*ComboBox1, *edt2, *edt3, *edt4, *edt6, *cbPZ, *cbKZ});
+    return common::ReadWheelTexts(WheelControls());
 }
 
 void TForm1::SetResultText(const std::string &text)
@@ -224,31 +224,15 @@ void TForm1::FocusField(calc::InputField field)
     desktop::FocusFailedField(FieldControl(field));
 }
 
-// The hob's fields are the plunge calculator's; this window has none.
+common::WheelControls TForm1::WheelControls() const
+{
+    return {*ComboBox1, *edt2, *edt3, *edt4, *edt6, *cbPZ, *cbKZ};
+}
+
+// This window has the wheel's fields only; the hob's are the plunge calculator's.
 QWidget *TForm1::FieldControl(calc::InputField field) const
 {
-    using enum calc::InputField;
-    switch (field) {
-    case Z:
-        return edt2;
-    case B:
-        return edt3;
-    case m:
-        return edt4;
-    case S:
-        return edt6;
-    case variant:
-        return ComboBox1->currentIndex() == 0 ? cbPZ : cbKZ;
-    case da0:
-    case z0:
-    case a0:
-    case i:
-    case tau:
-    case ha1:
-    case ca1:
-        return nullptr;
-    }
-    return nullptr;
+    return common::WheelFieldControl(WheelControls(), field);
 }
 
 } // namespace los

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "calc/los_run.h"
+#include "common/wheel_lists.h"
 #include "desktop/first_use.h"
 #include "shemes_file.h"
 
@@ -80,6 +81,8 @@ private:
     void SetResultText(const std::string &text) override;
     void ShowMessage(const std::string &text) override;
     void FocusField(calc::InputField field) override;
+    // The wheel's controls, for reading their texts and naming a failed field.
+    common::WheelControls WheelControls() const;
     QWidget *FieldControl(calc::InputField field) const;
 
     PictureFiles m_pictures = DefaultPictureFiles();

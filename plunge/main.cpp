@@ -269,8 +269,7 @@ void TForm1::ProtokolClick()
 calc::PlungeTexts TForm1::RunTexts() const
 {
     calc::PlungeTexts texts;
-    static_cast<calc::WheelTexts &>(texts)
-        = common::ReadWheelTexts({*ComboBox1, *edt2, *edt3, *edt4, *edt6, *cbPZ, *cbKZ});
+    static_cast<calc::WheelTexts &>(texts) = common::ReadWheelTexts(WheelControls());
     texts.wheelType = ComboBox1->currentText().toStdString();
     texts.da0 = Edit1->text().toStdString();
     texts.z0 = Edit2->text().toStdString();
@@ -303,20 +302,17 @@ void TForm1::FocusField(calc::InputField field)
     desktop::FocusFailedField(FieldControl(field));
 }
 
+common::WheelControls TForm1::WheelControls() const
+{
+    return {*ComboBox1, *edt2, *edt3, *edt4, *edt6, *cbPZ, *cbKZ};
+}
+
 QWidget *TForm1::FieldControl(calc::InputField field) const
 {
+    if (QWidget *wheel = common::WheelFieldControl(WheelControls(), field))
+        return wheel;
     using enum calc::InputField;
     switch (field) {
-    case Z:
-        return edt2;
-    case B:
-        return edt3;
-    case m:
-        return edt4;
-    case S:
-        return edt6;
-    case variant:
-        return ComboBox1->currentIndex() == 0 ? cbPZ : cbKZ;
     case da0:
         return Edit1;
     case z0:
@@ -331,8 +327,9 @@ QWidget *TForm1::FieldControl(calc::InputField field) const
         return Edit5;
     case ca1:
         return Edit6;
+    default:
+        return nullptr;
     }
-    return nullptr;
 }
 
 } // namespace plunge

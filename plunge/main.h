@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calc/plunge_run.h"
+#include "common/wheel_lists.h"
 #include "desktop/first_use.h"
 
 #include <QString>
@@ -114,6 +115,8 @@ private:
     void SetResultText(const std::string &text) override;
     void ShowMessage(const std::string &text) override;
     void FocusField(calc::InputField field) override;
+    // The wheel's controls, for reading their texts and naming a failed field.
+    common::WheelControls WheelControls() const;
     QWidget *FieldControl(calc::InputField field) const;
 
     PictureFiles m_pictures;
