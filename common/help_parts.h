@@ -1,0 +1,15 @@
+// The parts of the help both programs say alike: where they work and the
+// keys of their main windows. HTML fragments for the help window.
+#pragma once
+
+#include <QString>
+
+namespace common {
+
+// A paragraph: the working folder, from a terminal and from the menu.
+QString WorkingFolderHelp();
+
+// List items: the keys every main window takes.
+QString MainWindowKeysHelp();
+
+} // namespace common
