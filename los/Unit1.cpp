@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "common/wheel_lists.h"
 #include "desktop/decimal_separator.h"
 #include "desktop/dialogs.h"
 #include "desktop/enter_key.h"
@@ -8,7 +9,6 @@
 #include "desktop/form_kit.h"
 #include "desktop/message_box.h"
 #include "desktop/user_file.h"
-#include "common/wheel_lists.h"
 #include "desktop/window_placement.h"
 #include "picture_dialog.h"
 #include "viewer/view.h"
@@ -36,13 +36,12 @@ TForm1::TForm1(QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Расчёт величины врезания"));
     setFont(desktop::TahomaFont());
-    setFixedSize(568, 273);
+    m_page = desktop::MakeFormPage(*this, QSize(568, 273));
     CreateControls();
     NameControls();
     SetTabOrder();
     CreateConnections();
     desktop::CentreOnScreen(*this);
-    desktop::PlaceOnceFramed(*this);
     desktop::EnterPressesFocusedButton(*this);
     edt2->setFocus();
     FormCreate();
@@ -52,12 +51,13 @@ TForm1::~TForm1() = default;
 
 void TForm1::CreateControls()
 {
-    lbl10 = desktop::MakeTitle(*this, "lbl10",
+    QWidget &page = *m_page;
+    lbl10 = desktop::MakeTitle(page, "lbl10",
         QStringLiteral("Расчёт величины врезания при радиально-осевом зубофрезеровании"),
         QRect(0, 0, 568, 19), false);
 
     // clang-format off
-    desktop::MakeControls(*this, {
+    desktop::MakeControls(page, {
         {&lbl1,      "lbl1",      "Выберите  тип обрабатываемого колеса", {65, 31}},
         {&ComboBox1, "ComboBox1", {}, {279, 27}, {145, 21}, common::WheelKindItems()},
         {&lbl2,      "lbl2",      "Число зубьев колеса", {164, 56}},

@@ -80,6 +80,7 @@ private:
     void SetResultText(const std::string &text) override;
     void ShowMessage(const std::string &text) override;
 
+    QWidget *m_page = nullptr; // the form, which the controls lie on
     PictureFiles m_pictures = DefaultPictureFiles();
     bool m_shemesUnread = false; // "shemes" exists but could not be read at start
     viewer::TForm2 *m_viewer = nullptr;

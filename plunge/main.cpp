@@ -4,14 +4,14 @@
 #include "protokol.h"
 #include "viewer/view.h"
 
+#include "common/scheme_pictures.h"
+#include "common/wheel_lists.h"
 #include "desktop/decimal_separator.h"
 #include "desktop/enter_key.h"
 #include "desktop/error_report.h"
 #include "desktop/fonts.h"
 #include "desktop/form_kit.h"
 #include "desktop/message_box.h"
-#include "common/scheme_pictures.h"
-#include "common/wheel_lists.h"
 #include "desktop/window_placement.h"
 
 #include <QComboBox>
@@ -48,26 +48,26 @@ TForm1::TForm1(QWidget *parent)
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
     setAutoFillBackground(true);
-    setFixedSize(612, 587);
+    m_page = desktop::MakeFormPage(*this, QSize(612, 587));
     CreateControls();
     NameControls();
     SetTabOrder();
     CreateConnections();
     desktop::CentreOnScreen(*this);
-    desktop::PlaceOnceFramed(*this);
     desktop::EnterPressesFocusedButton(*this);
     FormCreate();
 }
 
 void TForm1::CreateControls()
 {
-    lbl10 = desktop::MakeTitle(*this, "lbl10",
+    QWidget &page = *m_page;
+    lbl10 = desktop::MakeTitle(page, "lbl10",
         QStringLiteral("Расчёт рациональной величины врезания при радиально-осевом "
                        "зубофрезеровании колёс червячно-модульными фрезами"),
         QRect(0, 0, 612, 38), true);
 
     // clang-format off
-    desktop::MakeControls(*this, {
+    desktop::MakeControls(page, {
         {&lbl1,      "lbl1",      "Вид обрабатываемого колеса", {223, 58}},
         {&ComboBox1, "ComboBox1", {}, {381, 54}, {145, 21}, common::WheelKindItems()},
         {&lbl2,      "lbl2",      "Число зубьев колеса", {272, 83}},

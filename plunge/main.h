@@ -114,6 +114,7 @@ private:
     void SetResultText(const std::string &text) override;
     void ShowMessage(const std::string &text) override;
 
+    QWidget *m_page = nullptr; // the form, which the controls lie on
     PictureFiles m_pictures;
     viewer::TForm2 *m_viewer = nullptr;
     desktop::FirstUse<TForm3> *m_protocolWindow = nullptr;

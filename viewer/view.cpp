@@ -40,7 +40,7 @@ TForm2::TForm2(QWidget *parent)
     move(kScreenPosition);
     resize(kOuterSize);
     // Under a window manager the designed size and place are the frame's.
-    desktop::PlaceOnceFramed(*this, kOuterSize, kScreenPosition);
+    desktop::PlaceInWorkArea(*this, kOuterSize, kScreenPosition);
 }
 
 void TForm2::CreateControls()
