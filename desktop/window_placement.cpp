@@ -105,9 +105,12 @@ protected:
     {
         if (watched == &m_window && event->type() == QEvent::Show) {
             // Before the window is mapped, and again after its own showing,
-            // which may still size it (a message box does).
-            Fit();
-            QMetaObject::invokeMethod(this, &WorkAreaPlacement::Fit, Qt::QueuedConnection);
+            // which may still size it (a message box does) or place it (a
+            // dialog goes over its parent unless it was moved before, so
+            // until then only a designed window is moved).
+            Fit(m_design.has_value());
+            QMetaObject::invokeMethod(
+                this, [this] { Fit(true); }, Qt::QueuedConnection);
             // A window manager frames the window after it is mapped, and tells
             // no event of it.
             if (!m_framed) {
@@ -124,7 +127,7 @@ private:
         if (m_framed || !m_window.isVisible() || ++m_polls > kFramePolls)
             m_framing.stop();
         else if (!FrameMargins(m_window).isNull())
-            Fit();
+            Fit(true);
     }
 
     // The client size: the form's where it fits the room, else the room's
@@ -151,7 +154,9 @@ private:
         return whole.boundedTo(room);
     }
 
-    void Fit()
+    // Resizes the window to what the work area holds and, if `move`, puts its
+    // frame inside the area.
+    void Fit(bool move)
     {
         const QScreen *screen = m_window.screen();
         if (!screen)
@@ -185,7 +190,9 @@ private:
         // By the client's place: the widget's own idea of the frame may be
         // out of date.
         const QRect client(place + inset, size);
-        if (client != m_window.geometry())
+        if (!move)
+            m_window.resize(size);
+        else if (client != m_window.geometry())
             m_window.setGeometry(client);
     }
 

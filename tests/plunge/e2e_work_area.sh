@@ -99,6 +99,17 @@ new_window() {
   return 1
 }
 
+# Where the screen holds a window at 100 %, it is as designed: "client W H"
+# or "frame X Y W H" (X or Y may be *).
+declare -A designed
+if [[ $kind == tavrel2 ]]; then
+  designed=(["main window"]="client 612 587" ["viewer"]="frame 326 164 625 480"
+    ["protocol window"]="frame * * 687 584")
+else
+  designed=(["main window"]="client 568 273" ["viewer"]="frame 326 164 625 480"
+    ["picture dialog"]="client 860 480")
+fi
+
 # Waits until the window's frame has settled (the window manager frames it,
 # then the program places the frame), then checks it against the work area.
 check_window() {
@@ -114,6 +125,12 @@ check_window() {
   echo "  $what: frame ${w}x$h at $x,$y (client ${cw}x$ch)"
   within "$now" || miss "$what at scale $scale: frame ${w}x$h at $x,$y is not within the" \
     "work area ${work_w}x$work_h at $work_x,$work_y"
+  local design=${designed[$what]:-}
+  if [[ $scale == 1 && -n $design ]]; then
+    # shellcheck disable=SC2053
+    [[ "client $cw $ch" == $design || "frame $x $y $w $h" == $design ]] \
+      || miss "$what at 100 %: client ${cw}x$ch, frame ${w}x$h at $x,$y; designed $design"
+  fi
   if [[ -n $shots ]]; then
     local file
     file=$shots/$class-${screen_w}x$screen_h-$scale-${what// /-}.png
@@ -150,9 +167,18 @@ for scale in "${scales[@]}"; do
   check_window "$main" "main window"
   activate "$main"
 
+  # A message box: an empty number of teeth calculated with.
+  [[ $kind == tavrel ]] || press Tab
+  press Return
+  box=$(new_window "$main") || fail "no message box at scale $scale"
+  check_window "$box" "message box"
+  press Escape
+  gone "$box" "the message box"
+  activate "$main"
+
   if [[ $kind == tavrel2 ]]; then
-    # The viewer, from «Варианты»: the list, Z, m, S, then the button.
-    press Tab Tab Tab Tab space
+    # The viewer, from «Варианты»: Z, m, S, then the button.
+    press Tab Tab Tab space
     viewer=$(new_window "$main") || fail "the viewer did not appear at scale $scale"
     check_window "$viewer" "viewer"
     press Escape
