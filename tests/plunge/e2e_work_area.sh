@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Every window of a program within the work area: the real program under Xvfb
 # with a window manager (openbox) and two panels (a strip reserved at the top
-# and one at the bottom of the screen), started at each scale given. Each
-# window's frame must lie within _NET_WORKAREA, and the form's far controls
-# must be reached with the mouse: the plunge calculator's protocol button,
-# below all the others, is clicked after the form is scrolled down with the
-# wheel; the Los calculator's picture-choice dialog is answered by its own
-# button.
+# and one at the bottom of the screen), started at each scale given. The main
+# window, a message box, the viewer and the protocol window (the plunge
+# calculator) or the picture-choice dialog (the Los calculator) are opened
+# from the keyboard; each frame must lie within _NET_WORKAREA, and at 100 %,
+# which both screens hold, be as designed. The plunge calculator's protocol
+# button, below every other control, is reached with the mouse: clicked after
+# the form is scrolled down with the wheel.
 # Usage: e2e_work_area.sh tavrel2|tavrel path/to/program path/to/strut_panel WxH SCALE...
 # With TAVREL_SHOTS set to a folder, a screenshot of each window goes there
 # (ImageMagick's import, or xwd and convert).

@@ -18,9 +18,9 @@ bool WithinWorkArea(const QWidget &window, QString *why);
 bool ShownWhole(const QWidget &control, QString *why);
 
 // Tab walks every control of the window's form page that takes the focus,
-// each shown whole when it has it; then the focus is given to each, from the
-// last to the first, by the program's own hand (setFocus), each again shown
-// whole. The form's scroll ranges reach the whole page.
+// each shown whole when it has it; then the focus is given to each, the last
+// made first, by the program's own hand (setFocus), each again shown whole.
+// The form's scroll ranges reach the whole page.
 bool EveryControlComesIntoView(QWidget &window, QString *why);
 
 } // namespace test_support
