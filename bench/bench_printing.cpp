@@ -8,6 +8,7 @@
 #include "plunge/protocol_text.h"
 
 #include "desktop/application.h"
+#include "desktop/fonts.h"
 #include "desktop/user_file.h"
 
 #include <QApplication>
