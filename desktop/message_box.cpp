@@ -29,7 +29,7 @@ void ShowMessage(const QString &text, QWidget *parent)
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), shown, QMessageBox::Ok,
-        parent ? parent : QApplication::activeWindow());
+                    parent ? parent : QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     KeepInWorkArea(box);

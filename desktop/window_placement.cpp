@@ -57,13 +57,13 @@ QMargins FrameMargins(const QWidget &window)
 QSize Grown(QSize size, const QMargins &margins)
 {
     return {size.width() + margins.left() + margins.right(),
-        size.height() + margins.top() + margins.bottom()};
+            size.height() + margins.top() + margins.bottom()};
 }
 
 QSize Shrunk(QSize size, const QMargins &margins)
 {
     return {size.width() - margins.left() - margins.right(),
-        size.height() - margins.top() - margins.bottom()};
+            size.height() - margins.top() - margins.bottom()};
 }
 
 // A start within [low, high - length], the low end winning where it cannot hold it.
@@ -186,7 +186,7 @@ private:
                 area.center() - QPoint((outer.width() - 1) / 2, (outer.height() - 1) / 2));
         }
         place = QPoint(Within(place.x(), outer.width(), area.left(), area.right() + 1),
-            Within(place.y(), outer.height(), area.top(), area.bottom() + 1));
+                       Within(place.y(), outer.height(), area.top(), area.bottom() + 1));
         // By the client's place: the widget's own idea of the frame may be
         // out of date.
         const QRect client(place + inset, size);
@@ -217,13 +217,13 @@ void CentreOnScreen(QWidget &window)
 
 void KeepInWorkArea(QWidget &window)
 {
-    if (!window.findChild<QObject *>(
-            QLatin1String(WorkAreaPlacement::kName), Qt::FindDirectChildrenOnly))
+    if (!window.findChild<QObject *>(QLatin1String(WorkAreaPlacement::kName),
+                                     Qt::FindDirectChildrenOnly))
         new WorkAreaPlacement(window, std::nullopt, nullptr);
 }
 
-void PlaceInWorkArea(
-    QWidget &window, std::optional<QSize> outerSize, std::optional<QPoint> outerPosition)
+void PlaceInWorkArea(QWidget &window, std::optional<QSize> outerSize,
+                     std::optional<QPoint> outerPosition)
 {
     new WorkAreaPlacement(window, Design {outerSize, outerPosition}, nullptr);
 }
@@ -251,14 +251,15 @@ QWidget *MakeFormPage(QWidget &window, QSize size)
     // scrolls the whole control it reaches into view, with a little of what
     // is around it (ensureWidgetVisible would show a field's cursor only).
     QObject::connect(qApp, &QApplication::focusChanged, scroll,
-        [scroll = QPointer<QScrollArea>(scroll)](QWidget *, QWidget *now) {
-            QWidget *form = scroll ? scroll->widget() : nullptr;
-            if (!now || !form || !form->isAncestorOf(now))
-                return;
-            const QRect place(now->mapTo(form, QPoint(0, 0)), now->size());
-            scroll->ensureVisible(place.center().x(), place.center().y(),
-                place.width() / 2 + kFocusMargin, place.height() / 2 + kFocusMargin);
-        });
+                     [scroll = QPointer<QScrollArea>(scroll)](QWidget *, QWidget *now) {
+                         QWidget *form = scroll ? scroll->widget() : nullptr;
+                         if (!now || !form || !form->isAncestorOf(now))
+                             return;
+                         const QRect place(now->mapTo(form, QPoint(0, 0)), now->size());
+                         scroll->ensureVisible(place.center().x(), place.center().y(),
+                                               place.width() / 2 + kFocusMargin,
+                                               place.height() / 2 + kFocusMargin);
+                     });
     new WorkAreaPlacement(window, Design {}, scroll);
     return page;
 }

@@ -32,7 +32,7 @@ void KeepInWorkArea(QWidget &window);
 // centres it, as far as the work area allows. Without a window manager only
 // the client is kept within the screen.
 void PlaceInWorkArea(QWidget &window, std::optional<QSize> outerSize = std::nullopt,
-    std::optional<QPoint> outerPosition = std::nullopt);
+                     std::optional<QPoint> outerPosition = std::nullopt);
 
 // A form of fixed size: the page returned, which the window's controls go on,
 // lies in a scroll area that fills the window, and the window is placed as

@@ -52,7 +52,8 @@ TForm1::~TForm1() = default;
 void TForm1::CreateControls()
 {
     QWidget &page = *m_page;
-    lbl10 = desktop::MakeTitle(page, "lbl10",
+    lbl10 = desktop::MakeTitle(
+        page, "lbl10",
         QStringLiteral("Расчёт величины врезания при радиально-осевом зубофрезеровании"),
         QRect(0, 0, 568, 19), false);
 
@@ -163,8 +164,9 @@ void TForm1::ComboBox1Change()
 
 void TForm1::btn1Click()
 {
-    desktop::Guarded(this,
-        [&] { calc::LosCalcRun(RunTexts(), *this, desktop::DecimalSeparator().toStdString()); });
+    desktop::Guarded(this, [&] {
+        calc::LosCalcRun(RunTexts(), *this, desktop::DecimalSeparator().toStdString());
+    });
 }
 
 void TForm1::btn2Click()
@@ -182,14 +184,15 @@ void TForm1::BitBtn1Click()
 {
     desktop::Guarded(this, [&] {
         const QString titles[] = {QStringLiteral("Выбор схемы для прямозубого колеса"),
-            QStringLiteral("Выбор схемы для косозубого колеса")};
+                                  QStringLiteral("Выбор схемы для косозубого колеса")};
         for (std::size_t entry = 0; entry < m_pictures.size(); ++entry) {
             OpenPictureDialog1->setWindowTitle(titles[entry]);
             if (std::optional<QString> chosen = desktop::ChosenFile(*OpenPictureDialog1))
                 m_pictures[entry] = QFileInfo(*chosen).absoluteFilePath();
         }
         if (m_shemesUnread && QFileInfo(ShemesFileName()).isFile())
-            desktop::ThrowWriteFailure(ShemesFileName(),
+            desktop::ThrowWriteFailure(
+                ShemesFileName(),
                 QStringLiteral("его не удалось прочитать при запуске программы, и новая запись "
                                "стёрла бы его содержимое; файл не изменён"));
         WriteShemesFile(ShemesFileName(), m_pictures);

@@ -61,7 +61,8 @@ TForm1::TForm1(QWidget *parent)
 void TForm1::CreateControls()
 {
     QWidget &page = *m_page;
-    lbl10 = desktop::MakeTitle(page, "lbl10",
+    lbl10 = desktop::MakeTitle(
+        page, "lbl10",
         QStringLiteral("Расчёт рациональной величины врезания при радиально-осевом "
                        "зубофрезеровании колёс червячно-модульными фрезами"),
         QRect(0, 0, 612, 38), true);
@@ -134,7 +135,7 @@ void TForm1::CreateControls()
     lbl23->resize(QFontMetrics(lbl23->font())
                       .boundingRect(QRect(0, 0, 1000, 100), Qt::AlignLeft, lbl23->text())
                       .size()
-        + QSize(2, 0));
+                  + QSize(2, 0));
     QPalette silver = lbl3->palette();
     silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     lbl3->setPalette(silver);
@@ -174,14 +175,14 @@ void TForm1::CreateConnections()
     connect(BitBtn3, &QPushButton::clicked, this, &TForm1::ProtokolClick);
     // Enter in any field runs the calculation, as the button does.
     for (QLineEdit *field :
-        {edt2, edt3, edt4, edt6, Edit1, Edit2, Edit3, Edit7, Edit4, Edit5, Edit6})
+         {edt2, edt3, edt4, edt6, Edit1, Edit2, Edit3, Edit7, Edit4, Edit5, Edit6})
         connect(field, &QLineEdit::returnPressed, this, &TForm1::CalcAllClick);
 }
 
 void TForm1::SetTabOrder()
 {
     desktop::SetTabOrder({ComboBox1, edt2, edt3, edt4, edt6, Button1, btn2, cbKZ, cbPZ, Edit1,
-        Edit2, Edit3, Edit7, Edit4, Edit5, Edit6, BitBtn2, BitBtn3});
+                          Edit2, Edit3, Edit7, Edit4, Edit5, Edit6, BitBtn2, BitBtn3});
 }
 
 void TForm1::AttachWindows(viewer::TForm2 *viewer, desktop::FirstUse<TForm3> *protocolWindow)
@@ -229,7 +230,7 @@ void TForm1::VariantClick()
 {
     desktop::Guarded(this, [&] {
         Viewer().ShowPicture(QStringLiteral("Варианты"), m_pictures.variants,
-            QStringLiteral("Нет файла с вариантами!\r") + kHowToSetPictures, this);
+                             QStringLiteral("Нет файла с вариантами!\r") + kHowToSetPictures, this);
     });
 }
 
@@ -241,15 +242,15 @@ void TForm1::ShemeClick()
         if (position == 0 || position == 1)
             scheme = position == 0 ? m_pictures.spurScheme : m_pictures.helicalScheme;
         Viewer().ShowPicture(ComboBox1->currentText(), scheme,
-            QStringLiteral("Нет файла со схемой!\r") + kHowToSetPictures, this);
+                             QStringLiteral("Нет файла со схемой!\r") + kHowToSetPictures, this);
     });
 }
 
 void TForm1::CalcAllClick()
 {
     desktop::Guarded(this, [&] {
-        calc::CalcAllRun(
-            RunTexts(), *this, desktop::DecimalSeparator().toStdString(), kProtocolFileName);
+        calc::CalcAllRun(RunTexts(), *this, desktop::DecimalSeparator().toStdString(),
+                         kProtocolFileName);
     });
 }
 

@@ -54,12 +54,12 @@ void TForm3::CreateControls()
     ToolBar1->setIconSize(QSize(16, 16));
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
-    ToolButton1 = desktop::MakeToolButton(
-        *ToolBar1, "ToolButton1", QStringLiteral("Сохранить"), ImageList1[2], kToolButtonWidth);
-    ToolButton2 = desktop::MakeToolButton(
-        *ToolBar1, "ToolButton2", QStringLiteral("Печать"), ImageList1[0], kToolButtonWidth);
-    ToolButton3 = desktop::MakeToolButton(
-        *ToolBar1, "ToolButton3", QStringLiteral("Закрыть"), ImageList1[1], kToolButtonWidth);
+    ToolButton1 = desktop::MakeToolButton(*ToolBar1, "ToolButton1", QStringLiteral("Сохранить"),
+                                          ImageList1[2], kToolButtonWidth);
+    ToolButton2 = desktop::MakeToolButton(*ToolBar1, "ToolButton2", QStringLiteral("Печать"),
+                                          ImageList1[0], kToolButtonWidth);
+    ToolButton3 = desktop::MakeToolButton(*ToolBar1, "ToolButton3", QStringLiteral("Закрыть"),
+                                          ImageList1[1], kToolButtonWidth);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -145,8 +145,8 @@ void TForm3::PrintClick()
             // Printing follows whatever the answer is.
             desktop::ExecDialog(*setup);
         }
-        printer.Print(
-            QStringLiteral("Печать протокола расчета"), Memo1->toPlainText(), Memo1->font());
+        printer.Print(QStringLiteral("Печать протокола расчета"), Memo1->toPlainText(),
+                      Memo1->font());
     });
 }
 

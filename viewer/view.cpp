@@ -127,7 +127,7 @@ void TForm2::ShowModal()
 }
 
 void TForm2::ShowPicture(const QString &caption, const std::optional<QString> &path,
-    const QString &failure, QWidget *messageParent)
+                         const QString &failure, QWidget *messageParent)
 {
     setWindowTitle(caption);
     bool loaded = false;

@@ -30,7 +30,7 @@ public:
     // does not load, whatever the reason, the user is told `failure` over
     // messageParent instead and the window stays hidden.
     void ShowPicture(const QString &caption, const std::optional<QString> &path,
-        const QString &failure, QWidget *messageParent);
+                     const QString &failure, QWidget *messageParent);
 
     // Handlers.
     void FormResize();

@@ -40,7 +40,7 @@ void SelectVariant(TForm1 &form, int wheelKind, const QString &variant)
 
 // Z, B, m, S typed into their fields; false with the reason when one fails.
 bool TypeWheel(TForm1 &form, const QString &z, const QString &b, const QString &m, const QString &s,
-    QString *why)
+               QString *why)
 {
     using test_support::TypeInto;
     return TypeInto(form, "edt2", z, why) && TypeInto(form, "edt3", b, why)
@@ -103,8 +103,9 @@ void LosWindowTest::startsAsDesigned()
     QVERIFY(!windows->viewer->isVisible());
     // The picture dialog is made when the files are first chosen.
     const QWidgetList made = QApplication::allWidgets();
-    QVERIFY(std::none_of(made.begin(), made.end(),
-        [](QWidget *widget) { return qobject_cast<QFileDialog *>(widget) != nullptr; }));
+    QVERIFY(std::none_of(made.begin(), made.end(), [](QWidget *widget) {
+        return qobject_cast<QFileDialog *>(widget) != nullptr;
+    }));
     QVERIFY(!form.OpenPictureDialog1.IsCreated());
 
     QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("Прямозубое колесо"));
@@ -118,8 +119,8 @@ void LosWindowTest::startsAsDesigned()
     QCOMPARE(QApplication::focusWidget(), form.edt2);
 
     // Tab walks the fields first, then the buttons and lists.
-    const QList<QWidget *> expected = {form.edt3, form.edt4, form.edt6, form.btn1, form.btn2,
-        form.ComboBox1, form.cbPZ, form.BitBtn1};
+    const QList<QWidget *> expected = {form.edt3, form.edt4,      form.edt6, form.btn1,
+                                       form.btn2, form.ComboBox1, form.cbPZ, form.BitBtn1};
     for (QWidget *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
@@ -132,7 +133,7 @@ void LosWindowTest::labelsFitBesideTheirControls()
     TForm1 &form = *windows->mainWindow;
     const QString title = form.lbl10->text();
     QVERIFY2(form.lbl10->fontMetrics().horizontalAdvance(title) <= form.lbl10->width(),
-        "the title is clipped");
+             "the title is clipped");
     // The controls lie on the form's page, which fills the window.
     const QWidget &page = FormPage(form);
     QCOMPARE(page.size(), form.size());
@@ -145,7 +146,7 @@ void LosWindowTest::labelsFitBesideTheirControls()
             if (other == label || !other->isVisible() || other->isWindow())
                 continue;
             QVERIFY2(!label->geometry().intersects(other->geometry()),
-                qPrintable(label->objectName() + " overlaps " + other->objectName()));
+                     qPrintable(label->objectName() + " overlaps " + other->objectName()));
         }
     }
 }
@@ -168,7 +169,7 @@ void LosWindowTest::controlsAreNamedForScreenReaders()
     QCOMPARE(form.lbl6->buddy(), form.edt6);
     // The result label reads out its value, and can be selected and copied.
     QCOMPARE(QAccessible::queryAccessibleInterface(form.lbl9)->text(QAccessible::Name),
-        QStringLiteral("---"));
+             QStringLiteral("---"));
     QVERIFY(form.lbl9->textInteractionFlags() & Qt::TextSelectableByMouse);
     QVERIFY(form.lbl9->textInteractionFlags() & Qt::TextSelectableByKeyboard);
 }

@@ -34,9 +34,10 @@ private:
     {
         Form().ComboBox1->setCurrentIndex(1);
         Form().cbKZ->setCurrentIndex(Form().cbKZ->findText(QStringLiteral("2")));
-        const QList<QPair<const char *, QString>> texts = {{"edt2", "40"}, {"edt3", "20"},
-            {"edt4", "4"}, {"edt6", "2"}, {"Edit1", "100"}, {"Edit2", "12"}, {"Edit3", "10"},
-            {"Edit7", "1"}, {"Edit4", "0,2"}, {"Edit5", "1"}, {"Edit6", "0,25"}};
+        const QList<QPair<const char *, QString>> texts
+            = {{"edt2", "40"},   {"edt3", "20"},  {"edt4", "4"},    {"edt6", "2"},
+               {"Edit1", "100"}, {"Edit2", "12"}, {"Edit3", "10"},  {"Edit7", "1"},
+               {"Edit4", "0,2"}, {"Edit5", "1"},  {"Edit6", "0,25"}};
         for (const auto &[name, text] : texts)
             TAVREL_TYPE(Form(), name, test_locale::Local(text));
         TAVREL_CLICK(Form(), "BitBtn2");
@@ -70,9 +71,9 @@ private slots:
             // Smaller: as tall as the work area, and the user may resize it.
             QVERIFY(Form().height() < design.height());
             QVERIFY2(Form().frameGeometry().height() >= area.height() - 2,
-                qPrintable(QStringLiteral("%1 of %2")
-                               .arg(Form().frameGeometry().height())
-                               .arg(area.height())));
+                     qPrintable(QStringLiteral("%1 of %2")
+                                    .arg(Form().frameGeometry().height())
+                                    .arg(area.height())));
             QVERIFY(Form().minimumSize() != Form().maximumSize());
         }
     }
@@ -110,7 +111,7 @@ private slots:
             auto &protocol = static_cast<plunge::TForm3 &>(modal);
             fits = WithinWorkArea(protocol, &why);
             for (QToolButton *button :
-                {protocol.ToolButton1, protocol.ToolButton2, protocol.ToolButton3})
+                 {protocol.ToolButton1, protocol.ToolButton2, protocol.ToolButton3})
                 fits = fits && ShownWhole(*button, &why);
             modal.close();
         });

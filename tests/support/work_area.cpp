@@ -112,7 +112,7 @@ bool EveryControlComesIntoView(QWidget &window, QString *why)
     }
 
     const QSize seen(scroll->horizontalScrollBar()->maximum() + scroll->viewport()->width(),
-        scroll->verticalScrollBar()->maximum() + scroll->viewport()->height());
+                     scroll->verticalScrollBar()->maximum() + scroll->viewport()->height());
     if (seen.width() < page->width() || seen.height() < page->height()) {
         *why = QStringLiteral("scrolling shows %1x%2 of the %3x%4 form")
                    .arg(seen.width())

@@ -55,7 +55,7 @@ void ViewTest::initTestCase()
     QVERIFY2(QDir::isAbsolutePath(modules), "LD_LIBRARY_PATH names no folder");
     QVERIFY(QDir(modules).removeRecursively() && QDir().mkpath(modules));
     QVERIFY(WriteFileBytes(QStringLiteral("large.bmp"),
-        Encode(TwoColourPicture(m_large.width(), m_large.height()), "bmp")));
+                           Encode(TwoColourPicture(m_large.width(), m_large.height()), "bmp")));
     QVERIFY(WriteFileBytes(QStringLiteral("wide.jpg"), EncodeJpeg(TwoColourPicture(2400, 300))));
     // Fine detail in the top quarter, where fitting must keep it as smooth
     // scaling of the full picture does.
@@ -158,8 +158,8 @@ void ViewTest::fitKeepsProportionsAndFollowsWindow()
     }
 
     ClickFit(form);
-    QVERIFY(
-        !form.CheckBox1->isChecked() && !form.Image1->Stretch() && !form.Image1->Proportional());
+    QVERIFY(!form.CheckBox1->isChecked() && !form.Image1->Stretch()
+            && !form.Image1->Proportional());
     CheckReachesWholePicture(form, m_large);
 }
 
@@ -208,8 +208,8 @@ void ViewTest::fitDecodesReducedUntilTurnedOff()
     const QSize cover = m_photo.scaled(viewer::PictureArea::ReducedBound(), Qt::KeepAspectRatio);
     const QSize decoded = form.Image1->Picture().size();
     QVERIFY2(decoded.width() < m_photo.width() && decoded.width() >= cover.width()
-            && decoded.height() >= cover.height(),
-        qPrintable(QStringLiteral("%1 × %2").arg(decoded.width()).arg(decoded.height())));
+                 && decoded.height() >= cover.height(),
+             qPrintable(QStringLiteral("%1 × %2").arg(decoded.width()).arg(decoded.height())));
     QCOMPARE(form.Image1->NaturalSize(), m_photo);
     QCOMPARE(form.ScrollRanges(), QSize(0, 0));
     const QRect drawn = form.Image1->PictureRect();
@@ -279,7 +279,7 @@ void ViewTest::truncatedMetafileModuleKeepsPicture()
     }
     QVERIFY2(message.contains(QStringLiteral("модуль программы «tavrel-metafiles.so» не "
                                              "загружается: файл обрезан или повреждён")),
-        qPrintable(message));
+             qPrintable(message));
     QCOMPARE(form.Image1->Picture().size(), QSize(2400, 300));
 
     QVERIFY(QFile::remove(module));
