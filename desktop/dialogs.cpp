@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "window_placement.h"
+
 #include <QDialog>
 #include <QFileDialog>
 #include <deque>
@@ -50,6 +52,7 @@ int ExecDialog(QDialog &dialog)
         Answers().pop_front();
         return answer(dialog);
     }
+    KeepInWorkArea(dialog);
     return dialog.exec();
 }
 

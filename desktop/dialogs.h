@@ -24,7 +24,8 @@ DialogAnswer ChooseFile(const QString &path);
 // A ready answer for any dialog: the person cancelled.
 DialogAnswer Cancel();
 
-// Shows the dialog modally, or takes the next queued answer.
+// Shows the dialog modally, within the work area (window_placement.h), or
+// takes the next queued answer.
 int ExecDialog(QDialog &dialog);
 
 // Runs a prepared file dialog; the chosen file's full path, or nullopt when cancelled.

@@ -1,5 +1,7 @@
 #include "message_box.h"
 
+#include "window_placement.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -30,6 +32,7 @@ void ShowMessage(const QString &text, QWidget *parent)
                     parent ? parent : QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    KeepInWorkArea(box);
     box.exec();
 }
 

@@ -1,85 +1,267 @@
 #include "window_placement.h"
 
+#include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QMargins>
 #include <QObject>
+#include <QPointer>
+#include <QRect>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
 
 namespace desktop {
 
-void CentreOnScreen(QWidget &window)
-{
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        // A top-level window's position is that of its frame.
-        const QRect outer = window.frameGeometry();
-        window.move(screen->availableGeometry().center() - (outer.center() - outer.topLeft()));
-    }
-}
-
 namespace {
 
-// Watches the window until its frame shows up, applies the placement, and
-// goes away.
-class FramedPlacement : public QObject
+// The least a form window can be made, scrolled, where it cannot show the whole form.
+constexpr QSize kLeastFormWindow(160, 120);
+// How much of the form around a control the focus reaches is scrolled into view.
+constexpr int kFocusMargin = 8;
+// How often and how long a window shown is watched for its frame.
+constexpr int kFramePollMs = 20;
+constexpr int kFramePolls = 250;
+
+// At a fractional scale a window's place and size are rounded to whole
+// device pixels, and may come out a pixel larger or smaller than asked: a
+// pixel to spare, where the rounding is fractional, makes up for it.
+int RoundingSlack(const QWidget &window)
+{
+    const qreal ratio = window.devicePixelRatioF();
+    return ratio == std::floor(ratio) ? 0 : 1;
+}
+
+// The work area of the window's screen, with the rounding's pixel in from
+// each edge, so the frame never reaches past it.
+QRect WorkArea(const QWidget &window, const QScreen &screen)
+{
+    const int slack = RoundingSlack(window);
+    return screen.availableGeometry().adjusted(slack, slack, -slack, -slack);
+}
+
+// The frame around the client as the window system knows it now (nothing
+// before a window manager has framed the window). The widget's own
+// frameGeometry() learns of a frame only when the window next moves.
+QMargins FrameMargins(const QWidget &window)
+{
+    const QWindow *handle = window.windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+QSize Grown(QSize size, const QMargins &margins)
+{
+    return {size.width() + margins.left() + margins.right(),
+            size.height() + margins.top() + margins.bottom()};
+}
+
+QSize Shrunk(QSize size, const QMargins &margins)
+{
+    return {size.width() - margins.left() - margins.right(),
+            size.height() - margins.top() - margins.bottom()};
+}
+
+// A start within [low, high - length], the low end winning where it cannot hold it.
+int Within(int start, int length, int low, int high)
+{
+    return std::max(low, std::min(start, high - length));
+}
+
+// The size and place a window is designed with, applied once its frame is
+// known: its outer size (none: the client size stays) and its frame's place
+// (none: centred).
+struct Design
+{
+    std::optional<QSize> outerSize;
+    std::optional<QPoint> outerPosition;
+};
+
+// Watches the window's showings and keeps it within the work area; places
+// it as designed, if it is, once its frame shows up.
+class WorkAreaPlacement : public QObject
 {
 public:
-    FramedPlacement(QWidget &window, std::optional<QSize> outerSize,
-                    std::optional<QPoint> outerPosition)
+    static constexpr const char *kName = "WorkAreaPlacement";
+
+    WorkAreaPlacement(QWidget &window, std::optional<Design> design, QScrollArea *form)
         : QObject(&window)
         , m_window(window)
-        , m_outerSize(outerSize)
-        , m_outerPosition(outerPosition)
+        , m_design(design)
+        , m_form(form)
     {
+        setObjectName(QLatin1String(kName));
         window.installEventFilter(this);
+        m_framing.setInterval(kFramePollMs);
+        connect(&m_framing, &QTimer::timeout, this, &WorkAreaPlacement::WatchFrame);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == &m_window && !m_done) {
-            switch (event->type()) {
-            case QEvent::Show:
-            case QEvent::Move:
-            case QEvent::Resize:
-                if (m_window.isVisible() && m_window.frameGeometry().size() != m_window.size())
-                    Apply();
-                break;
-            default:
-                break;
+        if (watched == &m_window && event->type() == QEvent::Show) {
+            // Before the window is mapped, and again after its own showing,
+            // which may still size it (a message box does) or place it (a
+            // dialog goes over its parent unless it was moved before, so
+            // until then only a designed window is moved).
+            Fit(m_design.has_value());
+            QMetaObject::invokeMethod(
+                this, [this] { Fit(true); }, Qt::QueuedConnection);
+            // A window manager frames the window after it is mapped, and tells
+            // no event of it.
+            if (!m_framed) {
+                m_polls = 0;
+                m_framing.start();
             }
         }
         return false;
     }
 
 private:
-    void Apply()
+    void WatchFrame()
     {
-        m_done = true;
-        m_window.removeEventFilter(this);
-        if (m_outerSize) {
-            const QSize frame = m_window.frameGeometry().size() - m_window.size();
-            m_window.resize(*m_outerSize - frame);
+        if (m_framed || !m_window.isVisible() || ++m_polls > kFramePolls)
+            m_framing.stop();
+        else if (!FrameMargins(m_window).isNull())
+            Fit(true);
+    }
+
+    // The client size: the form's where it fits the room, else the room's
+    // with the form scrolled (and the window's limits set to match).
+    QSize FormWindowSize(QSize room)
+    {
+        const QSize form = m_form->widget()->size();
+        if (form.width() <= room.width() && form.height() <= room.height()) {
+            m_window.setFixedSize(form);
+            return form;
         }
-        if (m_outerPosition)
-            m_window.move(*m_outerPosition);
-        else
-            CentreOnScreen(m_window);
-        deleteLater();
+        // The whole form with the scroll bars it then needs beside it.
+        const int bar = m_form->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_form)
+            + RoundingSlack(m_window);
+        QSize whole = form;
+        if (whole.height() > room.height())
+            whole.rwidth() += bar;
+        if (whole.width() > room.width())
+            whole.rheight() += bar;
+        if (whole.height() > room.height() && form.height() <= room.height())
+            whole.rwidth() += bar;
+        m_window.setMinimumSize(kLeastFormWindow.boundedTo(room));
+        m_window.setMaximumSize(whole);
+        return whole.boundedTo(room);
+    }
+
+    // Resizes the window to what the work area holds and, if `move`, puts its
+    // frame inside the area.
+    void Fit(bool move)
+    {
+        const QScreen *screen = m_window.screen();
+        if (!screen)
+            return;
+        const QRect area = WorkArea(m_window, *screen);
+        if (!m_window.isVisible())
+            return;
+        const QMargins frame = FrameMargins(m_window);
+        const bool framing = !m_framed && !frame.isNull();
+        m_framed = m_framed || framing;
+        const bool designNow = framing && m_design;
+        const QSize room = Shrunk(area.size(), frame);
+
+        QSize size = m_window.size();
+        if (m_form)
+            size = FormWindowSize(room);
+        else if (designNow && m_design->outerSize)
+            size = Shrunk(*m_design->outerSize, frame);
+        size = size.boundedTo(room).expandedTo(m_window.minimumSize());
+
+        const QSize outer = Grown(size, frame);
+        const QPoint inset(frame.left(), frame.top());
+        QPoint place = m_window.geometry().topLeft() - inset;
+        if (designNow) {
+            // The designed place, or the middle of the work area.
+            place = m_design->outerPosition.value_or(
+                area.center() - QPoint((outer.width() - 1) / 2, (outer.height() - 1) / 2));
+        }
+        place = QPoint(Within(place.x(), outer.width(), area.left(), area.right() + 1),
+                       Within(place.y(), outer.height(), area.top(), area.bottom() + 1));
+        // By the client's place: the widget's own idea of the frame may be
+        // out of date.
+        const QRect client(place + inset, size);
+        if (!move)
+            m_window.resize(size);
+        else if (client != m_window.geometry())
+            m_window.setGeometry(client);
     }
 
     QWidget &m_window;
-    std::optional<QSize> m_outerSize;
-    std::optional<QPoint> m_outerPosition;
-    bool m_done = false;
+    std::optional<Design> m_design;
+    QScrollArea *m_form;
+    QTimer m_framing;
+    int m_polls = 0;
+    bool m_framed = false; // the frame is known (and the design applied)
 };
 
 } // namespace
 
-void PlaceOnceFramed(QWidget &window, std::optional<QSize> outerSize,
+void CentreOnScreen(QWidget &window)
+{
+    if (const QScreen *screen = window.screen()) {
+        // A top-level window's position is that of its frame.
+        const QRect outer = window.frameGeometry();
+        window.move(screen->availableGeometry().center() - (outer.center() - outer.topLeft()));
+    }
+}
+
+void KeepInWorkArea(QWidget &window)
+{
+    if (!window.findChild<QObject *>(QLatin1String(WorkAreaPlacement::kName),
+                                     Qt::FindDirectChildrenOnly))
+        new WorkAreaPlacement(window, std::nullopt, nullptr);
+}
+
+void PlaceInWorkArea(QWidget &window, std::optional<QSize> outerSize,
                      std::optional<QPoint> outerPosition)
 {
-    new FramedPlacement(window, outerSize, outerPosition);
+    new WorkAreaPlacement(window, Design {outerSize, outerPosition}, nullptr);
+}
+
+QWidget *MakeFormPage(QWidget &window, QSize size)
+{
+    auto *scroll = new QScrollArea(&window);
+    scroll->setObjectName(QStringLiteral("FormScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(false);
+    scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The form's controls take the focus, never the scrolling around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("FormPage"));
+    page->resize(size);
+    scroll->setWidget(page);
+
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    window.setFixedSize(size);
+
+    // Whatever moves the focus (Tab, a label's shortcut, the program itself)
+    // scrolls the whole control it reaches into view, with a little of what
+    // is around it (ensureWidgetVisible would show a field's cursor only).
+    QObject::connect(qApp, &QApplication::focusChanged, scroll,
+                     [scroll = QPointer<QScrollArea>(scroll)](QWidget *, QWidget *now) {
+                         QWidget *form = scroll ? scroll->widget() : nullptr;
+                         if (!now || !form || !form->isAncestorOf(now))
+                             return;
+                         const QRect place(now->mapTo(form, QPoint(0, 0)), now->size());
+                         scroll->ensureVisible(place.center().x(), place.center().y(),
+                                               place.width() / 2 + kFocusMargin,
+                                               place.height() / 2 + kFocusMargin);
+                     });
+    new WorkAreaPlacement(window, Design {}, scroll);
+    return page;
 }
 
 } // namespace desktop

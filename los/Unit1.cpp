@@ -38,13 +38,12 @@ TForm1::TForm1(QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Расчёт величины врезания"));
     setFont(desktop::TahomaFont());
-    setFixedSize(568, 273);
+    m_page = desktop::MakeFormPage(*this, QSize(568, 273));
     CreateControls();
     NameControls();
     SetTabOrder();
     CreateConnections();
     desktop::CentreOnScreen(*this);
-    desktop::PlaceOnceFramed(*this);
     desktop::EnterPressesFocusedButton(*this);
     desktop::KeypadDecimalKeyTypesSeparator(*this);
     edt2->setFocus();
@@ -55,13 +54,14 @@ TForm1::~TForm1() = default;
 
 void TForm1::CreateControls()
 {
+    QWidget &page = *m_page;
     lbl10 = desktop::MakeTitle(
-        *this, "lbl10",
+        page, "lbl10",
         QStringLiteral("Расчёт величины врезания при радиально-осевом зубофрезеровании"),
         QRect(0, 0, 568, 19), false);
 
     // clang-format off
-    desktop::MakeControls(*this, {
+    desktop::MakeControls(page, {
         {&lbl1,      "lbl1",      "Выберите  тип обрабатываемого колеса", {65, 31}},
         {&ComboBox1, "ComboBox1", {}, {279, 27}, {145, 21}, common::WheelKindItems()},
         {&lbl2,      "lbl2",      "Число зубьев колеса", {164, 56}},

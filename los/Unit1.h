@@ -85,6 +85,7 @@ private:
     common::WheelControls WheelControls() const;
     QWidget *FieldControl(calc::InputField field) const;
 
+    QWidget *m_page = nullptr; // the form, which the controls lie on
     PictureFiles m_pictures = DefaultPictureFiles();
     bool m_shemesUnread = false; // "shemes" exists but could not be read at start
     viewer::TForm2 *m_viewer = nullptr;

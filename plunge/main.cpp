@@ -50,13 +50,12 @@ TForm1::TForm1(QWidget *parent)
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
     setAutoFillBackground(true);
-    setFixedSize(612, 587);
+    m_page = desktop::MakeFormPage(*this, QSize(612, 587));
     CreateControls();
     NameControls();
     SetTabOrder();
     CreateConnections();
     desktop::CentreOnScreen(*this);
-    desktop::PlaceOnceFramed(*this);
     desktop::EnterPressesFocusedButton(*this);
     desktop::KeypadDecimalKeyTypesSeparator(*this);
     FormCreate();
@@ -64,14 +63,15 @@ TForm1::TForm1(QWidget *parent)
 
 void TForm1::CreateControls()
 {
+    QWidget &page = *m_page;
     lbl10 = desktop::MakeTitle(
-        *this, "lbl10",
+        page, "lbl10",
         QStringLiteral("Расчёт рациональной величины врезания при радиально-осевом "
                        "зубофрезеровании колёс червячно-модульными фрезами"),
         QRect(0, 0, 612, 38), true);
 
     // clang-format off
-    desktop::MakeControls(*this, {
+    desktop::MakeControls(page, {
         {&lbl1,      "lbl1",      "Вид обрабатываемого колеса", {223, 58}},
         {&ComboBox1, "ComboBox1", {}, {381, 54}, {145, 21}, common::WheelKindItems()},
         {&lbl2,      "lbl2",      "Число зубьев колеса", {272, 83}},

@@ -119,6 +119,7 @@ private:
     common::WheelControls WheelControls() const;
     QWidget *FieldControl(calc::InputField field) const;
 
+    QWidget *m_page = nullptr; // the form, which the controls lie on
     PictureFiles m_pictures;
     viewer::TForm2 *m_viewer = nullptr;
     desktop::FirstUse<TForm3> *m_protocolWindow = nullptr;

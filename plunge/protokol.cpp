@@ -45,7 +45,7 @@ TForm3::TForm3(QWidget *parent)
     resize(687, 584);
     desktop::CentreOnScreen(*this);
     // Under a window manager the designed size is the outer one.
-    desktop::PlaceOnceFramed(*this, QSize(687, 584));
+    desktop::PlaceInWorkArea(*this, QSize(687, 584));
 }
 
 TForm3::~TForm3() = default;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <exception>
 #include <stdexcept>
@@ -40,7 +41,7 @@ TForm2::TForm2(QWidget *parent)
     move(kScreenPosition);
     resize(kOuterSize);
     // Under a window manager the designed size and place are the frame's.
-    desktop::PlaceOnceFramed(*this, kOuterSize, kScreenPosition);
+    desktop::PlaceInWorkArea(*this, kOuterSize, kScreenPosition);
 }
 
 void TForm2::CreateControls()
@@ -92,6 +93,9 @@ void TForm2::LoadPicture(const QString &path)
         Image1->SetPicture(viewer::LoadPicture(path));
     }
     m_path = path;
+    // Every picture starts at its top left, wherever the last was scrolled.
+    ScrollBox->horizontalScrollBar()->setValue(0);
+    ScrollBox->verticalScrollBar()->setValue(0);
     // Hidden, the ranges follow at the next showing; shown, at once, so the
     // whole picture can always be reached.
     if (isVisible())

@@ -20,7 +20,8 @@ class TForm2 : public QDialog
 public:
     explicit TForm2(QWidget *parent = nullptr);
 
-    // Throws PictureError; the current picture stays when loading fails.
+    // Throws PictureError; the current picture stays when loading fails. The
+    // picture loaded is shown from its top left.
     void LoadPicture(const QString &path);
     // Modal showing; returns when the user closes the window.
     void ShowModal();

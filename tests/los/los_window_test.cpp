@@ -49,6 +49,15 @@ bool TypeWheel(TForm1 &form, const QString &z, const QString &b, const QString &
         && TypeInto(form, "edt4", m, why) && TypeInto(form, "edt6", s, why);
 }
 
+// The page the window's controls lie on.
+const QWidget &FormPage(const TForm1 &form)
+{
+    const auto *page = form.findChild<QWidget *>(QStringLiteral("FormPage"));
+    if (!page)
+        QTest::qFail("the window has no form page", __FILE__, __LINE__);
+    return page ? *page : form;
+}
+
 } // namespace
 
 class LosWindowTest : public test_support::WindowTest
@@ -135,10 +144,14 @@ void LosWindowTest::labelsFitBesideTheirControls()
     const QString title = form.lbl10->text();
     QVERIFY2(form.lbl10->fontMetrics().horizontalAdvance(title) <= form.lbl10->width(),
              "the title is clipped");
-    const QList<QLabel *> labels = form.findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
-    const QList<QWidget *> controls = form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    // The controls lie on the form's page, which fills the window.
+    const QWidget &page = FormPage(form);
+    QCOMPARE(page.size(), form.size());
+    const QList<QLabel *> labels = page.findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    const QList<QWidget *> controls = page.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QVERIFY(labels.size() > 10);
     for (QLabel *label : labels) {
-        QVERIFY2(form.rect().contains(label->geometry()), qPrintable(label->objectName()));
+        QVERIFY2(page.rect().contains(label->geometry()), qPrintable(label->objectName()));
         for (QWidget *other : controls) {
             if (other == label || !other->isVisible() || other->isWindow())
                 continue;
@@ -152,7 +165,10 @@ void LosWindowTest::controlsAreNamedForScreenReaders()
 {
     const auto windows = los_test::StartProgram();
     TForm1 &form = *windows->mainWindow;
-    for (QWidget *control : form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    const QList<QWidget *> controls
+        = FormPage(form).findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QVERIFY(controls.size() > 10);
+    for (QWidget *control : controls) {
         if (control->isWindow() || qobject_cast<QLabel *>(control))
             continue;
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);

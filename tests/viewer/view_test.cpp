@@ -37,6 +37,7 @@ private slots:
     void truncatedMetafileModuleKeepsPicture();
     void showModalReturnsWhenClosed();
     void closedWindowKeepsNoPicture();
+    void eachPictureStartsAtItsTopLeft();
 
 private:
     static void ClickFit(TForm2 &form);
@@ -319,6 +320,28 @@ void ViewTest::closedWindowKeepsNoPicture()
     QCOMPARE(shown, m_large);
     QVERIFY(form.Image1->Picture().isNull());
     QCOMPARE(form.ScrollRanges(), QSize(0, 0));
+}
+
+// A picture scrolled to its far corner and closed: the next one shown, and
+// the same one shown again, start at the top left.
+void ViewTest::eachPictureStartsAtItsTopLeft()
+{
+    TForm2 form(nullptr);
+    QList<QPoint> starts;
+    for (const char *file : {"large.bmp", "wide.jpg", "wide.jpg", "large.bmp"}) {
+        QTimer::singleShot(0, this, [&] {
+            QScrollBar *across = form.ScrollBox->horizontalScrollBar();
+            QScrollBar *down = form.ScrollBox->verticalScrollBar();
+            QTRY_VERIFY(across->maximum() > 0);
+            starts << QPoint(across->value(), down->value());
+            across->setValue(across->maximum());
+            down->setValue(down->maximum());
+            form.close();
+        });
+        form.ShowPicture(QStringLiteral("Косозубые"), QLatin1String(file), QString(), nullptr);
+        QVERIFY(!form.isVisible());
+    }
+    QCOMPARE(starts, QList<QPoint>(4, QPoint(0, 0)));
 }
 
 TAVREL_TEST_MAIN(ViewTest)

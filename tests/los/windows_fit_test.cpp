@@ -1,0 +1,112 @@
+// The Los calculator's windows on a screen that may be smaller than their
+// design (a laptop at 125-200 %): each window within the work area, the main
+// window's form scrolled to each control. The screen and the scale are the
+// test run's (the offscreen screen it is given, QT_SCALE_FACTOR).
+#include "los/Unit1.h"
+#include "start_program.h"
+#include "support/test_main.h"
+#include "support/window_test.h"
+#include "support/work_area.h"
+#include "viewer/view.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QPushButton>
+#include <QScreen>
+
+using test_support::ShownWhole;
+using test_support::WithinWorkArea;
+
+class WindowsFitTest : public test_support::WindowTest
+{
+    Q_OBJECT
+
+private:
+    los::TForm1 &Form() { return *m_windows->mainWindow; }
+
+    std::unique_ptr<los::ProgramWindows> m_windows;
+
+    void StartWindows() override
+    {
+        m_windows = los_test::StartProgram();
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+    }
+
+    void CloseWindows() override { m_windows.reset(); }
+
+private slots:
+    void mainWindowFitsTheWorkArea()
+    {
+        QString why;
+        QVERIFY2(WithinWorkArea(Form(), &why), qPrintable(why));
+        const QSize design(568, 273);
+        const QRect area = Form().screen()->availableGeometry();
+        const QSize frame = Form().frameGeometry().size() - Form().size();
+        if (area.width() >= design.width() + frame.width()
+            && area.height() >= design.height() + frame.height()) {
+            // A screen that holds the form: the window as designed.
+            QCOMPARE(Form().size(), design);
+            QCOMPARE(Form().minimumSize(), Form().maximumSize());
+        } else {
+            // Smaller: as large as the work area, and the user may resize it.
+            QVERIFY(Form().width() < design.width() || Form().height() < design.height());
+            QVERIFY(Form().minimumSize() != Form().maximumSize());
+        }
+    }
+
+    void everyControlComesIntoView()
+    {
+        // The helical wheel's list too.
+        Form().ComboBox1->setCurrentIndex(1);
+        QString why;
+        QVERIFY2(test_support::EveryControlComesIntoView(Form(), &why), qPrintable(why));
+    }
+
+    void viewerFitsTheWorkArea()
+    {
+        QImage picture(900, 700, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(QStringLiteral("Прямозубые.jpg"), "JPEG"));
+        QString why = QStringLiteral("the viewer was not shown");
+        bool fits = false;
+        Fixture().Modals().Expect([&](QWidget &modal) {
+            auto &viewer = static_cast<viewer::TForm2 &>(modal);
+            fits = WithinWorkArea(viewer, &why) && ShownWhole(*viewer.CheckBox1, &why);
+            modal.close();
+        });
+        QTest::mouseClick(Form().btn2, Qt::LeftButton);
+        QVERIFY2(fits, qPrintable(why));
+    }
+
+    // Both dialogs of «Выбор файлов», whole with their buttons, neither
+    // squeezed below the least size its layout needs.
+    void pictureDialogFitsTheWorkArea()
+    {
+        QStringList failures;
+        for (int dialog = 0; dialog < 2; ++dialog) {
+            Fixture().Modals().Expect([&](QWidget &modal) {
+                QString why;
+                const auto *buttons = modal.findChild<QDialogButtonBox *>();
+                if (!WithinWorkArea(modal, &why) || !buttons || !ShownWhole(*buttons, &why))
+                    failures << (buttons ? why : QStringLiteral("no buttons"));
+                const QSize least = modal.minimumSizeHint();
+                if (modal.width() < least.width() || modal.height() < least.height())
+                    failures << QStringLiteral("%1x%2, smaller than its least %3x%4")
+                                    .arg(modal.width())
+                                    .arg(modal.height())
+                                    .arg(least.width())
+                                    .arg(least.height());
+                modal.close();
+            });
+        }
+        QTest::mouseClick(Form().BitBtn1, Qt::LeftButton);
+        QCOMPARE(failures, QStringList());
+        QCOMPARE(Fixture().Modals().Pending(), 0);
+    }
+};
+
+TAVREL_TEST_MAIN(WindowsFitTest)
+#include "windows_fit_test.moc"

@@ -1,0 +1,124 @@
+// The plunge calculator's windows on a screen that may be smaller than their
+// design (a laptop at 125-200 %): each window within the work area, the main
+// window's form scrolled to each control. The screen and the scale are the
+// test run's (the offscreen screen it is given, QT_SCALE_FACTOR).
+#include "plunge/main.h"
+#include "plunge/protokol.h"
+#include "plunge/startup.h"
+#include "support/test_locale.h"
+#include "support/test_main.h"
+#include "support/user_actions.h"
+#include "support/window_test.h"
+#include "support/work_area.h"
+#include "viewer/view.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+using test_support::ShownWhole;
+using test_support::WithinWorkArea;
+
+class WindowsFitTest : public test_support::WindowTest
+{
+    Q_OBJECT
+
+private:
+    plunge::TForm1 &Form() { return *m_windows->mainWindow; }
+
+    // The helical wheel of the worked example, so that every field is open.
+    void EnterWorkedExample()
+    {
+        Form().ComboBox1->setCurrentIndex(1);
+        Form().cbKZ->setCurrentIndex(Form().cbKZ->findText(QStringLiteral("2")));
+        const QList<QPair<const char *, QString>> texts
+            = {{"edt2", "40"},   {"edt3", "20"},  {"edt4", "4"},    {"edt6", "2"},
+               {"Edit1", "100"}, {"Edit2", "12"}, {"Edit3", "10"},  {"Edit7", "1"},
+               {"Edit4", "0,2"}, {"Edit5", "1"},  {"Edit6", "0,25"}};
+        for (const auto &[name, text] : texts)
+            TAVREL_TYPE(Form(), name, test_locale::Local(text));
+        TAVREL_CLICK(Form(), "BitBtn2");
+        QCOMPARE(Fixture().Messages(), QStringList());
+    }
+
+    std::unique_ptr<plunge::ProgramWindows> m_windows;
+
+    void StartWindows() override
+    {
+        m_windows = plunge::StartUp();
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+    }
+
+    void CloseWindows() override { m_windows.reset(); }
+
+private slots:
+    void mainWindowFitsTheWorkArea()
+    {
+        QString why;
+        QVERIFY2(WithinWorkArea(Form(), &why), qPrintable(why));
+        const QSize design(612, 587);
+        const QRect area = Form().screen()->availableGeometry();
+        const QSize frame = Form().frameGeometry().size() - Form().size();
+        if (area.width() >= design.width() + frame.width()
+            && area.height() >= design.height() + frame.height()) {
+            // A screen that holds the form: the window as designed.
+            QCOMPARE(Form().size(), design);
+            QCOMPARE(Form().minimumSize(), Form().maximumSize());
+        } else {
+            // Smaller: as tall as the work area, and the user may resize it.
+            QVERIFY(Form().height() < design.height());
+            QVERIFY2(Form().frameGeometry().height() >= area.height() - 2,
+                     qPrintable(QStringLiteral("%1 of %2")
+                                    .arg(Form().frameGeometry().height())
+                                    .arg(area.height())));
+            QVERIFY(Form().minimumSize() != Form().maximumSize());
+        }
+    }
+
+    void everyControlComesIntoView()
+    {
+        EnterWorkedExample();
+        QVERIFY(Form().BitBtn3->isEnabled());
+        QString why;
+        QVERIFY2(test_support::EveryControlComesIntoView(Form(), &why), qPrintable(why));
+    }
+
+    void viewerFitsTheWorkArea()
+    {
+        QImage picture(900, 700, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(QStringLiteral("Варианты.jpg"), "JPEG"));
+        QString why = QStringLiteral("the viewer was not shown");
+        bool fits = false;
+        Fixture().Modals().Expect([&](QWidget &modal) {
+            auto &viewer = static_cast<viewer::TForm2 &>(modal);
+            fits = WithinWorkArea(viewer, &why) && ShownWhole(*viewer.CheckBox1, &why);
+            modal.close();
+        });
+        TAVREL_CLICK(Form(), "Button1");
+        QVERIFY2(fits, qPrintable(why));
+    }
+
+    void protocolWindowFitsTheWorkArea()
+    {
+        EnterWorkedExample();
+        QString why = QStringLiteral("the protocol window was not shown");
+        bool fits = false;
+        Fixture().Modals().Expect([&](QWidget &modal) {
+            auto &protocol = static_cast<plunge::TForm3 &>(modal);
+            fits = WithinWorkArea(protocol, &why);
+            for (QToolButton *button :
+                 {protocol.ToolButton1, protocol.ToolButton2, protocol.ToolButton3})
+                fits = fits && ShownWhole(*button, &why);
+            modal.close();
+        });
+        TAVREL_CLICK(Form(), "BitBtn3");
+        QVERIFY2(fits, qPrintable(why));
+    }
+};
+
+TAVREL_TEST_MAIN(WindowsFitTest)
+#include "windows_fit_test.moc"

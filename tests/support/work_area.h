@@ -1,0 +1,26 @@
+// What the window-fit tests of both programs check: a window's frame within
+// its screen's work area, a control shown whole in its window (not cut by the
+// window's edge or by a scroll area's), and a form whose every control comes
+// into view as the focus reaches it.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace test_support {
+
+// The window's frame lies within its screen's available geometry.
+bool WithinWorkArea(const QWidget &window, QString *why);
+
+// The control lies wholly inside each of its parents up to its window, so
+// it is on the screen wherever the window is.
+bool ShownWhole(const QWidget &control, QString *why);
+
+// Tab walks every control of the window's form page that takes the focus,
+// each shown whole when it has it; then the focus is given to each, the last
+// made first, by the program's own hand (setFocus), each again shown whole.
+// The form's scroll ranges reach the whole page.
+bool EveryControlComesIntoView(QWidget &window, QString *why);
+
+} // namespace test_support
