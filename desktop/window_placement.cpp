@@ -109,8 +109,8 @@ protected:
             // dialog goes over its parent unless it was moved before, so
             // until then only a designed window is moved).
             Fit(m_design.has_value());
-            QMetaObject::invokeMethod(
-                this, [this] { Fit(true); }, Qt::QueuedConnection);
+            const auto fitAfterShowing = [this] { Fit(true); };
+            QMetaObject::invokeMethod(this, fitAfterShowing, Qt::QueuedConnection);
             // A window manager frames the window after it is mapped, and tells
             // no event of it.
             if (!m_framed) {
