@@ -58,7 +58,7 @@ pids+=("$!")
 "$panel" bottom $bottom &
 pids+=("$!")
 work=
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   work=$(xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | tr -d , | cut -d' ' -f1-4)
   [[ $work == "0 $top $screen_w $((screen_h - top - bottom))" ]] && break
   sleep 0.1
