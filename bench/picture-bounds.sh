@@ -80,7 +80,8 @@ measure() { # FILE MODE: "time s, peak MB, outcome"
   local mode=() out
   [[ $2 == full ]] || mode=(--"$2")
   out=$(/usr/bin/time -o time.txt -f "%e %M" timeout 60 "$open_picture" "${mode[@]}" "$1" 2>/dev/null) || true
-  read -r seconds kb <time.txt
+  # GNU time puts "Command exited with non-zero status N" before its figures.
+  read -r seconds kb < <(tail -n 1 time.txt)
   out=${out//Не удалось открыть рисунок*»: /}
   printf '%s, %s MB: %s' "$seconds" "$((kb / 1024))" "$out"
 }
