@@ -1,6 +1,7 @@
 # What the plunge calculator's end-to-end tests share, sourced after the
 # program was started: finding its windows and typing the worked example.
 # Needs fail() and, for the typing, point (the locale's decimal separator).
+source "$(dirname "${BASH_SOURCE[0]}")/worked_example_keys.sh"
 
 # The id of the visible window named NAME (a pattern, as xdotool reads it),
 # polled more often than search --sync does; fails after about 30 s.
@@ -26,23 +27,6 @@ wait_gone() {
 press() { xdotool key --delay 20 "$@"; }
 write() { xdotool type --delay 20 "$1"; }
 
-# The worked example typed in the form's tab order, from the wheel type list
-# (where the focus starts) to ca1, where the focus stays.
-type_worked_example() {
-  press Down                         # Косозубое колесо
-  press Tab; write 40                # Z
-  press Tab; write 20                # B, the "0" is selected on entry
-  press Tab; write 4                 # m
-  press Tab; write 2                 # S
-  press Tab Tab Tab Down             # past the two picture buttons to the helical variants: 2
-  press Tab; write 100               # da0
-  press Tab; write 12                # z0
-  press Tab; write 10                # a0
-  press Tab; write 1                 # i
-  press Tab; write "0${point}2"      # tau
-  press Tab; write 1                 # ha1
-  press Tab; write "0${point}25"     # ca1
-}
 
 # Waits until FILE exists and its size has stopped changing.
 wait_file() {

@@ -96,6 +96,7 @@ seen+=("$main")
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus --sync "$main"
 press() { xdotool key --delay 40 "$@"; }
 write() { xdotool type --delay 40 "$1"; }
+source "$(dirname "$0")/worked_example_keys.sh"
 
 if [[ $kind == tavrel2 ]]; then
   expect_geometry "$main" "main window" '^client 612 587 outer'
@@ -113,19 +114,7 @@ if [[ $kind == tavrel2 ]]; then
   xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus --sync "$main"
   xdotool mousemove --window "$main" 450 63 click 1   # the wheel type list
   press Escape
-  press Down
-  press Tab; write 40
-  press Tab; write 20
-  press Tab; write 4
-  press Tab; write 2
-  press Tab Tab Tab Down
-  press Tab; write 100
-  press Tab; write 12
-  press Tab; write 10
-  press Tab; write 1
-  press Tab; write "0${point}2"
-  press Tab; write 1
-  press Tab; write "0${point}25"
+  type_worked_example
   press Return
   for _ in $(seq 50); do [[ -s protokol.txt ]] && break; sleep 0.1; done
   [[ -s protokol.txt ]] || fail "the calculation wrote no protocol"

@@ -153,6 +153,7 @@ gone() {
 
 press() { xdotool key --delay 30 "$@"; }
 write() { xdotool type --delay 30 "$1"; }
+source "$(dirname "$0")/worked_example_keys.sh"
 # Coordinates in the window's own pixels from the form's, at this scale.
 at() { awk -v s="$scale" -v v="$1" 'BEGIN { printf "%d", v * s + 0.5 }'; }
 activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; }
@@ -193,19 +194,9 @@ for scale in "${scales[@]}"; do
     # The worked example typed in, then the protocol button below every other
     # control, scrolled to with the wheel over the form's margin and clicked.
     activate "$main"
-    press shift+Tab shift+Tab shift+Tab shift+Tab Down
-    press Tab; write 40
-    press Tab; write 20
-    press Tab; write 4
-    press Tab; write 2
-    press Tab Tab Tab Down
-    press Tab; write 100
-    press Tab; write 12
-    press Tab; write 10
-    press Tab; write 1
-    press Tab; write "0${point}2"
-    press Tab; write 1
-    press Tab; write "0${point}25"
+    # Back to the wheel type list, where the typing starts.
+    press shift+Tab shift+Tab shift+Tab shift+Tab
+    type_worked_example
     press Return
     for _ in $(seq 50); do [[ -s protokol.txt ]] && break; sleep 0.1; done
     [[ -s protokol.txt ]] || fail "the calculation wrote no protocol at scale $scale"
