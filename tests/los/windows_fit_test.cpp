@@ -41,20 +41,7 @@ private slots:
     void mainWindowFitsTheWorkArea()
     {
         QString why;
-        QVERIFY2(WithinWorkArea(Form(), &why), qPrintable(why));
-        const QSize design(568, 273);
-        const QRect area = Form().screen()->availableGeometry();
-        const QSize frame = Form().frameGeometry().size() - Form().size();
-        if (area.width() >= design.width() + frame.width()
-            && area.height() >= design.height() + frame.height()) {
-            // A screen that holds the form: the window as designed.
-            QCOMPARE(Form().size(), design);
-            QCOMPARE(Form().minimumSize(), Form().maximumSize());
-        } else {
-            // Smaller: as large as the work area, and the user may resize it.
-            QVERIFY(Form().width() < design.width() || Form().height() < design.height());
-            QVERIFY(Form().minimumSize() != Form().maximumSize());
-        }
+        QVERIFY2(test_support::MainWindowFits(Form(), QSize(568, 273), &why), qPrintable(why));
     }
 
     void everyControlComesIntoView()

@@ -57,24 +57,17 @@ private:
 private slots:
     void mainWindowFitsTheWorkArea()
     {
-        QString why;
-        QVERIFY2(WithinWorkArea(Form(), &why), qPrintable(why));
         const QSize design(612, 587);
-        const QRect area = Form().screen()->availableGeometry();
-        const QSize frame = Form().frameGeometry().size() - Form().size();
-        if (area.width() >= design.width() + frame.width()
-            && area.height() >= design.height() + frame.height()) {
-            // A screen that holds the form: the window as designed.
-            QCOMPARE(Form().size(), design);
-            QCOMPARE(Form().minimumSize(), Form().maximumSize());
-        } else {
-            // Smaller: as tall as the work area, and the user may resize it.
+        QString why;
+        QVERIFY2(test_support::MainWindowFits(Form(), design, &why), qPrintable(why));
+        if (!test_support::WorkAreaHolds(Form(), design)) {
+            // Too tall for the area: as tall as the area allows.
+            const QRect area = Form().screen()->availableGeometry();
             QVERIFY(Form().height() < design.height());
             QVERIFY2(Form().frameGeometry().height() >= area.height() - 2,
                      qPrintable(QStringLiteral("%1 of %2")
                                     .arg(Form().frameGeometry().height())
                                     .arg(area.height())));
-            QVERIFY(Form().minimumSize() != Form().maximumSize());
         }
     }
 

@@ -124,4 +124,39 @@ bool EveryControlComesIntoView(QWidget &window, QString *why)
     return true;
 }
 
+bool WorkAreaHolds(const QWidget &window, QSize design)
+{
+    const QRect area = window.screen()->availableGeometry();
+    const QSize frame = window.frameGeometry().size() - window.size();
+    return area.width() >= design.width() + frame.width()
+        && area.height() >= design.height() + frame.height();
+}
+
+bool MainWindowFits(const QWidget &window, QSize design, QString *why)
+{
+    if (!WithinWorkArea(window, why))
+        return false;
+    const bool fixed = window.minimumSize() == window.maximumSize();
+    if (WorkAreaHolds(window, design)) {
+        if (window.size() == design && fixed)
+            return true;
+        *why = QStringLiteral("%1x%2%3 where the %4x%5 form fits")
+                   .arg(window.width())
+                   .arg(window.height())
+                   .arg(fixed ? QString() : QStringLiteral(", resizable"))
+                   .arg(design.width())
+                   .arg(design.height());
+        return false;
+    }
+    if ((window.width() < design.width() || window.height() < design.height()) && !fixed)
+        return true;
+    *why = QStringLiteral("%1x%2%3 where the %4x%5 form does not fit")
+               .arg(window.width())
+               .arg(window.height())
+               .arg(fixed ? QStringLiteral(", of fixed size") : QString())
+               .arg(design.width())
+               .arg(design.height());
+    return false;
+}
+
 } // namespace test_support

@@ -4,6 +4,7 @@
 // into view as the focus reaches it.
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -12,6 +13,15 @@ namespace test_support {
 
 // The window's frame lies within its screen's available geometry.
 bool WithinWorkArea(const QWidget &window, QString *why);
+
+// Whether the window's screen's work area holds `design` with the window's
+// frame around it.
+bool WorkAreaHolds(const QWidget &window, QSize design);
+
+// A main window of a fixed form `design` large: within the work area, and
+// where the area holds the form exactly that size and no other, else smaller
+// than the form and resizable.
+bool MainWindowFits(const QWidget &window, QSize design, QString *why);
 
 // The control lies wholly inside each of its parents up to its window, so
 // it is on the screen wherever the window is.
