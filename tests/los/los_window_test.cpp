@@ -374,8 +374,7 @@ void LosWindowTest::theFieldThatFailedIsFocusedAndSelected()
         bad->clear();
     else
         TAVREL_TYPE(form, field.toLatin1().constData(), text);
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    TAVREL_ACTIVATE(form);
 
     Fixture().ShowMessageBoxes();
     QStringList shown;
@@ -384,8 +383,7 @@ void LosWindowTest::theFieldThatFailedIsFocusedAndSelected()
     QCOMPARE(shown, QStringList {message});
     // The window is active again once the box is gone, as a window manager
     // makes it.
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    TAVREL_ACTIVATE(form);
     QVERIFY(QApplication::focusWidget());
     QCOMPARE(QApplication::focusWidget()->objectName(), focused);
     if (focused != field)

@@ -392,8 +392,7 @@ private slots:
             bad->clear();
         else
             TAVREL_TYPE(Form(), field.toLatin1().constData(), text);
-        QApplication::setActiveWindow(&Form());
-        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        TAVREL_ACTIVATE(Form());
 
         Fixture().ShowMessageBoxes();
         QStringList shown;
@@ -403,8 +402,7 @@ private slots:
         QCOMPARE(shown, messages);
         // The window is active again once the box is gone, as a window
         // manager makes it.
-        QApplication::setActiveWindow(&Form());
-        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        TAVREL_ACTIVATE(Form());
         QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), focused);
         if (focused != field)

@@ -475,8 +475,7 @@ private slots:
     // Ctrl+P prints from anywhere in the window.
     void keyboardReachesEveryButton()
     {
-        QApplication::setActiveWindow(&Form());
-        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        TAVREL_ACTIVATE(Form());
         Form().LoadText(QStringLiteral("строка"));
         Form().Memo1->setFocus(Qt::OtherFocusReason);
         const QList<QWidget *> ring

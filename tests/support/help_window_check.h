@@ -4,6 +4,7 @@
 
 #include "desktop/help_window.h"
 #include "support/modal_watchdog.h"
+#include "support/user_actions.h"
 
 #include <QKeyEvent>
 #include <QList>
@@ -65,7 +66,8 @@ inline ModalWatchdog::Action ReadHelpWindow(ShownHelp *shown)
 // Presses F1 where the focus is in window, made active first.
 inline void PressF1(QWidget &window)
 {
-    QApplication::setActiveWindow(&window);
+    if (!test_support::ActivateWindow(window))
+        QFAIL("window not activated");
     QWidget *target = QApplication::focusWidget();
     QTest::keyClick(target && target->window() == &window ? target : &window, Qt::Key_F1);
 }
