@@ -3,17 +3,23 @@
 #include "calc/cp1251.h"
 #include "calc/errors.h"
 #include "calc/plunge_run.h"
-#include "support/small_disk.h"
 #include "temp_dir.h"
 
 #include <algorithm>
-#include <fcntl.h>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include "support/small_disk.h"
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
+#else
+#include <windows.h>
+#endif
 
 using calc::PlungeTexts;
 
@@ -367,6 +373,59 @@ TEST_F(PlungeRun, AProtocolThatCannotBeCreatedIsAFileErrorNamingIt)
     EXPECT_EQ(window.events, (Events {"button off"}));
 }
 
+// A protocol in a folder whose name is Cyrillic, named as a user types it.
+TEST_F(PlungeRun, AProtocolInACyrillicFolderIsWrittenThere)
+{
+    const std::filesystem::path folder(u8"Протоколы цеха");
+    std::filesystem::create_directory(folder);
+    FakePlungeWindow window;
+    calc::CalcAllRun(window.texts, window, ",", folder / "protokol.txt");
+    EXPECT_EQ(window.events, (Events {"button off", "result: 5,146", "button on"}));
+    EXPECT_EQ(ReadBytes(folder / "protokol.txt"), WorkedProtocol());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+#if defined(_WIN32)
+// A program that holds the protocol open and lets nobody else write it (as an
+// editor or a spreadsheet may): the run names the reason and the earlier
+// protocol stays; once it is closed the next run writes the protocol.
+TEST_F(PlungeRun, AProtocolHeldByAnotherProgramIsRefusedAndKept)
+{
+    WriteOldProtocol();
+    const HANDLE held = ::CreateFileW(L"protokol.txt", GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    FakePlungeWindow window;
+    EXPECT_EQ(FileErrorText(window),
+              "Не удалось создать файл протокола «protokol.txt»: файл "
+              "открыт другой программой.");
+    EXPECT_EQ(window.events, (Events {"button off"}));
+    ::CloseHandle(held);
+    EXPECT_EQ(ReadBytes("protokol.txt"), "earlier run");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    FakePlungeWindow next;
+    next.Run();
+    EXPECT_EQ(ReadBytes("protokol.txt"), WorkedProtocol());
+}
+
+// The null device is written as the user asked, and no file is made.
+TEST_F(PlungeRun, AProtocolOnTheNullDeviceIsWrittenThere)
+{
+    FakePlungeWindow window;
+    calc::CalcAllRun(window.texts, window, ",", "NUL");
+    EXPECT_EQ(window.events, (Events {"button off", "result: 5,146", "button on"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              0);
+}
+#else
+// Full devices, FIFOs, links, rights, other users and other processes are
+// made with POSIX calls.
 TEST_F(PlungeRun, AProtocolThatCannotBeWrittenIsAFileErrorAndTheNextRunSucceeds)
 {
     std::filesystem::create_symlink("/dev/full", "protokol.txt");
@@ -406,6 +465,8 @@ TEST_F(PlungeRun, AFifoNamedLikeTheProtocolIsRefusedWithoutWaiting)
     }
 }
 
+#endif
+
 TEST_F(PlungeRun, AWheelTypeTextOutsideTheCodePageIsAnEncodingError)
 {
     FakePlungeWindow window;
@@ -421,6 +482,7 @@ TEST_F(PlungeRun, AWheelTypeTextOutsideTheCodePageIsAnEncodingError)
     EXPECT_EQ(ProtocolLines().size(), 3u);
 }
 
+#if !defined(_WIN32)
 std::string PlungeRunBytes(const char *name)
 {
     std::ifstream in(name, std::ios::binary);
@@ -653,5 +715,7 @@ TEST_F(PlungeRun, AFolderThatTakesNoNewFileStillLetsTheProtocolBeRewritten)
         EXPECT_EQ(OtherFiles("protokol.txt"), std::vector<std::string> {});
     }
 }
+
+#endif
 
 } // namespace
