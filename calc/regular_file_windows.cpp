@@ -187,10 +187,22 @@ int ReplaceByRename(const std::string &from, const std::string &to)
         return LastError();
     // A rename within the folder: the old file or the new one, on the disk
     // before the call returns.
-    return ::MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-        ? 0
-        : LastError();
+    if (::MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    DWORD code = ::GetLastError();
+    if (code == ERROR_ACCESS_DENIED) {
+        // Also what a file another program holds open without letting it be
+        // deleted gives (a plain fopen does so); tell the user that instead.
+        const HANDLE probe = ::CreateFileW(wideTo.c_str(), DELETE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (probe != INVALID_HANDLE_VALUE)
+            ::CloseHandle(probe);
+        else if (::GetLastError() == ERROR_SHARING_VIOLATION)
+            code = ERROR_SHARING_VIOLATION;
+    }
+    return ErrnoOfWindowsError(code);
 }
 
 int EmptyFile(const FileDescriptor &file)

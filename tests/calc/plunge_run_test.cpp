@@ -388,29 +388,51 @@ TEST_F(PlungeRun, AProtocolInACyrillicFolderIsWrittenThere)
 }
 
 #if defined(_WIN32)
-// A program that holds the protocol open and lets nobody else write it (as an
-// editor or a spreadsheet may): the run names the reason and the earlier
-// protocol stays; once it is closed the next run writes the protocol.
+// Another program holding the protocol open: one that lets nobody else write
+// it (as an editor or a spreadsheet may) stops the run at the open, a reader
+// that opened it the C library's way (which forbids deleting or replacing it)
+// at the replace. Either way the run names the reason, the earlier protocol
+// stays whole with nothing beside it, and once it is closed the next run
+// writes the protocol.
 TEST_F(PlungeRun, AProtocolHeldByAnotherProgramIsRefusedAndKept)
 {
-    WriteOldProtocol();
-    const HANDLE held = ::CreateFileW(L"protokol.txt", GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    FakePlungeWindow window;
-    EXPECT_EQ(FileErrorText(window),
-              "Не удалось создать файл протокола «protokol.txt»: файл "
-              "открыт другой программой.");
-    EXPECT_EQ(window.events, (Events {"button off"}));
-    ::CloseHandle(held);
-    EXPECT_EQ(ReadBytes("protokol.txt"), "earlier run");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
-                            std::filesystem::directory_iterator()),
-              1);
+    struct Case
+    {
+        const char *name;
+        DWORD sharing;
+        const char *text;
+        Events events;
+    };
+    const Case cases[] = {
+        {"no writer",
+         FILE_SHARE_READ,
+         "Не удалось создать файл протокола «protokol.txt»: файл открыт другой программой.",
+         {"button off"}},
+        {"no replace",
+         FILE_SHARE_READ | FILE_SHARE_WRITE,
+         "Не удалось записать файл протокола «protokol.txt»: файл открыт другой программой.",
+         // The result is shown; the protocol is not offered as this run's.
+         {"button off", "result: 5,146", "button on", "button off"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteOldProtocol();
+        const HANDLE held = ::CreateFileW(L"protokol.txt", GENERIC_READ, c.sharing, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        FakePlungeWindow window;
+        EXPECT_EQ(FileErrorText(window), c.text);
+        EXPECT_EQ(window.events, c.events);
+        ::CloseHandle(held);
+        EXPECT_EQ(ReadBytes("protokol.txt"), "earlier run");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                                std::filesystem::directory_iterator()),
+                  1);
 
-    FakePlungeWindow next;
-    next.Run();
-    EXPECT_EQ(ReadBytes("protokol.txt"), WorkedProtocol());
+        FakePlungeWindow next;
+        next.Run();
+        EXPECT_EQ(ReadBytes("protokol.txt"), WorkedProtocol());
+    }
 }
 
 // The null device is written as the user asked, and no file is made.
