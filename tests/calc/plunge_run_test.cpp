@@ -435,6 +435,30 @@ TEST_F(PlungeRun, AProtocolHeldByAnotherProgramIsRefusedAndKept)
     }
 }
 
+// A named pipe as the protocol, its server waiting for a writer: the run
+// refuses it at once and writes nothing into it.
+TEST_F(PlungeRun, ANamedPipeAsTheProtocolIsRefusedWithoutWaiting)
+{
+    const std::string name
+        = "\\\\.\\pipe\\tavrel-protocol-" + std::to_string(::GetCurrentProcessId());
+    const HANDLE server = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND,
+                                             PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    FakePlungeWindow window;
+    std::string text = "no FileError";
+    try {
+        calc::CalcAllRun(window.texts, window, ",", name);
+    } catch (const calc::FileError &error) {
+        text = error.what();
+    }
+    EXPECT_EQ(text, "Не удалось создать файл протокола «" + name + "»: это не обычный файл.");
+    EXPECT_EQ(window.events, (Events {"button off"}));
+    DWORD waiting = 0;
+    ::PeekNamedPipe(server, nullptr, 0, nullptr, &waiting, nullptr);
+    EXPECT_EQ(waiting, 0u) << "something was written into the pipe";
+    ::CloseHandle(server);
+}
+
 // The null device is written as the user asked, and no file is made.
 TEST_F(PlungeRun, AProtocolOnTheNullDeviceIsWrittenThere)
 {
