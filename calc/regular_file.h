@@ -1,7 +1,8 @@
 // The one place the programs open a user's file through the operating
 // system: a descriptor guard, and an open that never waits on a FIFO or a
-// device and tells a regular file from everything else. A port to another
-// system replaces regular_file.cpp behind these declarations.
+// device and tells a regular file from everything else. regular_file.cpp
+// implements it with POSIX calls, regular_file_windows.cpp with Windows' own;
+// on Windows names are UTF-8 too and the errors errno values (system_reason.h).
 #pragma once
 
 #include <string>

@@ -48,6 +48,10 @@ std::string SystemReason(int error)
     case EAGAIN:
         return "ресурс временно недоступен";
     default:
+#if defined(_WIN32)
+        if (error >= kWindowsErrorBase)
+            return WindowsErrorReason(static_cast<unsigned long>(error - kWindowsErrorBase));
+#endif
         // The C library's text is Russian only in a Russian locale; the
         // number makes it findable in any.
         return "системная ошибка " + std::to_string(error) + " (" + std::strerror(error) + ")";

@@ -1,5 +1,5 @@
-// The texts of the floating-point and integer-overflow errors, word for word:
-// the general error report shows them to the user as they are.
+// The texts of the floating-point and integer-overflow errors and of the
+// system's reasons, word for word: the user sees them as they are.
 #include "calc/errors.h"
 #include "calc/field_reading.h"
 #include "calc/los_formulas.h"
@@ -12,6 +12,12 @@
 
 #include <functional>
 #include <string>
+
+#if defined(_WIN32)
+#include "calc/system_reason.h"
+
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -131,5 +137,34 @@ TEST(ErrorTexts, AnIntegerOverflowNamesBothFactorsWithTheirSigns)
                     ThrowsMessage<calc::IntegerOverflowError>(StrEq(c.text)));
     }
 }
+
+#if defined(_WIN32)
+// Windows' error codes in the words a refused file shows: those with an errno
+// in its words, the others in their own, and any other with its number.
+TEST(ErrorTexts, WindowsErrorCodesAreWordedInRussian)
+{
+    struct Case
+    {
+        DWORD code;
+        const char *text;
+    };
+    const Case cases[] = {
+        {ERROR_FILE_NOT_FOUND, "нет такого файла или папки"},
+        {ERROR_PATH_NOT_FOUND, "нет такого файла или папки"},
+        {ERROR_ACCESS_DENIED, "нет прав доступа"},
+        {ERROR_DISK_FULL, "на диске нет места"},
+        {ERROR_HANDLE_DISK_FULL, "на диске нет места"},
+        {ERROR_WRITE_PROTECT, "файловая система только для чтения"},
+        {ERROR_SHARING_VIOLATION, "файл открыт другой программой"},
+        {ERROR_LOCK_VIOLATION, "файл открыт другой программой"},
+        {ERROR_INVALID_NAME, "недопустимое имя файла"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(calc::SystemReason(calc::ErrnoOfWindowsError(c.code)), c.text) << c.code;
+    }
+    const std::string other = calc::SystemReason(calc::ErrnoOfWindowsError(ERROR_BAD_COMMAND));
+    EXPECT_TRUE(other.starts_with("системная ошибка Windows 22")) << other;
+}
+#endif
 
 } // namespace

@@ -3,17 +3,23 @@
 #include "calc/cp1251.h"
 #include "calc/errors.h"
 #include "calc/plunge_run.h"
-#include "support/small_disk.h"
 #include "temp_dir.h"
 
 #include <algorithm>
-#include <fcntl.h>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include "support/small_disk.h"
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
+#else
+#include <windows.h>
+#endif
 
 using calc::PlungeTexts;
 
@@ -367,6 +373,105 @@ TEST_F(PlungeRun, AProtocolThatCannotBeCreatedIsAFileErrorNamingIt)
     EXPECT_EQ(window.events, (Events {"button off"}));
 }
 
+// A protocol in a folder whose name is Cyrillic, named as a user types it.
+TEST_F(PlungeRun, AProtocolInACyrillicFolderIsWrittenThere)
+{
+    const std::filesystem::path folder(u8"Протоколы цеха");
+    std::filesystem::create_directory(folder);
+    FakePlungeWindow window;
+    calc::CalcAllRun(window.texts, window, ",", folder / "protokol.txt");
+    EXPECT_EQ(window.events, (Events {"button off", "result: 5,146", "button on"}));
+    EXPECT_EQ(ReadBytes(folder / "protokol.txt"), WorkedProtocol());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+#if defined(_WIN32)
+// Another program holding the protocol open: one that lets nobody else write
+// it (as an editor or a spreadsheet may) stops the run at the open, a reader
+// that opened it the C library's way (which forbids deleting or replacing it)
+// at the replace. Either way the run names the reason, the earlier protocol
+// stays whole with nothing beside it, and once it is closed the next run
+// writes the protocol.
+TEST_F(PlungeRun, AProtocolHeldByAnotherProgramIsRefusedAndKept)
+{
+    struct Case
+    {
+        const char *name;
+        DWORD sharing;
+        const char *text;
+        Events events;
+    };
+    const Case cases[] = {
+        {"no writer",
+         FILE_SHARE_READ,
+         "Не удалось создать файл протокола «protokol.txt»: файл открыт другой программой.",
+         {"button off"}},
+        {"no replace",
+         FILE_SHARE_READ | FILE_SHARE_WRITE,
+         "Не удалось записать файл протокола «protokol.txt»: файл открыт другой программой.",
+         // The result is shown; the protocol is not offered as this run's.
+         {"button off", "result: 5,146", "button on", "button off"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteOldProtocol();
+        const HANDLE held = ::CreateFileW(L"protokol.txt", GENERIC_READ, c.sharing, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        FakePlungeWindow window;
+        EXPECT_EQ(FileErrorText(window), c.text);
+        EXPECT_EQ(window.events, c.events);
+        ::CloseHandle(held);
+        EXPECT_EQ(ReadBytes("protokol.txt"), "earlier run");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                                std::filesystem::directory_iterator()),
+                  1);
+
+        FakePlungeWindow next;
+        next.Run();
+        EXPECT_EQ(ReadBytes("protokol.txt"), WorkedProtocol());
+    }
+}
+
+// A named pipe as the protocol, its server waiting for a writer: the run
+// refuses it at once and writes nothing into it.
+TEST_F(PlungeRun, ANamedPipeAsTheProtocolIsRefusedWithoutWaiting)
+{
+    const std::string name
+        = "\\\\.\\pipe\\tavrel-protocol-" + std::to_string(::GetCurrentProcessId());
+    const HANDLE server = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND,
+                                             PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    FakePlungeWindow window;
+    std::string text = "no FileError";
+    try {
+        calc::CalcAllRun(window.texts, window, ",", name);
+    } catch (const calc::FileError &error) {
+        text = error.what();
+    }
+    EXPECT_EQ(text, "Не удалось создать файл протокола «" + name + "»: это не обычный файл.");
+    EXPECT_EQ(window.events, (Events {"button off"}));
+    DWORD waiting = 0;
+    ::PeekNamedPipe(server, nullptr, 0, nullptr, &waiting, nullptr);
+    EXPECT_EQ(waiting, 0u) << "something was written into the pipe";
+    ::CloseHandle(server);
+}
+
+// The null device is written as the user asked, and no file is made.
+TEST_F(PlungeRun, AProtocolOnTheNullDeviceIsWrittenThere)
+{
+    FakePlungeWindow window;
+    calc::CalcAllRun(window.texts, window, ",", "NUL");
+    EXPECT_EQ(window.events, (Events {"button off", "result: 5,146", "button on"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              0);
+}
+#else
+// Full devices, FIFOs, links, rights, other users and other processes are
+// made with POSIX calls.
 TEST_F(PlungeRun, AProtocolThatCannotBeWrittenIsAFileErrorAndTheNextRunSucceeds)
 {
     std::filesystem::create_symlink("/dev/full", "protokol.txt");
@@ -406,6 +511,8 @@ TEST_F(PlungeRun, AFifoNamedLikeTheProtocolIsRefusedWithoutWaiting)
     }
 }
 
+#endif
+
 TEST_F(PlungeRun, AWheelTypeTextOutsideTheCodePageIsAnEncodingError)
 {
     FakePlungeWindow window;
@@ -421,6 +528,7 @@ TEST_F(PlungeRun, AWheelTypeTextOutsideTheCodePageIsAnEncodingError)
     EXPECT_EQ(ProtocolLines().size(), 3u);
 }
 
+#if !defined(_WIN32)
 std::string PlungeRunBytes(const char *name)
 {
     std::ifstream in(name, std::ios::binary);
@@ -653,5 +761,7 @@ TEST_F(PlungeRun, AFolderThatTakesNoNewFileStillLetsTheProtocolBeRewritten)
         EXPECT_EQ(OtherFiles("protokol.txt"), std::vector<std::string> {});
     }
 }
+
+#endif
 
 } // namespace

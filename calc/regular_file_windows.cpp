@@ -1,0 +1,244 @@
+// The one open of a user's file on Windows: UTF-8 names as UTF-16, the
+// system's wide calls, and a C runtime descriptor over the handle, so that the
+// callers' stdio works as on other systems. Errors are given as the errno
+// values they stand for (system_reason.h).
+#include "regular_file.h"
+
+#include "file_texts.h"
+#include "system_reason.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <io.h>
+#include <random>
+#include <windows.h>
+
+namespace calc {
+
+void FileDescriptor::Reset(int fd)
+{
+    if (m_fd >= 0)
+        ::_close(m_fd);
+    m_fd = fd;
+}
+
+int FileDescriptor::Close()
+{
+    const int result = m_fd >= 0 ? ::_close(m_fd) : 0;
+    m_fd = -1;
+    return result;
+}
+
+namespace {
+
+// The name as UTF-16; empty for an empty name or one that is no UTF-8, with
+// the last error set.
+std::wstring Wide(const std::string &name)
+{
+    if (name.empty()) {
+        ::SetLastError(ERROR_FILE_NOT_FOUND);
+        return {};
+    }
+    const int length = static_cast<int>(name.size());
+    const int size
+        = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), length, nullptr, 0);
+    if (size <= 0)
+        return {};
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), length, wide.data(), size);
+    return wide;
+}
+
+int LastError()
+{
+    return ErrnoOfWindowsError(::GetLastError());
+}
+
+OpenedFile Refused(int error, std::string reason)
+{
+    OpenedFile refused;
+    refused.error = error;
+    refused.reason = std::move(reason);
+    return refused;
+}
+
+OpenedFile Refused(int error)
+{
+    return Refused(error, SystemReason(error));
+}
+
+// A C runtime descriptor that owns `handle` (closed here when none can be had).
+int DescriptorOf(HANDLE handle, int flags)
+{
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        return -1;
+    }
+    // Bytes as written: no CR before each LF.
+    ::_setmode(fd, _O_BINARY);
+    return fd;
+}
+
+HANDLE HandleOf(int fd)
+{
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+}
+
+} // namespace
+
+OpenedFile OpenRegularFile(const char *name, FileUse use)
+{
+    const std::wstring wide = Wide(name);
+    if (wide.empty())
+        return Refused(LastError());
+    // Others may read, write, rename and delete the file while it is open, as
+    // on other systems. A named pipe's open never waits.
+    const HANDLE handle
+        = ::CreateFileW(wide.c_str(), use == FileUse::Read ? GENERIC_READ : GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        // A folder is refused as access denied; say what it is.
+        const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return Refused(EISDIR);
+        return Refused(ErrnoOfWindowsError(code));
+    }
+    const DWORD type = ::GetFileType(handle);
+    BY_HANDLE_FILE_INFORMATION info = {};
+    const bool disk = type == FILE_TYPE_DISK;
+    if (disk && !::GetFileInformationByHandle(handle, &info)) {
+        const int error = LastError();
+        ::CloseHandle(handle);
+        return Refused(error);
+    }
+    if (disk && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        ::CloseHandle(handle);
+        return Refused(EISDIR);
+    }
+    const bool device = use == FileUse::Write && type == FILE_TYPE_CHAR;
+    if (!disk && !device) {
+        ::CloseHandle(handle);
+        return Refused(0, NotRegularFileText());
+    }
+    OpenedFile opened;
+    opened.file.Reset(DescriptorOf(handle, use == FileUse::Read ? _O_RDONLY : 0));
+    if (opened.file.Get() < 0)
+        return Refused(errno);
+    opened.device = device;
+    opened.size = disk
+        ? static_cast<long long>((ULONGLONG {info.nFileSizeHigh} << 32) | info.nFileSizeLow)
+        : 0;
+    return opened;
+}
+
+std::string FinalName(const std::string &name)
+{
+    // The protocol's name is no link a user makes on Windows.
+    return name;
+}
+
+NewFile CreateFileBeside(const std::string &target, int /*modeOf*/)
+{
+    // The new file gets the rights the folder gives any file created in it.
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    NewFile made;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = target + '.';
+        for (int letter = 0; letter < 6; ++letter)
+            name += kLetters[random() % (sizeof kLetters - 1)];
+        const std::wstring wide = Wide(name);
+        if (wide.empty()) {
+            made.error = LastError();
+            return made;
+        }
+        // CREATE_NEW: never a file someone else made under the name.
+        const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            made.file.Reset(DescriptorOf(handle, 0));
+            if (made.file.Get() < 0) {
+                made.error = errno;
+                ::DeleteFileW(wide.c_str());
+                return made;
+            }
+            made.name = std::move(name);
+            return made;
+        }
+        const int error = LastError();
+        if (error != EEXIST) {
+            made.error = error;
+            return made;
+        }
+    }
+    made.error = EEXIST;
+    return made;
+}
+
+int ReplaceByRename(const std::string &from, const std::string &to)
+{
+    const std::wstring wideFrom = Wide(from);
+    const std::wstring wideTo = Wide(to);
+    if (wideFrom.empty() || wideTo.empty())
+        return LastError();
+    // A rename within the folder: the old file or the new one, on the disk
+    // before the call returns.
+    if (::MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    DWORD code = ::GetLastError();
+    if (code == ERROR_ACCESS_DENIED) {
+        // Also what a file another program holds open without letting it be
+        // deleted gives (a plain fopen does so); tell the user that instead.
+        const HANDLE probe = ::CreateFileW(wideTo.c_str(), DELETE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (probe != INVALID_HANDLE_VALUE)
+            ::CloseHandle(probe);
+        else if (::GetLastError() == ERROR_SHARING_VIOLATION)
+            code = ERROR_SHARING_VIOLATION;
+    }
+    return ErrnoOfWindowsError(code);
+}
+
+int EmptyFile(const FileDescriptor &file)
+{
+    const HANDLE handle = HandleOf(file.Get());
+    if (handle == INVALID_HANDLE_VALUE)
+        return EBADF;
+    LARGE_INTEGER start = {};
+    return ::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle)
+        ? 0
+        : LastError();
+}
+
+int RemoveFile(const std::string &name)
+{
+    const std::wstring wide = Wide(name);
+    if (wide.empty())
+        return LastError();
+    return ::DeleteFileW(wide.c_str()) ? 0 : LastError();
+}
+
+FileStamp StampOf(const FileDescriptor &file)
+{
+    const HANDLE handle = HandleOf(file.Get());
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &info))
+        return {};
+    // 100-nanosecond steps since 1601, as seconds and nanoseconds since 1970.
+    const ULONGLONG ticks = (ULONGLONG {info.ftLastWriteTime.dwHighDateTime} << 32)
+        | info.ftLastWriteTime.dwLowDateTime;
+    constexpr ULONGLONG kTicksTo1970 = 116444736000000000ULL;
+    const long long sinceEpoch
+        = static_cast<long long>(ticks) - static_cast<long long>(kTicksTo1970);
+    return {true,
+            static_cast<long long>((ULONGLONG {info.nFileSizeHigh} << 32) | info.nFileSizeLow),
+            sinceEpoch / 10000000, static_cast<long>(sinceEpoch % 10000000) * 100};
+}
+
+} // namespace calc
