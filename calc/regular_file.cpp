@@ -1,11 +1,12 @@
 #include "regular_file.h"
 
+#include "regular_file_parts.h"
+
 #include "file_texts.h"
 #include "system_reason.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,23 +25,6 @@ int FileDescriptor::Close()
     m_fd = -1;
     return result;
 }
-
-namespace {
-
-OpenedFile Refused(int error, std::string reason)
-{
-    OpenedFile refused;
-    refused.error = error;
-    refused.reason = std::move(reason);
-    return refused;
-}
-
-OpenedFile Refused(int error)
-{
-    return Refused(error, SystemReason(error));
-}
-
-} // namespace
 
 OpenedFile OpenRegularFile(const char *name, FileUse use)
 {
@@ -96,13 +80,11 @@ std::string FinalName(const std::string &name)
 
 NewFile CreateFileBeside(const std::string &target, int modeOf)
 {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device random;
+    constexpr std::string_view kLetters
+        = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     NewFile made;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = target + '.';
-        for (int letter = 0; letter < 6; ++letter)
-            name += kLetters[random() % (sizeof kLetters - 1)];
+        std::string name = NameBeside(target, kLetters);
         // 0666 and O_EXCL: the rights the umask leaves, as for any created
         // file, and never a file someone else made under the name.
         made.file.Reset(::open(

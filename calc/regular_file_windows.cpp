@@ -4,13 +4,14 @@
 // values they stand for (system_reason.h).
 #include "regular_file.h"
 
+#include "regular_file_parts.h"
+
 #include "file_texts.h"
 #include "system_reason.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
-#include <random>
 #include <windows.h>
 
 namespace calc {
@@ -52,19 +53,6 @@ std::wstring Wide(const std::string &name)
 int LastError()
 {
     return ErrnoOfWindowsError(::GetLastError());
-}
-
-OpenedFile Refused(int error, std::string reason)
-{
-    OpenedFile refused;
-    refused.error = error;
-    refused.reason = std::move(reason);
-    return refused;
-}
-
-OpenedFile Refused(int error)
-{
-    return Refused(error, SystemReason(error));
 }
 
 // A C runtime descriptor that owns `handle` (closed here when none can be had).
@@ -143,13 +131,11 @@ std::string FinalName(const std::string &name)
 NewFile CreateFileBeside(const std::string &target, int /*modeOf*/)
 {
     // The new file gets the rights the folder gives any file created in it.
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
+    // Names differ by more than letter case, which Windows does not tell apart.
+    constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
     NewFile made;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = target + '.';
-        for (int letter = 0; letter < 6; ++letter)
-            name += kLetters[random() % (sizeof kLetters - 1)];
+        std::string name = NameBeside(target, kLetters);
         const std::wstring wide = Wide(name);
         if (wide.empty()) {
             made.error = LastError();
