@@ -98,13 +98,21 @@ lpstat -r >/dev/null 2>&1 || fail "cupsd does not answer on $socket"
 queue=pdf
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 [[ -f $ppd ]] || fail "no CUPS-PDF driver $ppd (printer-driver-cups-pdf)"
-lpadmin -p "$queue" -E -v "file://$work/out/$queue.ps" -P "$ppd" 2>/dev/null \
-  || fail "lpadmin could not add the queue"
+# Adds a queue; a spooler that has just started may still turn an
+# administrative request away, so it is asked again for a few seconds.
+add_queue() {
+  local name=$1 _
+  for _ in $(seq 50); do
+    lpadmin -p "$name" -E -v "file://$work/out/$name.ps" -P "$ppd" 2>"$work/lpadmin.err" && return 0
+    sleep 0.1
+  done
+  fail "lpadmin could not add the queue $name: $(cat "$work/lpadmin.err")"
+}
+add_queue "$queue"
 lpadmin -d "$queue" || fail "lpadmin could not make the queue the default"
 # A second queue, which a test deletes while the set-up dialog is open.
 gone=gone
-lpadmin -p "$gone" -E -v "file://$work/out/$gone.ps" -P "$ppd" 2>/dev/null \
-  || fail "lpadmin could not add the queue $gone"
+add_queue "$gone"
 
 cat >"$work/jobs.test" <<'IPP'
 {
