@@ -34,7 +34,9 @@ private slots:
     void stateCarriesOverShowings();
     void fitDecodesReducedUntilTurnedOff();
     void failedLoadKeepsPicture();
+#if !defined(_WIN32) // the metafile module is Linux's
     void truncatedMetafileModuleKeepsPicture();
+#endif
     void showModalReturnsWhenClosed();
     void closedWindowKeepsNoPicture();
     void eachPictureStartsAtItsTopLeft();
@@ -258,6 +260,7 @@ void ViewTest::failedLoadKeepsPicture()
     QCOMPARE(form.Image1->Picture().size(), QSize(2400, 300));
 }
 
+#if !defined(_WIN32)
 // The metafile module truncated where the loader looks first, as by
 // «head -c 30000» over the installed one: opening a WMF is the message naming
 // the module, the picture shown stays, and once the module is whole the WMF
@@ -286,6 +289,7 @@ void ViewTest::truncatedMetafileModuleKeepsPicture()
     form.LoadPicture(QStringLiteral("a.wmf"));
     QCOMPARE(form.Image1->Picture().size(), QSize(100, 50));
 }
+#endif
 
 void ViewTest::showModalReturnsWhenClosed()
 {
