@@ -173,7 +173,9 @@ void Start(Child &child, const std::wstring &path, HANDLE input, HANDLE output, 
     const DWORD error = GetLastError();
     DeleteProcThreadAttributeList(attributes);
     if (!created)
-        NotStarted(kind, Reason(error));
+        NotStarted(kind,
+                   QStringLiteral("программа «%1» не запускается: %2")
+                       .arg(QString::fromStdWString(path), Reason(error)));
     child.process.Reset(started.hProcess);
     Handle thread(started.hThread);
     if (!AssignProcessToJobObject(child.job.Get(), child.process.Get())

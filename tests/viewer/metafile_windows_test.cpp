@@ -10,8 +10,10 @@
 #include "viewer/isolated_drawing_windows.h"
 #include "viewer/picture_loader.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 
 using namespace fixtures;
@@ -26,6 +28,7 @@ private slots:
     void faultsOfTheDrawingProgram_data();
     void faultsOfTheDrawingProgram();
     void memoryOfTheDrawingProgram();
+    void missingDrawingProgramIsNamed_data();
     void missingDrawingProgramIsNamed();
     void sizesFromTheHeaders_data();
     void sizesFromTheHeaders();
@@ -143,20 +146,56 @@ void MetafileWindowsTest::memoryOfTheDrawingProgram()
     }
 }
 
+// A copy of this test program in a folder of its own, where the drawing
+// program is missing or cut short, as in a damaged installation, opens a WMF
+// in a process of its own: the message names the program and its folder.
+void MetafileWindowsTest::missingDrawingProgramIsNamed_data()
+{
+    QTest::addColumn<QString>("helper");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QString() << "в папке программы «%1» нет программы «%2»";
+    QTest::newRow("cut short") << "head"
+                               << "программа «%1\\%2» не запускается: ";
+}
+
 void MetafileWindowsTest::missingDrawingProgramIsNamed()
 {
-    const QByteArray metafile(100, 'e');
-    try {
-        viewer::DrawIsolated(Request(10, 10, metafile), metafile.constData(), QStringLiteral("WMF"),
-                             viewer::kConversionSeconds, L"tavrel-metafile-absent.exe");
-        QFAIL("drawn");
-    } catch (const viewer::DecodeFailure &failure) {
-        const QString folder = QCoreApplication::applicationDirPath().replace(u'/', u'\\');
-        QCOMPARE(failure.Reason(),
-                 QStringLiteral("не удалось запустить разбор WMF (в папке программы «%1» нет "
-                                "программы «tavrel-metafile-absent.exe»)")
-                     .arg(folder));
+    QFETCH(QString, helper);
+    QFETCH(QString, reason);
+    const QString helperName = QString::fromWCharArray(viewer::kMetafileHelper);
+    const QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    if (qEnvironmentVariableIsSet("TAVREL_METAFILE_ALONE")) {
+        QVERIFY(WriteFileBytes(QStringLiteral("a.wmf"), MakeWmf()));
+        try {
+            viewer::LoadPicture(QStringLiteral("a.wmf"));
+            QFAIL("loaded");
+        } catch (const viewer::PictureError &error) {
+            const QString expected
+                = QStringLiteral("Не удалось открыть рисунок «a.wmf»: не удалось "
+                                 "запустить разбор WMF (%1")
+                      .arg(reason.arg(folder, helperName));
+            QVERIFY2(QString::fromUtf8(error.what()).startsWith(expected), error.what());
+        }
+        return;
     }
+    const QString alone = m_folder.Path(QStringLiteral("alone-") + QTest::currentDataTag());
+    QVERIFY(QDir().mkpath(alone));
+    const QString copy = alone + QStringLiteral("/copy.exe");
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    if (!helper.isEmpty()) {
+        const QByteArray whole = test_support::FileBytes(folder + QLatin1Char('/') + helperName);
+        QVERIFY(WriteFileBytes(alone + QLatin1Char('/') + helperName, whole.left(1000)));
+    }
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TAVREL_METAFILE_ALONE"), QStringLiteral("1"));
+    run.setProcessEnvironment(environment);
+    run.setWorkingDirectory(alone);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(copy, {QStringLiteral("missingDrawingProgramIsNamed:") + QTest::currentDataTag()});
+    QVERIFY(run.waitForFinished(60000));
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0,
+             run.readAll().constData());
 }
 
 namespace {
