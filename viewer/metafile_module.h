@@ -2,6 +2,8 @@
 // process (ConvertIsolated), and the drawing of their SVG.
 #pragma once
 
+#include "desktop/module.h"
+
 #include "viewer/isolated_conversion.h"
 #include "viewer/metafile_bounds.h"
 
@@ -12,7 +14,7 @@ namespace viewer {
 // The module's contract (see desktop::Module).
 struct MetafileModule
 {
-    static constexpr char kFile[] = "tavrel-metafiles.so";
+    static constexpr char kFile[] = "tavrel-metafiles" TAVREL_MODULE_SUFFIX;
     static constexpr char kEntry[] = "tavrel_metafile_module";
 
     Converter emfToSvg; // empty output on failure
