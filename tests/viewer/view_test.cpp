@@ -52,10 +52,12 @@ private:
 void ViewTest::initTestCase()
 {
     QVERIFY(m_folder.IsValid());
+#if !defined(_WIN32)
     // The folder of damaged modules empty, whatever a run before left there.
     const QString modules = qEnvironmentVariable("LD_LIBRARY_PATH");
     QVERIFY2(QDir::isAbsolutePath(modules), "LD_LIBRARY_PATH names no folder");
     QVERIFY(QDir(modules).removeRecursively() && QDir().mkpath(modules));
+#endif
     QVERIFY(WriteFileBytes(QStringLiteral("large.bmp"),
                            Encode(TwoColourPicture(m_large.width(), m_large.height()), "bmp")));
     QVERIFY(WriteFileBytes(QStringLiteral("wide.jpg"), EncodeJpeg(TwoColourPicture(2400, 300))));
