@@ -32,6 +32,8 @@ private slots:
     void missingDrawingProgramIsNamed();
     void sizesFromTheHeaders_data();
     void sizesFromTheHeaders();
+    void recordsLyingAboutTheirDataFail_data();
+    void recordsLyingAboutTheirDataFail();
     void headersWithoutASizeFail_data();
     void headersWithoutASizeFail();
 
@@ -219,6 +221,28 @@ QByteArray EmfWithFrame(int right, int bottom)
     return emf.replace(32, 8, frame);
 }
 
+// An EMF of MakeEmf's header holding `records` (type, then the rest of each
+// record after its size), which ends properly.
+QByteArray EmfOf(const QList<QPair<int, QByteArray>> &records)
+{
+    QByteArray body;
+    for (const auto &[type, rest] : records)
+        Put32(body, type), Put32(body, 8 + rest.size()), body.append(rest);
+    Put32(body, 14), Put32(body, 20), Put32(body, 0), Put32(body, 16), Put32(body, 20);
+    QByteArray emf = MakeEmf().left(88);
+    QByteArray sizes;
+    Put32(sizes, 88 + body.size()), Put32(sizes, records.size() + 2);
+    return emf.replace(48, 8, sizes) + body;
+}
+
+QByteArray Fields(std::initializer_list<qint64> values)
+{
+    QByteArray bytes;
+    for (const qint64 value : values)
+        Put32(bytes, value);
+    return bytes;
+}
+
 } // namespace
 
 // A metafile's own size is what its header gives at 96 dpi, within the side
@@ -276,6 +300,44 @@ void MetafileWindowsTest::sizesFromTheHeaders()
         QCOMPARE(image.pixelColor(blue), QColor(Qt::blue));
     if (!white.isNull())
         QCOMPARE(image.pixelColor(white), QColor(Qt::white));
+}
+
+// Records whose counts and offsets point far past their own few bytes: the
+// record walk lets them through, GDI follows them. Whatever that does to the
+// drawing program, the user is told the data are damaged and the program goes
+// on. (Under Wine, GDI crashes on each of these.)
+void MetafileWindowsTest::recordsLyingAboutTheirDataFail_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray bounds = Fields({0, 0, 10, 10});
+    QTest::newRow("polyline of 2^30 points in 4 bytes")
+        << EmfOf({{87, bounds + Fields({1 << 30, 0x00010001})}});
+    QTest::newRow("bitmap and its header 2 GB away")
+        << EmfOf({{81,
+                   bounds
+                       + Fields({0, 0, 0, 0, 10, 10, 0x7ffffff0, 40, 0x7fffff00, 400, 0, 0xCC0020,
+                                 10, 10})}});
+    QTest::newRow("polypolygon of 2^30 polygons")
+        << EmfOf({{91, bounds + Fields({0x40000000, 0x40000000, 3, 0, 0x00050005, 0x00050000})}});
+    QTest::newRow("text of 2^28 letters 2 GB away")
+        << EmfOf({{84,
+                   bounds
+                       + Fields({1, 0x3f800000, 0x3f800000, 5, 5, 0x10000000, 0x7fff0000, 0, 0, 0,
+                                 10, 10, 0x7fff0000})}});
+}
+
+void MetafileWindowsTest::recordsLyingAboutTheirDataFail()
+{
+    QFETCH(QByteArray, bytes);
+    try {
+        QVERIFY(WriteFileBytes(QStringLiteral("lying.emf"), bytes));
+        viewer::LoadPicture(QStringLiteral("lying.emf"));
+        QFAIL("loaded");
+    } catch (const viewer::PictureError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("Не удалось открыть рисунок «lying.emf»: данные EMF повреждены или "
+                                "файл обрезан."));
+    }
 }
 
 void MetafileWindowsTest::headersWithoutASizeFail_data()
