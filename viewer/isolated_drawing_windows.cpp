@@ -289,7 +289,7 @@ QImage DrawIsolated(const MetafileRequest &request, const char *metafile, const 
             throw late();
         if (io == Io::Ended)
             break;
-        if (full)
+        if (full && count > 0)
             throw DecodeFailure(
                 QStringLiteral("метафайл %1 разворачивается в слишком большой рисунок").arg(kind));
         got += count;
