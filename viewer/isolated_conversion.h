@@ -3,6 +3,8 @@
 // them read out of bounds or loop; in a child, that costs only the child.
 #pragma once
 
+#include "viewer/metafile_bounds.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,7 +13,6 @@ namespace viewer {
 // The converter returns its output, or an empty array when it fails.
 using Converter = QByteArray (*)(const QByteArray &input);
 
-inline constexpr int kConversionSeconds = 10;
 inline constexpr long long kMaxConvertedBytes = 128LL * 1024 * 1024;
 
 // Throws DecodeFailure naming `kind` when the converter fails, crashes, runs

@@ -54,25 +54,9 @@ QImage RenderSvg(const QByteArray &svg, const QString &kind, QSize bound, QSize 
     const QSize own = renderer.defaultSize();
     if (!renderer.isValid() || own.isEmpty())
         Malformed(kind);
-    // A metafile may claim any size; it is a drawing, so shrink it to fit.
-    // Beside the pixels, four bytes each, the file and its SVG are held.
-    double scale = 1.0;
-    const double pixels = double(own.width()) * own.height();
-    const double room = double(kMaxPictureBytes - kMaxMetafileBytes - svg.size()) / 4;
-    if (pixels > room)
-        scale = std::sqrt(room / pixels);
-    scale = std::min(
-        {scale, double(kMaxMetafileSide) / own.width(), double(kMaxMetafileSide) / own.height()});
-    const QSize full(std::max(1, int(own.width() * scale)), std::max(1, int(own.height() * scale)));
-    *natural = full;
-    QSize size = full;
-    if (bound.isValid() && (full.width() > bound.width() || full.height() > bound.height())) {
-        // Rounded up, so the drawing still covers the picture fitted into the bound.
-        const double fit = std::min(double(bound.width()) / full.width(),
-                                    double(bound.height()) / full.height());
-        size = QSize(std::max(1, int(std::ceil(full.width() * fit))),
-                     std::max(1, int(std::ceil(full.height() * fit))));
-    }
+    const MetafileSizes sizes = FitMetafile(own, svg.size(), bound);
+    *natural = sizes.full;
+    const QSize size = sizes.drawn;
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         NoMemoryFor(size.width(), size.height());

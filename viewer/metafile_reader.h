@@ -1,6 +1,9 @@
-// Windows metafiles: EMF through libemf2svg, WMF through libwmf's SVG
-// device, both drawn with Qt SVG onto a white picture. The converting
-// libraries are in the metafile module, loaded when a metafile is first read.
+// Windows metafiles. On Linux EMF goes through libemf2svg, WMF through
+// libwmf's SVG device, both drawn with Qt SVG onto a white picture; the
+// converting libraries are in the metafile module, loaded when a metafile is
+// first read (metafile_converters.cpp). On Windows the system's GDI draws
+// them (metafile_windows.cpp). Either way the drawing runs in a bounded child
+// process. The checks before either are in metafile_reader.cpp.
 #pragma once
 
 #include <QByteArray>
@@ -15,7 +18,10 @@ namespace viewer {
 QImage DecodeEmf(const QByteArray &bytes, QSize bound, QSize *natural);
 QImage DecodeWmf(const QByteArray &bytes, QSize bound, QSize *natural);
 
-// Record walks over the whole file, so the converters are only handed
+// Throws DecodeFailure for a file larger than kMaxMetafileBytes.
+void CheckMetafileSize(const QByteArray &bytes);
+
+// Record walks over the whole file, so the converters (and GDI) are only handed
 // metafiles whose records all lie inside the data and which end properly.
 bool EmfRecordsAreWhole(const QByteArray &bytes);
 bool WmfRecordsAreWhole(const QByteArray &bytes);

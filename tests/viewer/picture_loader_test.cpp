@@ -6,18 +6,24 @@
 #include "support/working_folder.h"
 #include "viewer/decode_failure.h"
 #include "viewer/file_bytes.h"
-#include "viewer/isolated_conversion.h"
 #include "viewer/jpeg_decoder.h"
 #include "viewer/picture_loader.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QtTest>
+
+// Converting metafiles to SVG in a forked child, and a picture written over
+// by dd, are Linux's; on Windows GDI draws metafiles (metafile_windows_test).
+#if !defined(_WIN32)
+#include "viewer/isolated_conversion.h"
+
 #include <clocale>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace fixtures;
 using test_support::WriteFileBytes;
@@ -34,10 +40,12 @@ private slots:
     void hostileFilesFail();
     void failureNamesOsReason_data();
     void failureNamesOsReason();
+#if !defined(_WIN32)
     void convertersRunIsolated_data();
     void convertersRunIsolated();
     void metafilesIgnoreNumericLocale_data();
     void metafilesIgnoreNumericLocale();
+#endif
     void nameWithNulIsRefused();
     void wmfIsDrawnInItsFrame_data();
     void wmfIsDrawnInItsFrame();
@@ -47,7 +55,9 @@ private slots:
     void metafileDrawsAtCoveringScale();
     void slowJpegGivesUp_data();
     void slowJpegGivesUp();
+#if !defined(_WIN32)
     void pictureWrittenOverIsRefused();
+#endif
 
 private:
     test_support::WorkingFolder m_folder;
@@ -260,8 +270,14 @@ void PictureLoaderTest::failureNamesOsReason_data()
                                   << "нет такого файла или папки";
     QTest::newRow("folder named .jpg") << "folder.jpg"
                                        << "это папка";
+#if defined(_WIN32)
+    // Windows says of a path through a file that it is not found.
+    QTest::newRow("path under a file") << "file/a.bmp"
+                                       << "нет такого файла или папки";
+#else
     QTest::newRow("path under a file") << "file/a.bmp"
                                        << "часть пути не является папкой";
+#endif
     QTest::newRow("not a regular file") << "/dev/null.jpg"
                                         << "нет такого файла или папки";
 }
@@ -281,6 +297,7 @@ void PictureLoaderTest::failureNamesOsReason()
     }
 }
 
+#if !defined(_WIN32)
 // A converter that crashes, hangs or floods memory must cost only its child
 // process; the metafile libraries can do all three on damaged files.
 static QByteArray Echo(const QByteArray &input)
@@ -377,6 +394,8 @@ void PictureLoaderTest::metafilesIgnoreNumericLocale()
     QVERIFY2(Near(point.pixelColor(point.width() * 3 / 4, point.height() / 2), Qt::blue),
              qPrintable(point.pixelColor(point.width() * 3 / 4, point.height() / 2).name()));
 }
+
+#endif
 
 // "x\0y.jpg" would open "x": the loader refuses the name itself.
 void PictureLoaderTest::nameWithNulIsRefused()
@@ -543,6 +562,7 @@ void PictureLoaderTest::slowJpegGivesUp()
     }
 }
 
+#if !defined(_WIN32)
 namespace {
 
 // Another picture written over the file in place by another process, as
@@ -621,6 +641,7 @@ void PictureLoaderTest::pictureWrittenOverIsRefused()
     }
     qInfo("old picture %d, new picture %d, refused %d", old, fresh, refused);
 }
+#endif
 
 TAVREL_GUILESS_TEST_MAIN(PictureLoaderTest)
 #include "picture_loader_test.moc"
