@@ -30,7 +30,11 @@ struct PrintoutFile
 // The module's contract (see desktop::Module).
 struct PrintingModule
 {
+#if defined(_WIN32)
+    static constexpr char kFile[] = "tavrel-printing.dll";
+#else
     static constexpr char kFile[] = "tavrel-printing.so";
+#endif
     static constexpr char kEntry[] = "tavrel_printing_module";
 
     ModulePrinter *(*makePrinter)();

@@ -1,6 +1,7 @@
 #include "plunge/protocol_printing.h"
 
 #include "plunge/print_spooler.h"
+#include "plunge/printout_memory.h"
 
 #include <QFont>
 #include <QPainter>
@@ -10,10 +11,8 @@
 #include <QStringTokenizer>
 #include <QTextLayout>
 #include <QTextOption>
-#include <cerrno>
+#include <optional>
 #include <stdexcept>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace plunge {
 
@@ -122,12 +121,13 @@ QFont PrintFont(const QFont &screenFont)
 
 namespace {
 
-// Paints the whole job on the printer as it is set.
-void PaintJob(const QString &text, const QFont &screenFont, QPrinter &printer)
+// Paints the whole job on the printer as it is set; the cause of a failure
+// (empty where the printer gives none), or std::nullopt.
+std::optional<QString> PaintJob(const QString &text, const QFont &screenFont, QPrinter &printer)
 {
     QPainter painter;
     if (!painter.begin(&printer))
-        Fail(printer, QString());
+        return QString();
     QString cause;
     try {
         cause = PaintPages(text, PrintFont(screenFont), printer, painter);
@@ -137,49 +137,13 @@ void PaintJob(const QString &text, const QFont &screenFont, QPrinter &printer)
     }
     if (!cause.isEmpty()) {
         painter.end();
-        Fail(printer, cause);
+        return cause;
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error
         || printer.printerState() == QPrinter::Aborted)
-        Fail(printer, QString());
+        return QString();
+    return std::nullopt;
 }
-
-// A file in memory, closed on every way out.
-class MemoryFile
-{
-public:
-    MemoryFile()
-        : m_fd(::memfd_create("printout", MFD_CLOEXEC))
-    { }
-    ~MemoryFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    MemoryFile(const MemoryFile &) = delete;
-    MemoryFile &operator=(const MemoryFile &) = delete;
-
-    bool IsOpen() const { return m_fd >= 0; }
-    // A name under which the file opens again.
-    QString Path() const { return QStringLiteral("/proc/self/fd/%1").arg(m_fd); }
-    QByteArray Bytes() const
-    {
-        QByteArray bytes;
-        char block[65536];
-        for (off_t at = 0;;) {
-            const ssize_t got = ::pread(m_fd, block, sizeof block, at);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return bytes;
-            bytes.append(block, got);
-            at += got;
-        }
-    }
-
-private:
-    int m_fd;
-};
 
 // Prints into memory in place of the printer's output file: the PDF engine
 // does not say when a write fails, so the file itself is written by the
@@ -187,18 +151,25 @@ private:
 PrintoutFile PrintToMemory(const QString &text, const QFont &screenFont, QPrinter &printer)
 {
     const QString path = printer.outputFileName();
-    MemoryFile memory;
-    if (!memory.IsOpen())
-        Fail(printer, QStringLiteral("не хватает памяти"));
+    PrintoutMemory memory;
+    if (!memory.Problem().isEmpty())
+        Fail(printer, memory.Problem());
     printer.setOutputFileName(memory.Path());
+    std::optional<QString> failure;
     try {
-        PaintJob(text, screenFont, printer);
+        failure = PaintJob(text, screenFont, printer);
     } catch (...) {
         printer.setOutputFileName(path);
         throw;
     }
     printer.setOutputFileName(path);
-    return {path, memory.Bytes()};
+    if (failure)
+        Fail(printer, *failure);
+    QString why;
+    std::optional<QByteArray> pdf = memory.Bytes(&why);
+    if (!pdf)
+        Fail(printer, why);
+    return {path, std::move(*pdf)};
 }
 
 } // namespace
@@ -215,7 +186,10 @@ PrintoutFile PrintProtocol(const QString &text, const QFont &screenFont, QPrinte
                   "а печать в файл не выбрана."
                 : "Не удалось напечатать протокол: принтер не выбран.");
     }
-    if (!printer.outputFileName().isEmpty())
+    // A printout into a file is Qt's PDF. Windows' own printing into a file
+    // (the driver's output, into a file Windows asks the name of, "FILE:")
+    // is a job for the printer.
+    if (printer.outputFormat() == QPrinter::PdfFormat)
         return PrintToMemory(text, screenFont, printer);
 
     // A job for a printer goes to the spooler: ask it first, within a limit,
@@ -223,8 +197,11 @@ PrintoutFile PrintProtocol(const QString &text, const QFont &screenFont, QPrinte
     const QString problem = SpoolerProblem(printer.printerName());
     if (!problem.isEmpty())
         Fail(printer, problem);
-    PaintJob(text, screenFont, printer);
-    const QString refusal = SpoolerRefusal();
+    const SpoolerJob job;
+    const std::optional<QString> failure = PaintJob(text, screenFont, printer);
+    const QString refusal = job.Refusal();
+    if (failure)
+        Fail(printer, failure->isEmpty() ? refusal : *failure);
     if (!refusal.isEmpty())
         Fail(printer, refusal);
     return {};
