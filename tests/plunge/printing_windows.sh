@@ -63,6 +63,10 @@ start_own_spooler
 queue=pdf
 add_queue "$queue"
 lpadmin -d "$queue" || fail "lpadmin could not make the queue the default"
+# A second queue, which a test deletes as Windows deletes a printer.
+gone=gone
+add_queue "$gone"
+TAVREL_GONE_QUEUE=$gone run deletedPrinterIsNotFound || fail "printing to a deleted printer"
 
 completed() {
   lpstat -W completed -o "$queue" 2>/dev/null | wc -l

@@ -23,6 +23,8 @@
 #include <QtTest>
 #include <memory>
 #include <stdexcept>
+#include <windows.h>
+#include <winspool.h>
 
 namespace {
 
@@ -196,6 +198,31 @@ private slots:
         QVERIFY2(message.startsWith(start) && message.endsWith(").")
                      && message.size() > start.size() + 2,
                  qPrintable(message));
+    }
+
+    // A printer deleted after it was chosen, the Windows way: named as gone.
+    void deletedPrinterIsNotFound()
+    {
+        const QString gone = qEnvironmentVariable("TAVREL_GONE_QUEUE");
+        if (gone.isEmpty())
+            QSKIP("needs the spooler that printing_windows.sh starts");
+        const Printer printer = MakePrinter();
+        std::unique_ptr<QDialog> dialog;
+        QPrinter &qtPrinter = QtPrinter(*printer, dialog);
+        qtPrinter.setPrinterName(gone);
+        QCOMPARE(qtPrinter.printerName(), gone);
+        HANDLE handle = nullptr;
+        PRINTER_DEFAULTSW all {nullptr, nullptr, PRINTER_ALL_ACCESS};
+        QVERIFY(::OpenPrinterW(
+            const_cast<wchar_t *>(reinterpret_cast<const wchar_t *>(gone.utf16())), &handle, &all));
+        const bool deleted = ::DeletePrinter(handle);
+        ::ClosePrinter(handle);
+        QVERIFY(deleted);
+        plunge::PrintoutFile file;
+        QCOMPARE(
+            Print(*printer, WorkedProtocol(), &file),
+            QStringLiteral("Не удалось напечатать протокол на принтере «%1»: принтер не найден.")
+                .arg(gone));
     }
 
     // The temporary folder on a full disk: the printout the disk could not
