@@ -13,6 +13,10 @@ namespace plunge {
 
 namespace {
 
+// Less room than this on the temporary file's disk counts as none: a
+// printout takes tens or hundreds of kilobytes.
+constexpr ULONGLONG kNoRoomBytes = 1024 * 1024;
+
 HANDLE Handle(std::intptr_t handle)
 {
     return reinterpret_cast<HANDLE>(handle);
@@ -105,6 +109,14 @@ std::optional<QByteArray> PrintoutMemory::Bytes(QString *why) const
     }
     if (!IsWholePdf(bytes)) {
         *why = QStringLiteral("временный файл «%1» записан не полностью").arg(m_path);
+        // The engine keeps the write's reason to itself; the usual one is
+        // the disk's, which can still be seen.
+        ULARGE_INTEGER free {};
+        const std::wstring folder
+            = m_path.left(m_path.lastIndexOf(QLatin1Char('\\')) + 1).toStdWString();
+        if (::GetDiskFreeSpaceExW(folder.c_str(), &free, nullptr, nullptr)
+            && free.QuadPart < kNoRoomBytes)
+            *why += QStringLiteral(": на диске нет места");
         return std::nullopt;
     }
     return bytes;

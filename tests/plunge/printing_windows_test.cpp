@@ -226,8 +226,8 @@ private slots:
     }
 
     // The temporary folder on a full disk: the printout the disk could not
-    // hold is reported, not handed on as a whole one; with room again the
-    // next print works.
+    // hold is reported with the disk's reason, not handed on as a whole one,
+    // and nothing is left there; with room again the next print works.
     void fullTemporaryDiskIsReported()
     {
         const QString full = qEnvironmentVariable("TAVREL_FULL_TEMP");
@@ -246,7 +246,7 @@ private slots:
         const QString start
             = QStringLiteral("Не удалось напечатать протокол в файл «%1»: ").arg(pdf);
         QVERIFY2(message.startsWith(start + "временный файл «")
-                     && message.endsWith("» записан не полностью."),
+                     && message.endsWith("» записан не полностью: на диске нет места."),
                  qPrintable(message));
         QCOMPARE(LeftPrintouts(), QStringList());
         qputenv("TEMP", temp);
