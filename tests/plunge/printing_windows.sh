@@ -42,7 +42,8 @@ mkdir -p "$TMPDIR"
 
 # No spooler: the socket leads nowhere.
 CUPS_SERVER=$work/no-spooler.sock TAVREL_NO_PRINTER=1 \
-  run protocolPrintsIntoAPdfFile unknownPrinterIsNotFound noPrinterIsReportedAndAFileStillPrints ||
+  run protocolPrintsIntoAPdfFile unknownPrinterIsNotFound noPrinterIsReportedAndAFileStillPrints \
+  protocolWindowWithoutPrinterGoesOn ||
   fail "printing without a spooler"
 
 # A temporary folder with no room left (mounting needs root; elsewhere the

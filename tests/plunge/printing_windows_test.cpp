@@ -1,25 +1,31 @@
 // The printing module on Windows, as Wine runs it: the protocol printed into
-// a PDF file through the module's contract, a printer the spooler does not
-// know, a machine with no printer at all and a temporary folder on a full
-// disk. Run by printing_windows.sh, which makes the Wine prefix's printers (or
-// none) and the full disk.
+// a PDF file through the module's contract and from the protocol window, a
+// printer the spooler does not know or that was deleted, a machine with no
+// printer at all, a temporary folder on a full disk, and a spooler's queue
+// that prints the job or rejects it. Run by printing_windows.sh, which makes
+// the Wine prefix's printers (or none) and the full disk.
 #include "printed_pdf.h"
 
 #include "calc/cp1251.h"
+#include "desktop/dialogs.h"
 #include "desktop/module.h"
 #include "plunge/print_spooler.h"
 #include "plunge/printing_module.h"
+#include "plunge/protokol.h"
 #include "support/file_bytes.h"
+#include "support/message_log.h"
 #include "support/test_main.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 #include <stdexcept>
@@ -223,6 +229,39 @@ private slots:
             Print(*printer, WorkedProtocol(), &file),
             QStringLiteral("Не удалось напечатать протокол на принтере «%1»: принтер не найден.")
                 .arg(gone));
+    }
+
+    // The same in the protocol window, as the user meets it: «Печать» says
+    // there is no printer and the window goes on; a file chosen next is
+    // printed, and written as the user's files are.
+    void protocolWindowWithoutPrinterGoesOn()
+    {
+        if (!qEnvironmentVariableIsSet("TAVREL_NO_PRINTER"))
+            QSKIP("needs the Wine prefix without printers that printing_windows.sh makes");
+        test_support::MessageLog messages;
+        plunge::TForm3 window;
+        const QString text = WorkedProtocol();
+        window.LoadText(text);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        desktop::QueueDialogAnswer(desktop::Cancel());
+        window.ToolButton2->click();
+        QCOMPARE(messages.Texts(),
+                 QStringList {"Не удалось напечатать протокол: в системе нет ни одного принтера, а "
+                              "печать в файл не выбрана."});
+        QVERIFY(window.isVisible());
+
+        QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/Протоколы-XXXXXX"));
+        const QString pdf = folder.filePath(QStringLiteral("протокол.pdf"));
+        desktop::QueueDialogAnswer([&](QDialog &dialog) {
+            qobject_cast<QPrintDialog *>(&dialog)->printer()->setOutputFileName(pdf);
+            return int(QDialog::Accepted);
+        });
+        window.ToolButton2->click();
+        QCOMPARE(messages.Texts().size(), 1);
+        QCOMPARE(window.Memo1->toPlainText(), text);
+        QString why;
+        QVERIFY2(plunge_test::IsLegiblePrintout(pdf, text, &why), qPrintable(why));
     }
 
     // The temporary folder on a full disk: the printout the disk could not
