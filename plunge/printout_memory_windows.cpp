@@ -61,17 +61,24 @@ PrintoutMemory::PrintoutMemory()
                         .arg(Reason(length == 0 ? ::GetLastError() : ERROR_BUFFER_OVERFLOW));
         return;
     }
-    const std::wstring name = std::wstring(folder, length) + L"tavrel-printout-"
-        + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++count) + L".pdf";
-    m_path = QString::fromStdWString(name);
     // Reading only, and sharing writing: the engine opens it again to write
-    // (without sharing deletion, so it is removed after).
-    const HANDLE file = ::CreateFileW(
-        name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
-        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED, nullptr);
+    // (without sharing deletion, so it is removed after). A name left by an
+    // earlier process of the same number is passed over.
+    HANDLE file = INVALID_HANDLE_VALUE;
+    DWORD error = ERROR_FILE_EXISTS;
+    for (int tries = 0; file == INVALID_HANDLE_VALUE && error == ERROR_FILE_EXISTS && tries < 100;
+         ++tries) {
+        const std::wstring name = std::wstring(folder, length) + L"tavrel-printout-"
+            + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++count) + L".pdf";
+        m_path = QString::fromStdWString(name);
+        file = ::CreateFileW(
+            name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+            FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED, nullptr);
+        error = file == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+    }
     if (file == INVALID_HANDLE_VALUE) {
         m_problem = QStringLiteral("не удалось создать временный файл «%1»: %2")
-                        .arg(m_path, Reason(::GetLastError()));
+                        .arg(m_path, Reason(error));
         return;
     }
     m_handle = reinterpret_cast<std::intptr_t>(file);

@@ -101,9 +101,15 @@ class PrintingWindowsTest : public QObject
 private slots:
     // The worked example's protocol printed into a PDF in a Cyrillic folder:
     // the same text, legible, the program writing the file; nothing left in
-    // the temporary folder.
+    // the temporary folder, where the printouts an earlier process of the
+    // same number left (this is the process's first print) stay untouched.
     void protocolPrintsIntoAPdfFile()
     {
+        const QStringList leftovers {
+            QStringLiteral("tavrel-printout-%1-1.pdf").arg(QCoreApplication::applicationPid()),
+            QStringLiteral("tavrel-printout-%1-2.pdf").arg(QCoreApplication::applicationPid())};
+        for (const QString &name : leftovers)
+            QVERIFY(test_support::WriteFileBytes(QDir::temp().filePath(name), "earlier"));
         QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/Протоколы-XXXXXX"));
         QVERIFY(folder.isValid());
         const QString pdf = folder.filePath(QStringLiteral("протокол.pdf"));
@@ -121,7 +127,11 @@ private slots:
         QString why;
         QVERIFY2(plunge_test::IsLegiblePrintout(pdf, text, &why), qPrintable(why));
         QCOMPARE(plunge_test::PdfPages(pdf), 1);
-        QCOMPARE(LeftPrintouts(), QStringList());
+        QCOMPARE(LeftPrintouts(), leftovers);
+        for (const QString &name : leftovers) {
+            QCOMPARE(test_support::FileBytes(QDir::temp().filePath(name)), "earlier");
+            QVERIFY(QDir::temp().remove(name));
+        }
     }
 
     // A printer the spooler does not know (one deleted since it was chosen)
