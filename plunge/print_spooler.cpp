@@ -1,12 +1,11 @@
+// The print spooler on Linux: CUPS, through libcups.
 #include "plunge/print_spooler.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include "plunge/spooler_answer.h"
+
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <cups/cups.h>
-#include <future>
 
 namespace plunge {
 
@@ -86,13 +85,14 @@ QString AskSpooler(const QByteArray &printer)
 
 QString SpoolerProblem(const QString &printer)
 {
-    std::future<QString> answer = std::async(std::launch::async, AskSpooler, printer.toUtf8());
-    while (answer.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return answer.get();
+    return SpoolerAnswer([name = printer.toUtf8()] { return AskSpooler(name); });
 }
 
-QString SpoolerRefusal()
+// libcups keeps the answer to this thread's last request itself.
+SpoolerJob::SpoolerJob() = default;
+SpoolerJob::~SpoolerJob() = default;
+
+QString SpoolerJob::Refusal() const
 {
     const ipp_status_t status = cupsLastError();
     // IPP status codes up to 0x00ff are successes.

@@ -1,3 +1,4 @@
+// A printout's file in memory on Linux: memfd, opened again through /proc.
 #include "plunge/printout_memory.h"
 
 #include <cerrno>
@@ -6,39 +7,28 @@
 
 namespace plunge {
 
-struct PrintoutMemory::Place
-{
-    int fd = -1;
-};
-
 PrintoutMemory::PrintoutMemory()
-    : m_place(std::make_unique<Place>())
+    : m_handle(::memfd_create("printout", MFD_CLOEXEC))
 {
-    m_place->fd = ::memfd_create("printout", MFD_CLOEXEC);
+    if (m_handle < 0)
+        m_problem = QStringLiteral("не хватает памяти");
+    else
+        m_path = QStringLiteral("/proc/self/fd/%1").arg(m_handle);
 }
 
 PrintoutMemory::~PrintoutMemory()
 {
-    if (m_place->fd >= 0)
-        ::close(m_place->fd);
+    if (m_handle >= 0)
+        ::close(static_cast<int>(m_handle));
 }
 
-bool PrintoutMemory::IsOpen() const
-{
-    return m_place->fd >= 0;
-}
-
-QString PrintoutMemory::Path() const
-{
-    return QStringLiteral("/proc/self/fd/%1").arg(m_place->fd);
-}
-
-QByteArray PrintoutMemory::Bytes() const
+// Memory takes every write the engine makes, so what is there is all of it.
+std::optional<QByteArray> PrintoutMemory::Bytes(QString *) const
 {
     QByteArray bytes;
     char block[65536];
     for (off_t at = 0;;) {
-        const ssize_t got = ::pread(m_place->fd, block, sizeof block, at);
+        const ssize_t got = ::pread(static_cast<int>(m_handle), block, sizeof block, at);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)

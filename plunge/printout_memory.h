@@ -1,12 +1,13 @@
-// A file in memory that a printout to a file is printed into and read back
-// from whole: the PDF engine does not say when a write fails, so the caller
-// writes the user's file itself. printout_memory.cpp makes it a memory file
-// of Linux, printout_memory_windows.cpp a temporary file.
+// Where a printout into a file is made before the program writes it: a file
+// that Qt's PDF engine opens by name and the module reads back whole, removed
+// on every way out. On Linux a file in memory; on Windows, which has none, a
+// temporary file the system keeps in its cache where it can.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
-#include <memory>
+#include <cstdint>
+#include <optional>
 
 namespace plunge {
 
@@ -18,15 +19,18 @@ public:
     PrintoutMemory(const PrintoutMemory &) = delete;
     PrintoutMemory &operator=(const PrintoutMemory &) = delete;
 
-    bool IsOpen() const;
-    // A name under which the file opens again.
-    QString Path() const;
-    // What was printed into it.
-    QByteArray Bytes() const;
+    // Why it could not be made, as the end of a sentence; empty when it was.
+    QString Problem() const { return m_problem; }
+    // The name under which the PDF engine opens it.
+    QString Path() const { return m_path; }
+    // All that was written into it; std::nullopt, with the reason in `why`,
+    // when it cannot be read or holds less than was written.
+    std::optional<QByteArray> Bytes(QString *why) const;
 
 private:
-    struct Place;
-    std::unique_ptr<Place> m_place;
+    std::intptr_t m_handle; // the system's: a file descriptor or a HANDLE
+    QString m_path;
+    QString m_problem;
 };
 
 } // namespace plunge

@@ -11,6 +11,7 @@
 #include <QStringTokenizer>
 #include <QTextLayout>
 #include <QTextOption>
+#include <optional>
 #include <stdexcept>
 
 namespace plunge {
@@ -120,12 +121,13 @@ QFont PrintFont(const QFont &screenFont)
 
 namespace {
 
-// Paints the whole job on the printer as it is set.
-void PaintJob(const QString &text, const QFont &screenFont, QPrinter &printer)
+// Paints the whole job on the printer as it is set; the cause of a failure
+// (empty where the printer gives none), or std::nullopt.
+std::optional<QString> PaintJob(const QString &text, const QFont &screenFont, QPrinter &printer)
 {
     QPainter painter;
     if (!painter.begin(&printer))
-        Fail(printer, QString());
+        return QString();
     QString cause;
     try {
         cause = PaintPages(text, PrintFont(screenFont), printer, painter);
@@ -135,11 +137,12 @@ void PaintJob(const QString &text, const QFont &screenFont, QPrinter &printer)
     }
     if (!cause.isEmpty()) {
         painter.end();
-        Fail(printer, cause);
+        return cause;
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error
         || printer.printerState() == QPrinter::Aborted)
-        Fail(printer, QString());
+        return QString();
+    return std::nullopt;
 }
 
 // Prints into memory in place of the printer's output file: the PDF engine
@@ -148,18 +151,25 @@ void PaintJob(const QString &text, const QFont &screenFont, QPrinter &printer)
 PrintoutFile PrintToMemory(const QString &text, const QFont &screenFont, QPrinter &printer)
 {
     const QString path = printer.outputFileName();
-    const PrintoutMemory memory;
-    if (!memory.IsOpen())
-        Fail(printer, QStringLiteral("не хватает памяти"));
+    PrintoutMemory memory;
+    if (!memory.Problem().isEmpty())
+        Fail(printer, memory.Problem());
     printer.setOutputFileName(memory.Path());
+    std::optional<QString> failure;
     try {
-        PaintJob(text, screenFont, printer);
+        failure = PaintJob(text, screenFont, printer);
     } catch (...) {
         printer.setOutputFileName(path);
         throw;
     }
     printer.setOutputFileName(path);
-    return {path, memory.Bytes()};
+    if (failure)
+        Fail(printer, *failure);
+    QString why;
+    std::optional<QByteArray> pdf = memory.Bytes(&why);
+    if (!pdf)
+        Fail(printer, why);
+    return {path, std::move(*pdf)};
 }
 
 } // namespace
@@ -176,7 +186,10 @@ PrintoutFile PrintProtocol(const QString &text, const QFont &screenFont, QPrinte
                   "а печать в файл не выбрана."
                 : "Не удалось напечатать протокол: принтер не выбран.");
     }
-    if (!printer.outputFileName().isEmpty())
+    // A printout into a file is Qt's PDF. Windows' own printing into a file
+    // (the driver's output, into a file Windows asks the name of, "FILE:")
+    // is a job for the printer.
+    if (printer.outputFormat() == QPrinter::PdfFormat)
         return PrintToMemory(text, screenFont, printer);
 
     // A job for a printer goes to the spooler: ask it first, within a limit,
@@ -184,8 +197,11 @@ PrintoutFile PrintProtocol(const QString &text, const QFont &screenFont, QPrinte
     const QString problem = SpoolerProblem(printer.printerName());
     if (!problem.isEmpty())
         Fail(printer, problem);
-    PaintJob(text, screenFont, printer);
-    const QString refusal = SpoolerRefusal();
+    const SpoolerJob job;
+    const std::optional<QString> failure = PaintJob(text, screenFont, printer);
+    const QString refusal = job.Refusal();
+    if (failure)
+        Fail(printer, failure->isEmpty() ? refusal : *failure);
     if (!refusal.isEmpty())
         Fail(printer, refusal);
     return {};

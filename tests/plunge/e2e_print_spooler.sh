@@ -41,73 +41,11 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # A machine without a printer: the spooler's socket leads nowhere.
 CUPS_SERVER=$work/no-spooler.sock "$program" noSystemPrinter
 
-socket=$work/run/cups.sock
-mkdir -p "$work"/{spool/tmp,cache,state,log,run,ppd,out}
-cat >"$work/cupsd.conf" <<CONF
-Listen $socket
-LogLevel warn
-Browsing No
-WebInterface No
-DefaultAuthType None
-PreserveJobFiles Yes
-PreserveJobHistory Yes
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  JobPrivateAccess all
-  JobPrivateValues none
-  SubscriptionPrivateAccess all
-  SubscriptionPrivateValues none
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-CONF
-{
-  echo "ServerRoot $work"
-  echo "RequestRoot $work/spool"
-  echo "TempDir $work/spool/tmp"
-  echo "CacheDir $work/cache"
-  echo "StateDir $work/state"
-  echo "ErrorLog $work/log/error_log"
-  echo "AccessLog $work/log/access_log"
-  echo "PageLog $work/log/page_log"
-  # The queue writes its output into this folder, not into anyone's home.
-  echo "FileDevice Yes"
-  if [[ $(id -u) -eq 0 ]]; then
-    echo "User lp"
-    echo "Group lp"
-    echo "SystemGroup root"
-  else
-    echo "SystemGroup $(id -gn)"
-  fi
-} >"$work/cups-files.conf"
-
-/usr/sbin/cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" &
-cupsd_pid=$!
-export CUPS_SERVER=$socket
-for _ in $(seq 100); do
-  lpstat -r >/dev/null 2>&1 && break
-  kill -0 "$cupsd_pid" 2>/dev/null || fail "cupsd did not start"
-  sleep 0.1
-done
-lpstat -r >/dev/null 2>&1 || fail "cupsd does not answer on $socket"
+# shellcheck source=own_spooler.sh
+source "$(dirname "${BASH_SOURCE[0]}")/own_spooler.sh"
+start_own_spooler
 
 queue=pdf
-ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
-[[ -f $ppd ]] || fail "no CUPS-PDF driver $ppd (printer-driver-cups-pdf)"
-# Adds a queue; a spooler that has just started may still turn an
-# administrative request away, so it is asked again for a few seconds.
-add_queue() {
-  local name=$1 _
-  for _ in $(seq 50); do
-    lpadmin -p "$name" -E -v "file://$work/out/$name.ps" -P "$ppd" 2>"$work/lpadmin.err" && return 0
-    sleep 0.1
-  done
-  fail "lpadmin could not add the queue $name: $(cat "$work/lpadmin.err")"
-}
 add_queue "$queue"
 lpadmin -d "$queue" || fail "lpadmin could not make the queue the default"
 # A second queue, which a test deletes while the set-up dialog is open.

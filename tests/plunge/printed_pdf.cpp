@@ -1,8 +1,15 @@
 #include "printed_pdf.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#if defined(_WIN32)
+#include <QTemporaryDir>
+#include <QThread>
+#include <windows.h>
+#endif
 
 namespace plunge_test {
 
@@ -10,6 +17,63 @@ namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
+#if defined(_WIN32)
+// A Windows path as the host names it (Wine's own call); other texts as they are.
+QString HostPath(const QString &path)
+{
+    using UnixName = char *(__cdecl *)(const wchar_t *);
+    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void *>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+    if (unixName == nullptr || path.size() < 3 || path[1] != QLatin1Char(':'))
+        return path;
+    char *name = unixName(reinterpret_cast<const wchar_t *>(path.utf16()));
+    if (name == nullptr)
+        return path;
+    const QString host = QString::fromUtf8(name);
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return host;
+}
+
+// Under Wine the tools are the host's. A host program started from Windows
+// hands back no pipe and no process to wait for, so the host's shell runs the
+// tool with its output and status going into files, which are waited for.
+QString ToolOutput(const QString &tool, const QStringList &arguments, QString *why)
+{
+    const QTemporaryDir folder;
+    const QString out = folder.filePath("out"), err = folder.filePath("err");
+    const QString status = folder.filePath("status");
+    QStringList command {"-c",
+                         "out=$1 err=$2 status=$3; shift 3; \"$@\" >\"$out\" 2>\"$err\"; "
+                         "echo $? >\"$status.part\"; mv \"$status.part\" \"$status\"",
+                         "sh",
+                         HostPath(out),
+                         HostPath(err),
+                         HostPath(status),
+                         "/usr/bin/" + tool};
+    for (const QString &argument : arguments)
+        command.append(HostPath(argument));
+    const auto fail = [&](const QString &reason) {
+        *why = QStringLiteral("%1 %2 failed: %3").arg(tool, arguments.join(' '), reason);
+        return QString();
+    };
+    if (!folder.isValid() || !QProcess::startDetached("Z:/bin/sh", command))
+        return fail("not started");
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(status)) {
+        if (waited.hasExpired(30000))
+            return fail("no end within 30 s");
+        QThread::msleep(20);
+    }
+    const auto read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    if (read(status).trimmed() != "0")
+        return fail(read(err));
+    return read(out);
+}
+#else
 // A poppler tool's standard output; empty (with the reason) when it fails.
 QString ToolOutput(const QString &tool, const QStringList &arguments, QString *why)
 {
@@ -24,6 +88,7 @@ QString ToolOutput(const QString &tool, const QStringList &arguments, QString *w
     }
     return QString::fromUtf8(process.readAllStandardOutput());
 }
+#endif
 
 QString WithoutSpace(const QString &text)
 {
