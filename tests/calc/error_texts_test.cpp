@@ -143,12 +143,12 @@ TEST(ErrorTexts, AnIntegerOverflowNamesBothFactorsWithTheirSigns)
 // in its words, the others in their own, and any other with its number.
 TEST(ErrorTexts, WindowsErrorCodesAreWordedInRussian)
 {
-    struct Case
+    struct CodeCase
     {
         DWORD code;
         const char *text;
     };
-    const Case cases[] = {
+    const CodeCase cases[] = {
         {ERROR_FILE_NOT_FOUND, "нет такого файла или папки"},
         {ERROR_PATH_NOT_FOUND, "нет такого файла или папки"},
         {ERROR_ACCESS_DENIED, "нет прав доступа"},
@@ -159,7 +159,7 @@ TEST(ErrorTexts, WindowsErrorCodesAreWordedInRussian)
         {ERROR_LOCK_VIOLATION, "файл открыт другой программой"},
         {ERROR_INVALID_NAME, "недопустимое имя файла"},
     };
-    for (const Case &c : cases) {
+    for (const CodeCase &c : cases) {
         EXPECT_EQ(calc::SystemReason(calc::ErrnoOfWindowsError(c.code)), c.text) << c.code;
     }
     const std::string other = calc::SystemReason(calc::ErrnoOfWindowsError(ERROR_BAD_COMMAND));
