@@ -52,16 +52,10 @@ void ErrorReportTest::eachKindOfErrorIsReportedInItsOwnWords()
 {
     test_support::WorkingFolder folder;
     QVERIFY(folder.IsValid());
-#ifdef _WIN32
-    // A protocol name that is no ASCII reaches Windows mangled through
-    // std::filesystem::path's narrow constructor (the system's code page, not
-    // UTF-8); the programs' protocol is "protokol.txt". No device is ever full.
-#define TAVREL_PROTOCOL_FOLDER "folder"
-#else
-#define TAVREL_PROTOCOL_FOLDER "папка"
+    QVERIFY(QDir().mkdir(QStringLiteral("папка")));
+#ifndef _WIN32
     QVERIFY(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("полный.txt")));
 #endif
-    QVERIFY(QDir().mkdir(QStringLiteral(TAVREL_PROTOCOL_FOLDER)));
 
     struct Row
     {
@@ -73,11 +67,12 @@ void ErrorReportTest::eachKindOfErrorIsReportedInItsOwnWords()
         {"protocol is a folder",
          [] {
              calc::ProtocolFile protocol;
-             protocol.OpenProtocol(TAVREL_PROTOCOL_FOLDER);
+             // A path of UTF-8 letters: a narrow one is in the system's
+             // code page on Windows.
+             protocol.OpenProtocol(std::filesystem::path(u8"папка"));
          },
-         QStringLiteral("Не удалось создать файл протокола «" TAVREL_PROTOCOL_FOLDER
-                        "»: это папка.")},
-#ifndef _WIN32
+         QStringLiteral("Не удалось создать файл протокола «папка»: это папка.")},
+#ifndef _WIN32 // Windows has no device that is always full
         {"disk full",
          [] {
              calc::ProtocolFile protocol;
