@@ -84,8 +84,8 @@ private slots:
         QTest::newRow("a folder") << QByteArray("/") << entry << "это папка";
         QByteArray random(65536, '\0');
         QRandomGenerator generator(15);
-        for (char &byte : random)
-            byte = char(generator.bounded(256));
+        for (char &octet : random)
+            octet = char(generator.bounded(256));
         random[0] = 'x';
         QTest::newRow("random bytes") << random << entry << "это не модуль программы (не файл DLL)";
         QTest::newRow("a program")
