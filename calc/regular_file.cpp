@@ -128,6 +128,15 @@ int RemoveFile(const std::string &name)
     return ::unlink(name.c_str()) == 0 ? 0 : errno;
 }
 
+long long ReadFileAt(int fd, void *to, std::size_t size, long long offset)
+{
+    for (;;) {
+        const ssize_t got = ::pread(fd, to, size, static_cast<off_t>(offset));
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
 FileStamp StampOf(const FileDescriptor &file)
 {
     struct stat info = {};

@@ -5,6 +5,7 @@
 // on Windows names are UTF-8 too and the errors errno values (system_reason.h).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace calc {
@@ -101,5 +102,11 @@ struct FileStamp
 FileStamp StampOf(const FileDescriptor &file);
 // Empties an open file; returns 0 or the errno.
 int EmptyFile(const FileDescriptor &file);
+
+// Reads at most `size` bytes at `offset` of the open file `fd`, moving no
+// position the descriptor shares, so threads may read one file at once.
+// Returns the count (0 at the end) or -1 with errno set; an interrupted read
+// is tried again.
+long long ReadFileAt(int fd, void *to, std::size_t size, long long offset);
 
 } // namespace calc

@@ -210,6 +210,29 @@ int RemoveFile(const std::string &name)
     return ::DeleteFileW(wide.c_str()) ? 0 : LastError();
 }
 
+long long ReadFileAt(int fd, void *to, std::size_t size, long long offset)
+{
+    const HANDLE handle = HandleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE || offset < 0) {
+        errno = handle == INVALID_HANDLE_VALUE ? EBADF : EINVAL;
+        return -1;
+    }
+    // The offset goes with the read itself; a read asks for at most 1 GB.
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(static_cast<unsigned long long>(offset) & 0xFFFFFFFFULL);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(offset) >> 32);
+    const DWORD wanted = static_cast<DWORD>(size < (1U << 30) ? size : (1U << 30));
+    DWORD got = 0;
+    if (!::ReadFile(handle, to, wanted, &got, &at)) {
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_HANDLE_EOF)
+            return 0;
+        errno = ErrnoOfWindowsError(code);
+        return -1;
+    }
+    return got;
+}
+
 FileStamp StampOf(const FileDescriptor &file)
 {
     const HANDLE handle = HandleOf(file.Get());

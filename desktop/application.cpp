@@ -3,6 +3,7 @@
 #include "error_report.h"
 #include "fonts.h"
 #include "message_box.h"
+#include "module.h"
 #include "window_class.h"
 #include "window_system.h"
 
@@ -41,10 +42,18 @@ QIcon ProgramIcon(const QString &name)
     return icon;
 }
 
+// What is settled before the application object exists: where libraries may
+// come from, and the window system.
+int &PrepareStart(int &argc, char **argv)
+{
+    LimitLibrarySearch();
+    return ChooseWindowSystem(argc, argv);
+}
+
 } // namespace
 
 Application::Application(int &argc, char **argv)
-    : QApplication(ChooseWindowSystem(argc, argv), argv)
+    : QApplication(PrepareStart(argc, argv), argv)
 {
     EndDisplayProbe();
     // Only the name: a display name would be appended to every window caption.

@@ -1,7 +1,5 @@
 #include "fonts.h"
 
-#include <QFile>
-#include <QFontDatabase>
 #include <QString>
 
 namespace desktop {
@@ -17,23 +15,6 @@ QFont PixelFont(const QString &family, int pixels, bool bold = false)
 }
 
 } // namespace
-
-void RegisterApplicationFonts()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    const char *files[] = {
-        "/usr/share/wine/fonts/tahoma.ttf",
-        "/usr/share/wine/fonts/tahomabd.ttf",
-        "/usr/share/wine/fonts/ms_sans_serif.ttf",
-    };
-    for (const char *file : files) {
-        if (QFile::exists(QString::fromLatin1(file)))
-            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-    }
-}
 
 QFont TahomaFont()
 {

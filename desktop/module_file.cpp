@@ -56,7 +56,7 @@ bool ReadTable(int fd, std::uint64_t offset, std::uint64_t count, std::uint64_t 
 
 QString Truncated()
 {
-    return QStringLiteral("файл обрезан или повреждён");
+    return TruncatedModuleText();
 }
 
 } // namespace
@@ -79,7 +79,7 @@ std::optional<QString> ModuleFileFault(const std::string &path, bool &notFound)
     if (got < SELFMAG)
         return Truncated();
     if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
-        return QStringLiteral("это не модуль программы (не файл ELF)");
+        return NoModuleText(QStringLiteral("ELF"));
     if (got != ssize_t(sizeof header))
         return Truncated();
     if (header.e_ident[EI_CLASS] != kClass || header.e_ident[EI_DATA] != kByteOrder
@@ -88,7 +88,7 @@ std::optional<QString> ModuleFileFault(const std::string &path, bool &notFound)
         || header.e_machine != kMachine
 #endif
     )
-        return QStringLiteral("это не модуль программы для этой системы");
+        return ForeignModuleText();
 
     // Every segment the loader maps or reads, and every section, from the file.
     std::vector<Segment> segments;

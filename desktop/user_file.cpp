@@ -5,15 +5,13 @@
 #include "calc/file_texts.h"
 #include "calc/regular_file.h"
 #include "calc/system_reason.h"
+#include "desktop/user_file_system.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace desktop {
 
@@ -22,35 +20,6 @@ namespace {
 // A path longer than this is shown as its first and last kKeptEnd characters.
 constexpr qsizetype kLongestShownPath = 160;
 constexpr qsizetype kKeptEnd = 60;
-
-// The folder a relative name is looked up in when the current folder has
-// been deleted: the system still knows its last name.
-QString DeletedCurrentFolder()
-{
-    char target[4096];
-    const ssize_t length = ::readlink("/proc/self/cwd", target, sizeof target - 1);
-    if (length <= 0)
-        return QStringLiteral(".");
-    QString name = QFile::decodeName(QByteArray(target, length));
-    const QString deleted = QStringLiteral(" (deleted)");
-    if (name.endsWith(deleted))
-        name.chop(deleted.size());
-    return name;
-}
-
-// When the folder that should hold the file is gone (deleted while the
-// program runs), that is the reason, whatever the system answered.
-QString MissingFolderReason(const QString &path)
-{
-    const QString folder = QFileInfo(path).path();
-    struct stat info = {};
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || info.st_nlink != 0)
-        return {};
-    QString shown = QFileInfo(path).absolutePath();
-    if (QDir::currentPath().isEmpty() && QFileInfo(path).isRelative())
-        shown = QDir::cleanPath(DeletedCurrentFolder() + u'/' + folder);
-    return QStringLiteral("папка %1 удалена").arg(QuotedPath(shown));
-}
 
 // The reason a QSaveFile step failed: errno as the step left it, and where it
 // left none, what the file's state says.
@@ -78,12 +47,6 @@ QString MissingFolderReason(const QString &path)
         }
     }
     ThrowWriteFailure(path, reason);
-}
-
-bool Accessible(const QByteArray &name, int mode)
-{
-    // The effective rights, as an open would meet them (also for root).
-    return ::faccessat(AT_FDCWD, name.constData(), mode, AT_EACCESS) == 0;
 }
 
 } // namespace
@@ -131,7 +94,7 @@ QString CharacterName(char32_t character)
 FileHead ReadFileHead(const QString &path, qint64 maxBytes)
 {
     const calc::OpenedFile file
-        = calc::OpenRegularFile(QFile::encodeName(path).constData(), calc::FileUse::Read);
+        = calc::OpenRegularFile(SystemFileName(path).constData(), calc::FileUse::Read);
     if (file.file.Get() < 0)
         ThrowReadFailure(path, QString::fromStdString(file.reason));
 
@@ -146,13 +109,10 @@ FileHead ReadFileHead(const QString &path, qint64 maxBytes)
                 break;
             head.bytes.resize(qsizetype(qMin<qint64>(wanted, qint64(done) * 2 + 4096)));
         }
-        const ssize_t got = ::read(file.file.Get(), head.bytes.data() + done,
-                                   std::size_t(head.bytes.size() - done));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        const long long got = calc::ReadFileAt(file.file.Get(), head.bytes.data() + done,
+                                               std::size_t(head.bytes.size() - done), done);
+        if (got < 0)
             ThrowReadFailure(path, SystemReason(errno));
-        }
         if (got == 0)
             break;
         done += got;
@@ -172,21 +132,18 @@ QByteArray ReadWholeFile(const QString &path, qint64 maxBytes)
 
 void ReplaceFile(const QString &path, const QByteArray &bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info = {};
-    const bool exists = ::stat(name.constData(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode))
+    const ReplacedKind kind = KindToReplace(path);
+    if (kind == ReplacedKind::Folder)
         ThrowWriteFailure(path, SystemReason(EISDIR));
     // Renaming over a FIFO or a device would replace it, writing into one
     // may never end: only a regular file is ever replaced.
-    if (exists && !S_ISREG(info.st_mode))
+    if (kind == ReplacedKind::Other)
         ThrowWriteFailure(path, QString::fromStdString(calc::NotRegularFileText()));
 
     QSaveFile file(path);
     // A folder that takes no temporary file still lets an existing writable
     // file be overwritten; then that is done in place.
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
-    if (exists && !Accessible(folder, W_OK | X_OK) && Accessible(name, W_OK))
+    if (kind == ReplacedKind::Regular && OnlyWritableInPlace(path))
         file.setDirectWriteFallback(true);
 
     // Unbuffered, so that every short write is seen here; a buffered

@@ -8,6 +8,11 @@
 
 namespace desktop {
 
+// The name the system's file routines (calc/regular_file.h) take for `path`.
+QByteArray SystemFileName(const QString &path);
+// The path a system's name stands for, the other way.
+QString FileNameOfSystem(const QByteArray &name);
+
 // «path», a long path shortened in the middle so that a message stays readable.
 QString QuotedPath(const QString &path);
 

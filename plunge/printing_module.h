@@ -4,6 +4,8 @@
 // printer only through these functions.
 #pragma once
 
+#include "desktop/module.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -30,7 +32,7 @@ struct PrintoutFile
 // The module's contract (see desktop::Module).
 struct PrintingModule
 {
-    static constexpr char kFile[] = "tavrel-printing.so";
+    static constexpr char kFile[] = "tavrel-printing" TAVREL_MODULE_SUFFIX;
     static constexpr char kEntry[] = "tavrel_printing_module";
 
     ModulePrinter *(*makePrinter)();

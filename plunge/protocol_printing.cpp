@@ -1,6 +1,7 @@
 #include "plunge/protocol_printing.h"
 
 #include "plunge/print_spooler.h"
+#include "plunge/printout_memory.h"
 
 #include <QFont>
 #include <QPainter>
@@ -10,10 +11,7 @@
 #include <QStringTokenizer>
 #include <QTextLayout>
 #include <QTextOption>
-#include <cerrno>
 #include <stdexcept>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace plunge {
 
@@ -144,50 +142,13 @@ void PaintJob(const QString &text, const QFont &screenFont, QPrinter &printer)
         Fail(printer, QString());
 }
 
-// A file in memory, closed on every way out.
-class MemoryFile
-{
-public:
-    MemoryFile()
-        : m_fd(::memfd_create("printout", MFD_CLOEXEC))
-    { }
-    ~MemoryFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    MemoryFile(const MemoryFile &) = delete;
-    MemoryFile &operator=(const MemoryFile &) = delete;
-
-    bool IsOpen() const { return m_fd >= 0; }
-    // A name under which the file opens again.
-    QString Path() const { return QStringLiteral("/proc/self/fd/%1").arg(m_fd); }
-    QByteArray Bytes() const
-    {
-        QByteArray bytes;
-        char block[65536];
-        for (off_t at = 0;;) {
-            const ssize_t got = ::pread(m_fd, block, sizeof block, at);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return bytes;
-            bytes.append(block, got);
-            at += got;
-        }
-    }
-
-private:
-    int m_fd;
-};
-
 // Prints into memory in place of the printer's output file: the PDF engine
 // does not say when a write fails, so the file itself is written by the
 // caller, who can.
 PrintoutFile PrintToMemory(const QString &text, const QFont &screenFont, QPrinter &printer)
 {
     const QString path = printer.outputFileName();
-    MemoryFile memory;
+    const PrintoutMemory memory;
     if (!memory.IsOpen())
         Fail(printer, QStringLiteral("не хватает памяти"));
     printer.setOutputFileName(memory.Path());

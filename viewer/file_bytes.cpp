@@ -5,16 +5,14 @@
 #include "calc/file_texts.h"
 #include "desktop/user_file.h"
 
-#include <QFile>
 #include <cerrno>
-#include <unistd.h>
 
 namespace viewer {
 
 PictureFile::PictureFile(const QString &path)
 {
     calc::OpenedFile opened
-        = calc::OpenRegularFile(QFile::encodeName(path).constData(), calc::FileUse::Read);
+        = calc::OpenRegularFile(desktop::SystemFileName(path).constData(), calc::FileUse::Read);
     if (opened.file.Get() < 0)
         throw DecodeFailure(QString::fromStdString(opened.reason));
     if (opened.size > kMaxPictureFileBytes)
@@ -39,14 +37,10 @@ long PictureFile::ReadAt(int descriptor, long long *offset, long long end, unsig
         return 0;
     if (static_cast<long long>(capacity) > end - *offset)
         capacity = static_cast<size_t>(end - *offset);
-    for (;;) {
-        const ssize_t got = ::pread(descriptor, to, capacity, static_cast<off_t>(*offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got > 0)
-            *offset += got;
-        return static_cast<long>(got);
-    }
+    const long long got = calc::ReadFileAt(descriptor, to, capacity, *offset);
+    if (got > 0)
+        *offset += got;
+    return static_cast<long>(got);
 }
 
 QByteArray PictureFile::ReadAll()

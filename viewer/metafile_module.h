@@ -2,6 +2,8 @@
 // process (ConvertIsolated), and the drawing of their SVG.
 #pragma once
 
+#include "desktop/module.h"
+
 #include "viewer/isolated_conversion.h"
 
 #include <QImage>
@@ -17,7 +19,7 @@ inline constexpr int kMaxMetafileSide = 16384;
 // The module's contract (see desktop::Module).
 struct MetafileModule
 {
-    static constexpr char kFile[] = "tavrel-metafiles.so";
+    static constexpr char kFile[] = "tavrel-metafiles" TAVREL_MODULE_SUFFIX;
     static constexpr char kEntry[] = "tavrel_metafile_module";
 
     Converter emfToSvg; // empty output on failure

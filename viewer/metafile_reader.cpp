@@ -1,37 +1,18 @@
 #include "viewer/metafile_reader.h"
 
 #include "viewer/decode_failure.h"
-#include "viewer/isolated_conversion.h"
 #include "viewer/little_endian.h"
 #include "viewer/metafile_module.h"
 
 #include "calc/file_texts.h"
-#include "desktop/module.h"
-
-#include <stdexcept>
 
 namespace viewer {
-
-namespace {
 
 void CheckMetafileSize(const QByteArray &bytes)
 {
     if (bytes.size() > kMaxMetafileBytes)
         throw DecodeFailure(QString::fromStdString(calc::FileTooLargeText(kMaxMetafileBytes)));
 }
-
-// The converters, from the module loaded on first use; a module that cannot
-// be loaded is a failure to open the picture, named as such.
-const MetafileModule &Converters()
-{
-    try {
-        return desktop::Module<MetafileModule>();
-    } catch (const std::runtime_error &error) {
-        throw DecodeFailure(QString::fromStdString(error.what()));
-    }
-}
-
-} // namespace
 
 bool EmfRecordsAreWhole(const QByteArray &bytes)
 {
@@ -80,26 +61,6 @@ bool WmfRecordsAreWhole(const QByteArray &bytes)
         at += words * 2;
     }
     return false;
-}
-
-QImage DecodeEmf(const QByteArray &bytes, QSize bound, QSize *natural)
-{
-    const QString kind = QStringLiteral("EMF");
-    CheckMetafileSize(bytes);
-    if (!EmfRecordsAreWhole(bytes))
-        Malformed(kind);
-    const MetafileModule &module = Converters();
-    return module.renderSvg(ConvertIsolated(bytes, module.emfToSvg, kind), kind, bound, natural);
-}
-
-QImage DecodeWmf(const QByteArray &bytes, QSize bound, QSize *natural)
-{
-    const QString kind = QStringLiteral("WMF");
-    CheckMetafileSize(bytes);
-    if (!WmfRecordsAreWhole(bytes))
-        Malformed(kind);
-    const MetafileModule &module = Converters();
-    return module.renderSvg(ConvertIsolated(bytes, module.wmfToSvg, kind), kind, bound, natural);
 }
 
 } // namespace viewer

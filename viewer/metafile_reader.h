@@ -1,6 +1,8 @@
 // Windows metafiles: EMF through libemf2svg, WMF through libwmf's SVG
 // device, both drawn with Qt SVG onto a white picture. The converting
-// libraries are in the metafile module, loaded when a metafile is first read.
+// libraries are in the metafile module, loaded when a metafile is first read
+// (metafile_converters.cpp). On Windows the system draws them
+// (metafile_windows.cpp).
 #pragma once
 
 #include <QByteArray>
@@ -19,5 +21,8 @@ QImage DecodeWmf(const QByteArray &bytes, QSize bound, QSize *natural);
 // metafiles whose records all lie inside the data and which end properly.
 bool EmfRecordsAreWhole(const QByteArray &bytes);
 bool WmfRecordsAreWhole(const QByteArray &bytes);
+
+// Throws DecodeFailure for a metafile larger than kMaxMetafileBytes.
+void CheckMetafileSize(const QByteArray &bytes);
 
 } // namespace viewer
