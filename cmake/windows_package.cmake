@@ -72,7 +72,10 @@ endfunction()
 
 # The package, made on demand: cmake --build --preset windows --target windows_package.
 # The programs, their modules and the helper programs they start go in; the
-# DLLs and Qt plugins come from what these import (make-package.sh).
+# DLLs and Qt plugins come from what these import (make-package.sh). The
+# scheme pictures go into "pictures" beside the programs, where
+# common/working_folder.cpp looks for them; the shortcuts pass --menu
+# (common::MenuOption()), which makes a program work in %APPDATA%\tavrel.
 function(tavrel_windows_package_target)
   set(files $<TARGET_FILE:tavrel2> $<TARGET_FILE:tavrel>)
   set(depends tavrel2 tavrel)
@@ -86,12 +89,13 @@ function(tavrel_windows_package_target)
     COMMAND ${CMAKE_COMMAND} -E env
             TAVREL_WINDOWS_PREFIX=${TAVREL_WINDOWS_PREFIX}
             TAVREL_VERSION=${PROJECT_VERSION}
-            TAVREL_PICTURES=${TAVREL_PICTURE_DIR}
-            TAVREL_PICTURES_FOLDER=${TAVREL_WINDOWS_PICTURES_FOLDER}
-            TAVREL_MENU_ARGUMENTS=${TAVREL_WINDOWS_MENU_ARGUMENTS}
+            TAVREL_PICTURES=${CMAKE_BINARY_DIR}/work
+            TAVREL_PICTURES_FOLDER=pictures
+            TAVREL_MENU_ARGUMENTS=--menu
+            TAVREL_SETUP_ICON=${CMAKE_BINARY_DIR}/plunge/tavrel2.ico
             bash ${PROJECT_SOURCE_DIR}/packaging/windows/make-package.sh
             ${TAVREL_PACKAGE_DIR} ${files}
-    DEPENDS ${depends} scheme_pictures
+    DEPENDS ${depends} tavrel2_ico scheme_pictures
     COMMENT "Making the Windows installer, portable zip and sources tar in ${TAVREL_PACKAGE_DIR}"
     VERBATIM USES_TERMINAL)
 endfunction()

@@ -175,8 +175,9 @@ close_program "$window"
 
 # The Los calculator: its Los shown in the selectable result label, read back
 # through the clipboard.
+# Its window bears the same title as the plunge calculator's, as it always did.
 start_from_menu "Расчёт длины участка профилирования"
-window=$(wait_window 'Расчёт длины участка профилирования')
+window=$(wait_window 'Расчёт величины врезания')
 xdotool windowfocus --sync "$window"
 write 40; press Tab; write 20; press Tab; write 4; press Tab; write 2; press Return
 expected="23,424 мм"
@@ -198,11 +199,12 @@ close_program "$window"
 # from the installation, and each shipped DLL was loaded: the printing module
 # and Qt Print Support load only when a protocol is printed.
 allowed_unloaded='^(tavrel-printing\.dll|qt6printsupport\.dll)$'
-install_prefix='c:\program files\tavrel\'
-foreign=$(awk -v p="$install_prefix" '$1 == "native" { $1 = ""; f = tolower(substr($0, 2));
+# (awk -v would take the backslashes for escapes)
+export install_prefix='c:\program files\tavrel\'
+foreign=$(awk '$1 == "native" { p = ENVIRON["install_prefix"]; $1 = ""; f = tolower(substr($0, 2));
   if (index(f, p) != 1 && f !~ /^c:\\windows\\/) print f }' "$loaded" | sort -u)
 [[ -z $foreign ]] || fail "DLLs loaded from outside the installation: $foreign"
-loaded_shipped=$(awk -v p="$install_prefix" '{ $1 = ""; f = tolower(substr($0, 2));
+loaded_shipped=$(awk '{ p = ENVIRON["install_prefix"]; $1 = ""; f = tolower(substr($0, 2));
   if (index(f, p) == 1) print substr(f, length(p) + 1) }' "$loaded" | tr '\\' / | sort -u)
 unloaded=$(grep -i '\.dll$' "$package/shipped-files.txt" | tr 'A-Z' 'a-z' | sort -u |
   comm -23 - <(echo "$loaded_shipped") | grep -v -E "$allowed_unloaded" || true)
