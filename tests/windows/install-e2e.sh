@@ -101,6 +101,18 @@ actual_kb=$(du -sk "$program_files" | cut -f1)
 menu=$drive/ProgramData/Microsoft/Windows/Start\ Menu/Programs
 declare -A program_of=(["Расчёт величины врезания"]=tavrel2.exe
   ["Расчёт длины участка профилирования"]=tavrel.exe)
+
+# Each program carries its icon and its Russian version resource, named as its
+# Start-menu entry.
+for entry in "${!program_of[@]}"; do
+  resources=$(x86_64-w64-mingw32-windres "$program_files/${program_of[$entry]}" -O rc 2>/dev/null) ||
+    fail "cannot read the resources of ${program_of[$entry]}"
+  grep -q 'RT_GROUP_ICON' <<<"$resources" || fail "${program_of[$entry]} carries no icon"
+  description=$(grep -a '"FileDescription"' <<<"$resources" | python3 -c \
+    'import re, sys; print(re.sub(r"\\x([0-9a-fA-F]{4})", lambda m: chr(int(m.group(1), 16)), sys.stdin.read().split("L\"", 1)[1].rstrip().rstrip("\"")))')
+  [[ $description == "$entry" ]] || fail "${program_of[$entry]} is described as «$description»"
+  grep -a -q '"ProductVersion", "1.0"' <<<"$resources" || fail "${program_of[$entry]} has no version 1.0"
+done
 loaded=$PWD/loaded.txt
 : >"$loaded"
 
@@ -193,6 +205,30 @@ done
 [[ $shown == "$expected" ]] || fail "the Los calculator shows «$shown», expected «$expected»"
 echo "the Los calculator shows «$shown»"
 shot tavrel
+
+# The two pictures chosen with "Выбор файлов" in the picture dialog, by their
+# full paths typed into its name field (xdotool types no Cyrillic into Wine, so
+# the user's folder gets copies under Latin names), remembered in shemes:
+# Windows-1251, each full path as Qt names it, CR LF after each.
+cp "$user_folder/Прямозубые.jpg" "$user_folder/spur.jpg"
+cp "$user_folder/Косозубые.jpg" "$user_folder/helical.jpg"
+# "Выбор файлов" (BitBtn1) at 483, 154, 82 by 25 in the client area.
+xdotool mousemove --window "$window" 524 166 click 1
+for picture in "прямозубого:spur" "косозубого:helical"; do
+  dialog=$(wait_window "Выбор схемы для ${picture%%:*} колеса")
+  xdotool windowfocus --sync "$dialog"
+  # The name field may still hold the name chosen before.
+  press ctrl+a
+  write "$user_folder_win\\${picture#*:}.jpg"
+  press Return
+  wait_gone "Выбор схемы для ${picture%%:*} колеса"
+done
+wait_file "$user_folder/shemes"
+folder_qt=${user_folder_win//\\//}
+printf '%s\r\n' "$folder_qt/spur.jpg" "$folder_qt/helical.jpg" >shemes.expected
+cmp "$user_folder/shemes" shemes.expected ||
+  fail "shemes holds «$(od -c "$user_folder/shemes" | head -n5)», expected «$(cat shemes.expected)»"
+echo "shemes: $(tr '\r\n' '  ' <shemes.expected)"
 close_program "$window"
 
 # Every DLL loaded from anywhere but Windows' own (Wine's builtin ones) comes
