@@ -3,6 +3,7 @@
 # files in OUT_DIR/tavrel-<version>/ and makes of them
 #   OUT_DIR/tavrel-<version>-setup.exe        the NSIS installer (tavrel.nsi)
 #   OUT_DIR/tavrel-<version>-portable.zip     the same files in one folder
+#                                             (and the pictures beside the programs)
 #   OUT_DIR/tavrel-<version>-windows-sources.tar
 #       the sources of what is shipped: this project's, and Debian's source
 #       packages of Qt and libjpeg-turbo the libraries were built from, kept by
@@ -84,6 +85,10 @@ done
 ship "$prefix/plugins/platforms/qwindows.dll" plugins/platforms
 ship "$prefix/plugins/styles/qwindowsvistastyle.dll" plugins/styles
 
+# Shipped without their debugging sections (Debian's mingw runtime and the
+# release Qt carry them): a third of the size. The export tables stay.
+find "$stage" -type f \( -iname '*.dll' -o -iname '*.exe' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+
 # Qt looks for plugins and translations below a prefix; with no qt.conf it is
 # the parent of Qt6Core.dll's folder.
 printf '[Paths]\r\nPrefix = .\r\nPlugins = plugins\r\nTranslations = translations\r\n' >"$stage/qt.conf"
@@ -143,9 +148,16 @@ makensis -V2 -INPUTCHARSET UTF8 -NOCD \
   "-DSETUP_ICON=$TAVREL_SETUP_ICON" \
   "$here/tavrel.nsi"
 
+# The portable zip: the same files in one folder, and the scheme pictures
+# also beside the programs, so that a program started there by a double click
+# (working in its own folder) finds them.
 zip=$out/$name-portable.zip
 rm -f "$zip"
-(cd "$out" && cmake -E tar cf "$zip" --format=zip "$name")
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cp -a "$stage" "$scratch/$name"
+cp "$stage/$pictures_folder"/*.jpg "$scratch/$name/"
+(cd "$scratch" && cmake -E tar cf "$zip" --format=zip "$name")
 
 # The sources: this commit of the project (with what is changed and not yet
 # committed, when built from a work tree), the Debian source packages of the
@@ -153,8 +165,6 @@ rm -f "$zip"
 sources=$out/$name-windows-sources.tar
 deps_sources=$(cd "$prefix/.." && pwd)/sources
 [ -d "$deps_sources" ] || fail "$deps_sources is missing: the source packages build-deps.sh keeps"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/$name-windows-sources/debian-source-packages"
 if git -C "$root_dir" rev-parse --git-dir >/dev/null 2>&1; then
   stash=$(git -C "$root_dir" stash create 2>/dev/null || true)
