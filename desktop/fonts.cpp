@@ -11,6 +11,7 @@ QFont PixelFont(const QString &family, int pixels, bool bold = false)
     QFont font(family);
     font.setPixelSize(pixels);
     font.setBold(bold);
+    font.setHintingPreference(SystemHinting());
     return font;
 }
 

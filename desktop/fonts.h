@@ -6,8 +6,14 @@
 namespace desktop {
 
 // Registers the metric-compatible Tahoma and MS Sans Serif shipped outside
-// fontconfig's search path. Safe to call more than once.
+// fontconfig's search path; on Windows the system's own fonts are used and
+// nothing is registered. Safe to call more than once.
 void RegisterApplicationFonts();
+
+// How the system's text rendering is asked to fit the fonts to pixels
+// (fonts_posix.cpp, fonts_windows.cpp): the forms' places hold text at the
+// fonts' own widths.
+QFont::HintingPreference SystemHinting();
 
 QFont TahomaFont();      // Tahoma 11 px
 QFont MsSansSerifFont(); // MS Sans Serif 11 px

@@ -25,4 +25,10 @@ void RegisterApplicationFonts()
     }
 }
 
+QFont::HintingPreference SystemHinting()
+{
+    // fontconfig's setting, which fits glyphs vertically only.
+    return QFont::PreferDefaultHinting;
+}
+
 } // namespace desktop

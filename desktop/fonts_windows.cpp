@@ -6,4 +6,13 @@ namespace desktop {
 
 void RegisterApplicationFonts() { }
 
+QFont::HintingPreference SystemHinting()
+{
+    // GDI's full hinting widens small text by whole pixels a letter (a
+    // 66-letter caption of Tahoma 11 px by 25 px), past the fields beside the
+    // captions; fitted vertically only (DirectWrite), text keeps its
+    // own widths, the same as on Linux.
+    return QFont::PreferVerticalHinting;
+}
+
 } // namespace desktop

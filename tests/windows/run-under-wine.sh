@@ -38,6 +38,7 @@ trap cleanup EXIT
 
 "$wine" wineboot -i >"$scratch/wineboot.log" 2>&1 ||
   { cat "$scratch/wineboot.log" >&2; echo "wineboot failed" >&2; exit 2; }
+"$(dirname "$0")/wine-windows-fonts.sh"
 qt_vars=(QT_FORCE_STDERR_LOGGING=1)
 while IFS= read -r line; do
   qt_vars+=("$line")

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Gives the Wine prefix $WINEPREFIX the fonts a Windows PC has and the programs
+# ask for: Wine's own Tahoma and MS Sans Serif (its raster faces for every code
+# page) in the prefix's Fonts folder, where this Wine looks for them, and
+# Times New Roman, Courier New and Arial as the metric-compatible Liberation
+# faces. Run after wineboot; run-under-wine.sh runs it.
+set -euo pipefail
+wine=${TAVREL_WINE:-/usr/lib/wine/wine64}
+fonts=$WINEPREFIX/drive_c/windows/Fonts
+mkdir -p "$fonts"
+for file in /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
+  /usr/share/wine/fonts/sserif*.fon; do
+  [ -f "$file" ] && ln -sf "$file" "$fonts/"
+done
+key='HKCU\Software\Wine\Fonts\Replacements'
+for pair in "Times New Roman=Liberation Serif" "Courier New=Liberation Mono" \
+  "Arial=Liberation Sans"; do
+  "$wine" reg add "$key" /v "${pair%%=*}" /d "${pair#*=}" /f >/dev/null 2>&1
+done
