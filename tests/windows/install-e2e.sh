@@ -49,7 +49,9 @@ fail() {
 }
 source "$here/../plunge/e2e_keys.sh"
 
+# A Windows PC as the programs meet it: its fonts too.
 "$wine" wineboot -i >wineboot.log 2>&1 || { cat wineboot.log >&2; fail "wineboot failed"; }
+"$here/wine-windows-fonts.sh"
 "$wineserver" -w
 drive=$WINEPREFIX/drive_c
 user=$(cd "$drive/users" && ls | grep -v -x Public | head -n1)
