@@ -45,6 +45,8 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "© 2026 ${PUBLISHER}, GNU GPL"
 !define MUI_ICON "${SETUP_ICON}"
 !define MUI_UNICON "${SETUP_ICON}"
 !define MUI_ABORTWARNING
+!define MUI_WELCOMEPAGE_TITLE "Установка программ tavrel ${VERSION}"
+!define MUI_WELCOMEPAGE_TEXT "Будут установлены две программы для расчётов зубофрезерования червячной фрезой: «${PLUNGE_ENTRY}» и «${LOS_ENTRY}».$\r$\n$\r$\nНажмите «Далее», чтобы продолжить."
 !define MUI_LICENSEPAGE_TEXT_TOP "О лицензиях программ и библиотек, исходных текстах и рабочей папке:"
 !define MUI_LICENSEPAGE_BUTTON "Далее >"
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "Программы свободные: их можно устанавливать и распространять на условиях этих лицензий."

@@ -86,6 +86,15 @@ installed_files=$(cd "$program_files" && find . -type f | sed 's|^\./||' | LC_AL
 [[ $installed_files == "$expected_files" ]] ||
   fail "the installed files differ from the package's: $(diff <(echo "$expected_files") <(echo "$installed_files") || true)"
 
+# The portable zip holds the same files in one folder, and the scheme
+# pictures also beside the programs.
+zipped=$(python3 -c 'import sys, zipfile; print("\n".join(n for n in zipfile.ZipFile(sys.argv[1]).namelist() if not n.endswith("/")))' \
+  "${setup%-setup.exe}-portable.zip" | sed 's|^[^/]*/||' | LC_ALL=C sort)
+expected_zipped=$( (cat "$package/shipped-files.txt"; grep '^pictures/' "$package/shipped-files.txt" | sed 's|^pictures/||') |
+  LC_ALL=C sort)
+[[ $zipped == "$expected_zipped" ]] ||
+  fail "the portable zip differs: $(diff <(echo "$expected_zipped") <(echo "$zipped") || true)"
+
 # The "Apps & features" entry.
 "$wine" reg export "$uninstall_key" entry.reg /reg:64 /y >/dev/null 2>&1 || fail "no uninstall entry $uninstall_key"
 entry=$(iconv -f UTF-16 -t UTF-8 entry.reg | tr -d '\r')
