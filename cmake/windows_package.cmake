@@ -11,6 +11,14 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(TAVREL_WINDOWS_COMPANY "Разработчики tavrel")
 set(TAVREL_WINDOWS_PRODUCT "Расчёты зубофрезерования tavrel")
 set(TAVREL_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
+# assets/' picture renderer, built for this machine when cross-compiling.
+if(CMAKE_CROSSCOMPILING)
+  set(TAVREL_HOST_RENDERER ${CMAKE_BINARY_DIR}/host-tools/render_picture)
+  set(TAVREL_HOST_RENDERER_TARGET host_render_picture)
+else()
+  set(TAVREL_HOST_RENDERER $<TARGET_FILE:render_picture>)
+  set(TAVREL_HOST_RENDERER_TARGET render_picture)
+endif()
 
 # tavrel_windows_resources(target DESCRIPTION text [ICON program])
 # Gives a program or DLL its version resource (Russian FileDescription,
@@ -45,8 +53,22 @@ function(tavrel_windows_resources target)
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.rc)
   if(arg_ICON)
     set(ico ${CMAKE_CURRENT_BINARY_DIR}/${arg_ICON}.ico)
+    # The window icon's sizes, and the larger ones Explorer and the Start menu
+    # draw at high resolutions, rendered here by the same build-time renderer.
     list(TRANSFORM TAVREL_ICON_SIZES REPLACE "(.+)" "${TAVREL_ICON_DIR}/${arg_ICON}-\\1.argb"
       OUTPUT_VARIABLE pixels)
+    set(svg ${PROJECT_SOURCE_DIR}/assets/desktop/${arg_ICON}.svg)
+    foreach(side 64 256)
+      set(out ${CMAKE_CURRENT_BINARY_DIR}/${arg_ICON}-${side}.argb)
+      add_custom_command(
+        OUTPUT ${out}
+        COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+                ${TAVREL_HOST_RENDERER} ${svg} ${out} ${side}
+        DEPENDS ${TAVREL_HOST_RENDERER_TARGET} ${svg}
+        COMMENT "Rendering the ${side} px icon of ${arg_ICON}"
+        VERBATIM)
+      list(APPEND pixels ${out})
+    endforeach()
     add_custom_command(
       OUTPUT ${ico}
       COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/packaging/windows/make_ico.py

@@ -54,7 +54,9 @@ source "$here/../plunge/e2e_keys.sh"
 "$here/wine-windows-fonts.sh"
 "$wineserver" -w
 drive=$WINEPREFIX/drive_c
-user=$(cd "$drive/users" && ls | grep -v -x Public | head -n1)
+# Wine names the Windows user's profile after the Unix user.
+user=$(id -un)
+[[ -d $drive/users/$user ]] || fail "the prefix has no profile folder for $user"
 user_folder_win="C:\\users\\$user\\AppData\\Roaming\\tavrel"
 user_folder=$drive/users/$user/AppData/Roaming/tavrel
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\tavrel'
@@ -179,6 +181,8 @@ shot() {
 }
 
 # The plunge calculator: the worked example, the protocol byte for byte.
+# The worked example's fractions with Windows' Russian decimal separator.
+# shellcheck disable=SC2034 # read by type_worked_example
 point=,
 start_from_menu "Расчёт величины врезания"
 window=$(wait_window 'Расчёт величины врезания')
