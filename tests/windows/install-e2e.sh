@@ -235,6 +235,7 @@ for picture in "прямозубого:spur" "косозубого:helical"; do
   # The name field may still hold the name chosen before.
   press ctrl+a
   write "$user_folder_win\\${picture#*:}.jpg"
+  [[ ${picture#*:} != spur ]] || shot tavrel-picture-dialog
   press Return
   wait_gone "Выбор схемы для ${picture%%:*} колеса"
 done
