@@ -107,6 +107,12 @@ function(tavrel_windows_package_target)
       list(APPEND depends ${extra})
     endif()
   endforeach()
+  # The viewer's metafile drawing program, shipped beside the programs, says
+  # what it is too.
+  if(TARGET tavrel-metafile)
+    tavrel_windows_resources(tavrel-metafile
+      DESCRIPTION "Рисование метафайлов EMF и WMF для просмотра схем")
+  endif()
   add_custom_target(windows_package
     COMMAND ${CMAKE_COMMAND} -E env
             TAVREL_WINDOWS_PREFIX=${TAVREL_WINDOWS_PREFIX}
