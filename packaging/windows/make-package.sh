@@ -96,9 +96,7 @@ mkdir -p "$stage/translations"
 cp /usr/share/qt6/translations/qtbase_ru.qm "$stage/translations/"
 
 mkdir -p "$stage/$pictures_folder"
-for picture in Прямозубые.jpg Косозубые.jpg Варианты.jpg; do
-  cp "$TAVREL_PICTURES/$picture" "$stage/$pictures_folder/"
-done
+cp "$TAVREL_PICTURES"/*.jpg "$stage/$pictures_folder/"
 
 # Licences: of the programs, of Qt, libjpeg-turbo, the gcc runtime and
 # winpthreads as Debian states them, the full texts they refer to, and a
@@ -108,6 +106,7 @@ mkdir -p "$doc"
 crlf() { sed 's/\r*$/\r/' "$1" >"$2"; }
 crlf "$root_dir/LICENSE" "$doc/tavrel-GPL-2.txt"
 crlf /usr/share/doc/libqt6core6/copyright "$doc/Qt-copyright.txt"
+crlf /usr/share/doc/qt6-translations-l10n/copyright "$doc/Qt-translations-copyright.txt"
 crlf /usr/share/doc/libjpeg62-turbo/copyright "$doc/libjpeg-turbo-copyright.txt"
 crlf /usr/share/doc/gcc-mingw-w64-base/copyright "$doc/gcc-runtime-copyright.txt"
 crlf /usr/share/doc/mingw-w64-x86-64-dev/copyright "$doc/mingw-w64-winpthreads-copyright.txt"
@@ -118,11 +117,13 @@ qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev-tools)
 jpeg_version=$(dpkg-query -W -f='${source:Version}' libjpeg62-turbo-dev)
 gcc_source=$(dpkg-query -W -f='${source:Package} ${source:Version}' gcc-mingw-w64-x86-64-posix-runtime)
 mingw_source=$(dpkg-query -W -f='${source:Package} ${source:Version}' mingw-w64-x86-64-dev)
+translations_source=$(dpkg-query -W -f='${source:Package} ${source:Version}' qt6-translations-l10n)
 {
   printf '\xef\xbb\xbf'
   sed -e "s|@VERSION@|$TAVREL_VERSION|g" -e "s|@QT_VERSION@|$qt_version|g" \
     -e "s|@JPEG_VERSION@|$jpeg_version|g" -e "s|@GCC_SOURCE@|$gcc_source|g" \
-    -e "s|@MINGW_SOURCE@|$mingw_source|g" "$here/readme.txt.in" | sed 's/\r*$/\r/'
+    -e "s|@MINGW_SOURCE@|$mingw_source|g" -e "s|@TRANSLATIONS_SOURCE@|$translations_source|g" \
+    "$here/readme.txt.in" | sed 's/\r*$/\r/'
 } >"$stage/README.txt"
 
 (cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$out/shipped-files.txt"
