@@ -54,7 +54,8 @@ QString PrepareWorkingFolder(const QByteArray &folder, const QString &dataFolder
                                           folder + '/' + SystemFileName(name), error, failedPath);
         if (result == CopyResult::Failed) {
             return QStringLiteral("Не удалось скопировать схему «%1» в рабочую папку %2: %3 (%4).")
-                .arg(name, QuotedPath(shown), SystemReason(error), FileNameOfSystem(failedPath));
+                .arg(name, QuotedPath(shown), SystemReason(error),
+                     QDir::toNativeSeparators(FileNameOfSystem(failedPath)));
         }
     }
     return {};

@@ -101,6 +101,17 @@ std::optional<QString> ModuleFileFault(const std::string &path, bool &notFound)
         if (section.SizeOfRawData != 0
             && !Within(section.PointerToRawData, section.SizeOfRawData, fileSize))
             return TruncatedModuleText();
+    // The symbols and their names at the file's end, which the loader maps
+    // not, tell a file cut short there.
+    if (file.PointerToSymbolTable != 0) {
+        constexpr std::uint64_t kSymbolSize = 18;
+        const std::uint64_t names
+            = std::uint64_t {file.PointerToSymbolTable} + kSymbolSize * file.NumberOfSymbols;
+        std::uint32_t namesSize = 0;
+        if (!ReadWhole(fd, names, &namesSize, sizeof namesSize, fileSize, fault)
+            || !Within(names, namesSize, fileSize))
+            return truncated();
+    }
     return std::nullopt;
 }
 

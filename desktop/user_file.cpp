@@ -29,6 +29,7 @@ constexpr qsizetype kKeptEnd = 60;
     const QFileDevice::FileError kind = file.error();
     file.cancelWriting();
     QString reason = MissingFolderReason(path);
+    error = SaveError(path, error);
     if (reason.isEmpty() && error != 0)
         reason = SystemReason(error);
     if (reason.isEmpty() && QFileInfo(path).isDir())

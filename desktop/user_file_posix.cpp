@@ -63,6 +63,11 @@ bool OnlyWritableInPlace(const QString &path)
     return !Accessible(folder, W_OK | X_OK) && Accessible(QFile::encodeName(path), W_OK);
 }
 
+int SaveError(const QString &, int error)
+{
+    return error;
+}
+
 QString MissingFolderReason(const QString &path)
 {
     const QString folder = QFileInfo(path).path();

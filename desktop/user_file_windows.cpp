@@ -3,7 +3,11 @@
 
 #include "desktop/user_file.h"
 
+#include "calc/system_reason.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <cerrno>
 #include <windows.h>
 
 namespace desktop {
@@ -43,6 +47,18 @@ bool OnlyWritableInPlace(const QString &)
 {
     // The rights of a folder and of a file in it are no separate bits here.
     return false;
+}
+
+int SaveError(const QString &path, int error)
+{
+    if (error != 0)
+        return error;
+    // No folder there (or a file in its place): no such path, as Windows says.
+    const std::wstring folder = QDir::toNativeSeparators(QFileInfo(path).path()).toStdWString();
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return calc::ErrnoOfWindowsError(::GetLastError());
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? 0 : ENOENT;
 }
 
 QString MissingFolderReason(const QString &)

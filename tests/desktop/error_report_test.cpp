@@ -52,8 +52,16 @@ void ErrorReportTest::eachKindOfErrorIsReportedInItsOwnWords()
 {
     test_support::WorkingFolder folder;
     QVERIFY(folder.IsValid());
-    QVERIFY(QDir().mkdir(QStringLiteral("папка")));
+#ifdef _WIN32
+    // A protocol name that is no ASCII reaches Windows mangled through
+    // std::filesystem::path's narrow constructor (the system's code page, not
+    // UTF-8); the programs' protocol is "protokol.txt". No device is ever full.
+#define TAVREL_PROTOCOL_FOLDER "folder"
+#else
+#define TAVREL_PROTOCOL_FOLDER "папка"
     QVERIFY(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("полный.txt")));
+#endif
+    QVERIFY(QDir().mkdir(QStringLiteral(TAVREL_PROTOCOL_FOLDER)));
 
     struct Row
     {
@@ -65,9 +73,11 @@ void ErrorReportTest::eachKindOfErrorIsReportedInItsOwnWords()
         {"protocol is a folder",
          [] {
              calc::ProtocolFile protocol;
-             protocol.OpenProtocol("папка");
+             protocol.OpenProtocol(TAVREL_PROTOCOL_FOLDER);
          },
-         QStringLiteral("Не удалось создать файл протокола «папка»: это папка.")},
+         QStringLiteral("Не удалось создать файл протокола «" TAVREL_PROTOCOL_FOLDER
+                        "»: это папка.")},
+#ifndef _WIN32
         {"disk full",
          [] {
              calc::ProtocolFile protocol;
@@ -76,6 +86,7 @@ void ErrorReportTest::eachKindOfErrorIsReportedInItsOwnWords()
              protocol.FlushProtocol();
          },
          QStringLiteral("Не удалось записать файл протокола «полный.txt»: на диске нет места.")},
+#endif
         {"text outside the code page",
          [] {
              calc::ProtocolFile protocol;

@@ -47,7 +47,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("error");
         QTest::newRow("missing folder") << "none/file.txt" << ENOENT;
+#ifdef _WIN32
+        // Windows finds no such path.
+        QTest::newRow("part of the path is a file") << "plain/file.txt" << ENOENT;
+#else
         QTest::newRow("part of the path is a file") << "plain/file.txt" << ENOTDIR;
+#endif
         QTest::newRow("a folder") << "folder" << EISDIR;
     }
 
@@ -57,12 +62,13 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, error);
         const QString path = m_dir->filePath(name);
+        const QString shown = QDir::toNativeSeparators(path);
         const QString reason = QString::fromStdString(calc::SystemReason(error));
         QCOMPARE(desktop::SystemReason(error), reason);
         QCOMPARE(FailureText([&] { desktop::ReadWholeFile(path, 100); }),
-                 QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(path, reason));
+                 QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(shown, reason));
         QCOMPARE(FailureText([&] { desktop::ReplaceFile(path, "new"); }),
-                 QStringLiteral("Не удалось записать файл «%1»: %2.").arg(path, reason));
+                 QStringLiteral("Не удалось записать файл «%1»: %2.").arg(shown, reason));
         QCOMPARE(desktop::ReadWholeFile(m_dir->filePath("plain"), 100), QByteArray("keep"));
     }
 
@@ -80,7 +86,7 @@ private slots:
             FailureText([&] { desktop::ReadWholeFile(path, 9); }),
             QStringLiteral("Не удалось прочитать файл «%1»: файл слишком велик, допускается не "
                            "более 9 байт.")
-                .arg(path));
+                .arg(QDir::toNativeSeparators(path)));
     }
 
     void longNamesAreShortenedInTheMiddle_data()

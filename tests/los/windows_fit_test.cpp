@@ -90,7 +90,7 @@ private slots:
             });
         }
         QTest::mouseClick(Form().BitBtn1, Qt::LeftButton);
-        QCOMPARE(failures, QStringList());
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
         QCOMPARE(Fixture().Modals().Pending(), 0);
     }
 };

@@ -28,7 +28,9 @@
 #include <QPushButton>
 #include <clocale>
 #include <memory>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 using test_support::FileBytes;
 
@@ -708,8 +710,10 @@ private slots:
                                  << "нет такого файла или папки";
         QTest::newRow("a directory") << "directory"
                                      << "это папка";
+#ifndef _WIN32
         QTest::newRow("a FIFO") << "FIFO"
                                 << "это не обычный файл";
+#endif
     }
 
     // The protocol replaced after the run: a message, and no waiting on a FIFO.
@@ -721,8 +725,10 @@ private slots:
         QVERIFY(QFile::remove("protokol.txt"));
         if (replacement == "directory")
             QVERIFY(QDir().mkdir("protokol.txt"));
+#ifndef _WIN32
         if (replacement == "FIFO")
             QCOMPARE(::mkfifo("protokol.txt", 0644), 0);
+#endif
         TAVREL_CLICK(Form(), "BitBtn3");
         QCOMPARE(Fixture().Messages(),
                  QStringList {

@@ -33,6 +33,10 @@ void ModalWatchdog::Poll()
         m_waitingOn = modal;
         m_openFor.start();
         if (!m_expected.isEmpty()) {
+            // What the window posted itself on showing (its placement) is
+            // done first, as a user sees it: Windows' event loop may take this
+            // timer before the events posted meanwhile.
+            QCoreApplication::sendPostedEvents();
             Action action = m_expected.takeFirst();
             action(*modal);
             // The same window may be shown again by the next click.

@@ -8,7 +8,10 @@
 #include "support/test_locale.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QGuiApplication>
 #include <QtTest>
+#include <type_traits>
 
 namespace test_support {
 
@@ -19,6 +22,17 @@ template<class Application, class Test> int RunTests(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application application(argc, argv);
+#ifdef _WIN32
+    // The offscreen platform's fonts on Windows are the files of one folder
+    // (QT_QPA_FONTDIR) under their own names: the metric-compatible faces
+    // stand in for Windows' own, as fontconfig makes them on Linux.
+    if constexpr (std::is_base_of_v<QGuiApplication, Application>) {
+        QFont::insertSubstitution(QStringLiteral("Times New Roman"),
+                                  QStringLiteral("Liberation Serif"));
+        QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    }
+#endif
     Test test;
     return QTest::qExec(&test, argc, argv);
 }

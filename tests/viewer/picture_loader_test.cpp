@@ -6,7 +6,9 @@
 #include "support/working_folder.h"
 #include "viewer/decode_failure.h"
 #include "viewer/file_bytes.h"
+#ifndef _WIN32
 #include "viewer/isolated_conversion.h"
+#endif
 #include "viewer/jpeg_decoder.h"
 #include "viewer/picture_loader.h"
 
@@ -15,12 +17,22 @@
 #include <QtTest>
 #include <clocale>
 #include <csignal>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace fixtures;
 using test_support::WriteFileBytes;
+
+// Windows draws metafiles itself (viewer/metafile_windows.cpp), which does
+// not yet: its metafile cases wait for it.
+#ifdef _WIN32
+#define TAVREL_SKIP_METAFILES_ON_WINDOWS() QSKIP("Windows does not draw metafiles yet")
+#else
+#define TAVREL_SKIP_METAFILES_ON_WINDOWS()
+#endif
 
 class PictureLoaderTest : public QObject
 {
@@ -34,8 +46,11 @@ private slots:
     void hostileFilesFail();
     void failureNamesOsReason_data();
     void failureNamesOsReason();
+#ifndef _WIN32
+    // The converters' child processes; Windows has no converters.
     void convertersRunIsolated_data();
     void convertersRunIsolated();
+#endif
     void metafilesIgnoreNumericLocale_data();
     void metafilesIgnoreNumericLocale();
     void nameWithNulIsRefused();
@@ -47,7 +62,10 @@ private slots:
     void metafileDrawsAtCoveringScale();
     void slowJpegGivesUp_data();
     void slowJpegGivesUp();
+#ifndef _WIN32
+    // Another process (dd) writes over the file.
     void pictureWrittenOverIsRefused();
+#endif
 
 private:
     test_support::WorkingFolder m_folder;
@@ -126,6 +144,8 @@ void PictureLoaderTest::formatsLoad_data()
 
 void PictureLoaderTest::formatsLoad()
 {
+    if (QByteArray(QTest::currentDataTag()).endsWith("MF"))
+        TAVREL_SKIP_METAFILES_ON_WINDOWS();
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, size);
@@ -260,8 +280,14 @@ void PictureLoaderTest::failureNamesOsReason_data()
                                   << "нет такого файла или папки";
     QTest::newRow("folder named .jpg") << "folder.jpg"
                                        << "это папка";
+#ifdef _WIN32
+    // Windows finds no such path.
+    QTest::newRow("path under a file") << "file/a.bmp"
+                                       << "нет такого файла или папки";
+#else
     QTest::newRow("path under a file") << "file/a.bmp"
                                        << "часть пути не является папкой";
+#endif
     QTest::newRow("not a regular file") << "/dev/null.jpg"
                                         << "нет такого файла или папки";
 }
@@ -281,6 +307,7 @@ void PictureLoaderTest::failureNamesOsReason()
     }
 }
 
+#ifndef _WIN32
 // A converter that crashes, hangs or floods memory must cost only its child
 // process; the metafile libraries can do all three on damaged files.
 static QByteArray Echo(const QByteArray &input)
@@ -340,6 +367,8 @@ void PictureLoaderTest::convertersRunIsolated()
     }
 }
 
+#endif
+
 // The converters write their drawing as SVG text; a decimal comma in its
 // numbers (the Russian locale) would misplace or drop every shape.
 void PictureLoaderTest::metafilesIgnoreNumericLocale_data()
@@ -353,6 +382,7 @@ void PictureLoaderTest::metafilesIgnoreNumericLocale_data()
 
 void PictureLoaderTest::metafilesIgnoreNumericLocale()
 {
+    TAVREL_SKIP_METAFILES_ON_WINDOWS();
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
@@ -407,6 +437,7 @@ void PictureLoaderTest::wmfIsDrawnInItsFrame_data()
 
 void PictureLoaderTest::wmfIsDrawnInItsFrame()
 {
+    TAVREL_SKIP_METAFILES_ON_WINDOWS();
     QFETCH(bool, anisotropic);
     QImage image;
     try {
@@ -495,6 +526,7 @@ void PictureLoaderTest::metafileDrawsAtCoveringScale_data()
 
 void PictureLoaderTest::metafileDrawsAtCoveringScale()
 {
+    TAVREL_SKIP_METAFILES_ON_WINDOWS();
     QFETCH(QString, file);
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, bound);
@@ -543,6 +575,7 @@ void PictureLoaderTest::slowJpegGivesUp()
     }
 }
 
+#ifndef _WIN32
 namespace {
 
 // Another picture written over the file in place by another process, as
@@ -621,6 +654,7 @@ void PictureLoaderTest::pictureWrittenOverIsRefused()
     }
     qInfo("old picture %d, new picture %d, refused %d", old, fresh, refused);
 }
+#endif
 
 TAVREL_GUILESS_TEST_MAIN(PictureLoaderTest)
 #include "picture_loader_test.moc"

@@ -34,7 +34,10 @@ private slots:
     void stateCarriesOverShowings();
     void fitDecodesReducedUntilTurnedOff();
     void failedLoadKeepsPicture();
+#ifndef _WIN32
+    // Windows has no metafile module.
     void truncatedMetafileModuleKeepsPicture();
+#endif
     void showModalReturnsWhenClosed();
     void closedWindowKeepsNoPicture();
     void eachPictureStartsAtItsTopLeft();
@@ -50,10 +53,12 @@ private:
 void ViewTest::initTestCase()
 {
     QVERIFY(m_folder.IsValid());
+#ifndef _WIN32
     // The folder of damaged modules empty, whatever a run before left there.
     const QString modules = qEnvironmentVariable("LD_LIBRARY_PATH");
     QVERIFY2(QDir::isAbsolutePath(modules), "LD_LIBRARY_PATH names no folder");
     QVERIFY(QDir(modules).removeRecursively() && QDir().mkpath(modules));
+#endif
     QVERIFY(WriteFileBytes(QStringLiteral("large.bmp"),
                            Encode(TwoColourPicture(m_large.width(), m_large.height()), "bmp")));
     QVERIFY(WriteFileBytes(QStringLiteral("wide.jpg"), EncodeJpeg(TwoColourPicture(2400, 300))));
@@ -258,6 +263,7 @@ void ViewTest::failedLoadKeepsPicture()
     QCOMPARE(form.Image1->Picture().size(), QSize(2400, 300));
 }
 
+#ifndef _WIN32
 // The metafile module truncated where the loader looks first, as by
 // «head -c 30000» over the installed one: opening a WMF is the message naming
 // the module, the picture shown stays, and once the module is whole the WMF
@@ -286,6 +292,7 @@ void ViewTest::truncatedMetafileModuleKeepsPicture()
     form.LoadPicture(QStringLiteral("a.wmf"));
     QCOMPARE(form.Image1->Picture().size(), QSize(100, 50));
 }
+#endif
 
 void ViewTest::showModalReturnsWhenClosed()
 {

@@ -7,7 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build-windows}
 out=$(realpath -m "${2:-$build/qt_check.png}")
-exe=$build/tests/windows/qt_check.exe
+exe=$build/bin/qt_check.exe
 [ -f "$exe" ] || { echo "$exe is missing: cmake --build --preset windows" >&2; exit 2; }
 export TAVREL_QT_CHECK_EXE=$exe TAVREL_QT_CHECK_PNG=$out TAVREL_WINE_RUN=$here/run-under-wine.sh
 exec "$here/../support/with-xvfb.sh" --screen 640x240x24 bash -c '
