@@ -14,7 +14,8 @@
 # Usage: install-e2e.sh PACKAGE_DIR [SCREENSHOT_DIR]
 #   PACKAGE_DIR: the folder of tavrel-<version>-setup.exe and shipped-files.txt
 #   (cmake --build --preset windows --target windows_package); with
-#   SCREENSHOT_DIR, each main window is saved there as installed-<program>.png.
+#   SCREENSHOT_DIR, each main window is saved there as installed-<program>.png
+#   (installed-<program>-C.png with TAVREL_WINE_LANG=C.UTF-8).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 [[ -n ${TAVREL_UNDER_XVFB:-} ]] || {
@@ -33,8 +34,12 @@ wine=${TAVREL_WINE:-/usr/lib/wine/wine64}
 wineserver=$(dirname "$wine")/wineserver
 export WINEPREFIX=$PWD/prefix WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-export LANG=ru_RU.UTF-8
+# Windows' regional settings from LANG (TAVREL_WINE_LANG): Russian ones by
+# default, with the decimal comma; others (C.UTF-8: English) with the point.
+export LANG=${TAVREL_WINE_LANG:-ru_RU.UTF-8}
 unset LC_ALL LC_CTYPE LC_NUMERIC LC_MESSAGES WINEPATH
+# shellcheck disable=SC2034 # read by type_worked_example
+if [[ $LANG == ru_* ]]; then point=,; else point=.; fi
 started=$SECONDS
 pid=
 cleanup() {
@@ -177,13 +182,12 @@ shot() {
   [[ -n $shots ]] || return 0
   mkdir -p "$shots"
   sleep 1
-  xwd -root -silent | convert xwd:- -trim "png:$shots/installed-$1.png"
+  local suffix=
+  [[ $LANG == ru_* ]] || suffix=-${LANG%%.*}
+  xwd -root -silent | convert xwd:- -trim "png:$shots/installed-$1$suffix.png"
 }
 
 # The plunge calculator: the worked example, the protocol byte for byte.
-# The worked example's fractions with Windows' Russian decimal separator.
-# shellcheck disable=SC2034 # read by type_worked_example
-point=,
 start_from_menu "Расчёт величины врезания"
 window=$(wait_window 'Расчёт величины врезания')
 xdotool windowfocus --sync "$window"
@@ -207,7 +211,7 @@ start_from_menu "Расчёт длины участка профилирован
 window=$(wait_window 'Расчёт величины врезания')
 xdotool windowfocus --sync "$window"
 write 40; press Tab; write 20; press Tab; write 4; press Tab; write 2; press Return
-expected="23,424 мм"
+expected="23${point}424 мм"
 shown=
 for _ in $(seq 60); do
   # The result label lbl9 at 329, 225 in the window's client area.
