@@ -31,7 +31,9 @@ using test_support::WriteFileBytes;
 #ifdef _WIN32
 #define TAVREL_SKIP_METAFILES_ON_WINDOWS() QSKIP("Windows does not draw metafiles yet")
 #else
-#define TAVREL_SKIP_METAFILES_ON_WINDOWS()
+#define TAVREL_SKIP_METAFILES_ON_WINDOWS()                                                         \
+    do {                                                                                           \
+    } while (false)
 #endif
 
 class PictureLoaderTest : public QObject
