@@ -10,10 +10,11 @@ fonts=$WINEPREFIX/drive_c/windows/Fonts
 mkdir -p "$fonts"
 for file in /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
   /usr/share/wine/fonts/sserif*.fon; do
-  [ -f "$file" ] && ln -sf "$file" "$fonts/"
+  if [ -f "$file" ]; then ln -sf "$file" "$fonts/"; fi
 done
 key='HKCU\Software\Wine\Fonts\Replacements'
 for pair in "Times New Roman=Liberation Serif" "Courier New=Liberation Mono" \
   "Arial=Liberation Sans"; do
-  "$wine" reg add "$key" /v "${pair%%=*}" /d "${pair#*=}" /f >/dev/null 2>&1
+  "$wine" reg add "$key" /v "${pair%%=*}" /d "${pair#*=}" /f >/dev/null 2>&1 ||
+    { echo "$0: the prefix took no font replacement ${pair%%=*}" >&2; exit 2; }
 done
