@@ -10,7 +10,8 @@
 # the DLLs Wine loaded must be the ones shipped, and each shipped one must be
 # loaded (but those loaded only on printing). Then the uninstaller runs
 # silently, and the prefix must be as before the installation, the user's
-# working folder aside, which stays.
+# working folder aside, which stays. Last, the portable zip's plunge
+# calculator computes the worked example in its own folder.
 # Usage: install-e2e.sh PACKAGE_DIR [SCREENSHOT_DIR]
 #   PACKAGE_DIR: the folder of tavrel-<version>-setup.exe and shipped-files.txt
 #   (cmake --build --preset windows --target windows_package); with
@@ -277,4 +278,31 @@ snapshot after
 diff before.files after.files >&2 || fail "the uninstaller left the files of drive C changed (above)"
 diff before.reg after.reg >&2 || fail "the uninstaller left the uninstall entries changed (above)"
 [[ -f $user_folder/protokol.txt ]] || fail "the uninstaller removed the user's folder"
+
+# The portable zip, unpacked outside drive C, its plunge calculator started as
+# a double click starts it (in its own folder, no arguments): it finds its
+# pictures and libraries there and writes the worked example's protocol there.
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
+  "${setup%-setup.exe}-portable.zip" portable
+portable_dir=$(echo "$PWD"/portable/tavrel-*)
+(cd "$portable_dir" && WINEDEBUG=-all,+loaddll exec "$wine" tavrel2.exe) >program.log 2>&1 &
+pid=$!
+window=$(wait_window 'Расчёт величины врезания')
+xdotool windowfocus --sync "$window"
+type_worked_example
+press Return
+wait_file "$portable_dir/protokol.txt"
+cmp "$portable_dir/protokol.txt" "$here/../calc/data/worked_example_protokol.txt" ||
+  fail "the portable plunge calculator's protokol.txt is not the Linux build's worked example"
+loaded=$PWD/loaded-portable.txt
+: >"$loaded"
+close_program "$window"
+export portable_prefix
+portable_prefix=$(tr '/A-Z' '\\a-z' <<<"z:$portable_dir\\")
+foreign=$(awk '$1 == "native" { $1 = ""; f = tolower(substr($0, 2));
+  if (index(f, ENVIRON["portable_prefix"]) != 1) print f }' "$loaded" | sort -u)
+[[ -z $foreign ]] || fail "the portable program loaded DLLs from outside its folder: $foreign"
+grep -q -i -F "native ${portable_prefix}qt6core.dll" "$loaded" ||
+  fail "the portable program's Qt was not loaded from its folder"
+echo "portable: protokol.txt the Linux build's, every DLL from its own folder"
 echo "PASS: install ${install_time} s, uninstall ${uninstall_time} s, whole test $((SECONDS - started)) s"
