@@ -16,6 +16,7 @@
 #include "viewer/view.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,8 +191,10 @@ void TForm1::BitBtn1Click()
                                   QStringLiteral("Выбор схемы для косозубого колеса")};
         for (std::size_t entry = 0; entry < m_pictures.size(); ++entry) {
             OpenPictureDialog1->setWindowTitle(titles[entry]);
+            // The system's own form of a full path (backslashes on Windows, as
+            // the older programs wrote it into shemes).
             if (std::optional<QString> chosen = desktop::ChosenFile(*OpenPictureDialog1))
-                m_pictures[entry] = QFileInfo(*chosen).absoluteFilePath();
+                m_pictures[entry] = QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath());
         }
         if (m_shemesUnread && QFileInfo(ShemesFileName()).isFile())
             desktop::ThrowWriteFailure(

@@ -229,7 +229,7 @@ shot tavrel
 # The two pictures chosen with "Выбор файлов" in the picture dialog, by their
 # full paths typed into its name field (xdotool types no Cyrillic into Wine, so
 # the user's folder gets copies under Latin names), remembered in shemes:
-# Windows-1251, each full path as Qt names it, CR LF after each.
+# Windows-1251, each full path as Windows writes it, CR LF after each.
 cp "$user_folder/Прямозубые.jpg" "$user_folder/spur.jpg"
 cp "$user_folder/Косозубые.jpg" "$user_folder/helical.jpg"
 # "Выбор файлов" (BitBtn1) at 483, 154, 82 by 25 in the client area.
@@ -245,8 +245,7 @@ for picture in "прямозубого:spur" "косозубого:helical"; do
   wait_gone "Выбор схемы для ${picture%%:*} колеса"
 done
 wait_file "$user_folder/shemes"
-folder_qt=${user_folder_win//\\//}
-printf '%s\r\n' "$folder_qt/spur.jpg" "$folder_qt/helical.jpg" >shemes.expected
+printf '%s\r\n' "$user_folder_win\\spur.jpg" "$user_folder_win\\helical.jpg" >shemes.expected
 cmp "$user_folder/shemes" shemes.expected ||
   fail "shemes holds «$(od -c "$user_folder/shemes" | head -n5)», expected «$(cat shemes.expected)»"
 echo "shemes: $(tr '\r\n' '  ' <shemes.expected)"
