@@ -3,10 +3,13 @@
 #include "viewer/picture_loader.h"
 
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTreeView>
 #include <exception>
 
 namespace los {
@@ -40,6 +43,7 @@ PictureDialog::PictureDialog(QWidget *parent)
 
     // Room for the file list's columns beside the preview.
     resize(860, 480);
+    FitListColumns();
     connect(this, &QFileDialog::currentChanged, this, &PictureDialog::ShowPreview);
     // A name typed (or completed) in the file name field is previewed too;
     // the list's highlight alone does not announce it.
@@ -49,6 +53,22 @@ PictureDialog::PictureDialog(QWidget *parent)
                 ShowPreview(directory().absoluteFilePath(text));
         });
     }
+}
+
+void PictureDialog::FitListColumns()
+{
+    // The detail list's columns after the name are laid out for English
+    // headers and cut the Russian sizes, types and dates («10,…KiB», «Из…EG»):
+    // each is made as wide as what it shows once a folder is read.
+    auto *list = findChild<QTreeView *>(QStringLiteral("treeView"));
+    auto *files = findChild<QFileSystemModel *>();
+    if (!list || !files)
+        return;
+    const auto fit = [list] {
+        for (int column = 1; column < list->header()->count(); ++column)
+            list->resizeColumnToContents(column);
+    };
+    connect(files, &QFileSystemModel::directoryLoaded, list, fit);
 }
 
 QStringList PictureDialog::PictureNameFilters()

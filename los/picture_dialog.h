@@ -21,6 +21,9 @@ public:
     void ShowPreview(const QString &path);
 
     QLabel *Preview = nullptr;
+
+private:
+    void FitListColumns();
 };
 
 } // namespace los

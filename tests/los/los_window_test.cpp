@@ -4,6 +4,7 @@
 #include "desktop/error_report.h"
 #include "los/Unit1.h"
 #include "los/help_text.h"
+#include "los/picture_dialog.h"
 #include "start_program.h"
 #include "support/file_bytes.h"
 #include "support/help_window_check.h"
@@ -14,11 +15,14 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 
 using los::TForm1;
 
@@ -94,6 +98,7 @@ private slots:
     void schemePictureIsShownModally();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
+    void pictureListShowsWholeTexts();
     void helpHasItsSections();
     void f1ShowsTheHelpInEveryWindow_data();
     void f1ShowsTheHelpInEveryWindow();
@@ -557,6 +562,33 @@ void LosWindowTest::enterPressesTheFocusedButton()
 
 // The help tells what is computed, each field with its unit, the files and the
 // working folder, the keys, and how the results stand to the older programs'.
+// The picture dialog's file list shows each file's size, type and date whole,
+// not cut to the widths laid out for English headers.
+void LosWindowTest::pictureListShowsWholeTexts()
+{
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QVERIFY(picture.save(QStringLiteral("Прямозубые.jpg"), "JPEG"));
+    const auto windows = los_test::StartProgram();
+    los::PictureDialog &dialog = *windows->mainWindow->OpenPictureDialog1;
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setDirectory(QDir::current());
+    dialog.show();
+    auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(tree);
+    // The width a column's texts need, as the view itself measures it.
+    const QAbstractItemView &list = *tree;
+    QTRY_VERIFY(list.model()->rowCount(list.rootIndex()) > 0);
+    for (int column = 1; column < 4; ++column) {
+        QTRY_VERIFY2(tree->header()->sectionSize(column) >= list.sizeHintForColumn(column),
+                     qPrintable(QStringLiteral("column %1 is %2 px for texts of %3 px")
+                                    .arg(column)
+                                    .arg(tree->header()->sectionSize(column))
+                                    .arg(list.sizeHintForColumn(column))));
+    }
+    dialog.hide();
+}
+
 void LosWindowTest::helpHasItsSections()
 {
     const auto sections = test_support::HelpSections(los::HelpText());
