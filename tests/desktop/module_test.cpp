@@ -34,7 +34,6 @@ using test_support::Failure;
 using test_support::FailureOf;
 using test_support::FileBytes;
 using test_support::kTruncatedModule;
-using test_support::WriteFileBytes;
 
 namespace {
 
@@ -162,10 +161,7 @@ private slots:
         const QString file
             = QStringLiteral("tavrel-fault-%1.so").arg(QTest::currentDataTag()).replace(u' ', u'-');
         const QString path = FaultFolder() + u'/' + file;
-        if (bytes == "/")
-            QVERIFY(QDir().mkdir(path));
-        else if (!bytes.isNull())
-            QVERIFY(WriteFileBytes(path, bytes));
+        QVERIFY(test_support::PutModuleFile(path, bytes));
         QCOMPARE(FailureOf(file, entry.constData()), Failure(file, reason));
         // Asked again, the same.
         QCOMPARE(FailureOf(file, entry.constData()), Failure(file, reason));

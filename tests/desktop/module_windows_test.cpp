@@ -22,7 +22,6 @@ using test_support::Failure;
 using test_support::FailureOf;
 using test_support::FileBytes;
 using test_support::kTruncatedModule;
-using test_support::WriteFileBytes;
 
 namespace {
 
@@ -105,10 +104,7 @@ private slots:
             QFile::remove(path);
             QDir().rmdir(path);
         });
-        if (bytes == "/")
-            QVERIFY(QDir().mkdir(path));
-        else if (!bytes.isNull())
-            QVERIFY(WriteFileBytes(path, bytes));
+        QVERIFY(test_support::PutModuleFile(path, bytes));
         QCOMPARE(FailureOf(file, entry.constData()), Failure(file, reason));
         // Asked again, the same.
         QCOMPARE(FailureOf(file, entry.constData()), Failure(file, reason));

@@ -22,14 +22,8 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # A machine without a printer: the spooler's socket leads nowhere.
 CUPS_SERVER=$work/no-spooler.sock "$program" noSystemPrinter
 
-start_own_spooler
-
-queue=pdf
-add_queue "$queue"
-lpadmin -d "$queue" || fail "lpadmin could not make the queue the default"
-# A second queue, which a test deletes while the set-up dialog is open.
-gone=gone
-add_queue "$gone"
+# The second queue is deleted while the set-up dialog is open.
+start_own_spooler_with_queues
 
 cat >"$work/jobs.test" <<'IPP'
 {

@@ -101,3 +101,14 @@ add_queue() {
   done
   fail "lpadmin could not add the queue $name: $(cat "$work/lpadmin.err")"
 }
+
+# Starts the daemon with two queues: $queue, the default, and $gone, which a
+# test deletes as a printer is deleted while the program knows it.
+start_own_spooler_with_queues() {
+  start_own_spooler
+  queue=pdf
+  add_queue "$queue"
+  lpadmin -d "$queue" || fail "lpadmin could not make the queue the default"
+  gone=gone
+  add_queue "$gone"
+}

@@ -41,13 +41,8 @@ if [[ $(id -u) -eq 0 ]] && mount -t tmpfs -o size=64k tmpfs "$work/full" 2>/dev/
   test_disk=
 fi
 
-start_own_spooler
-queue=pdf
-add_queue "$queue"
-lpadmin -d "$queue" || fail "lpadmin could not make the queue the default"
-# A second queue, which a test deletes as Windows deletes a printer.
-gone=gone
-add_queue "$gone"
+# The second queue is deleted as Windows deletes a printer.
+start_own_spooler_with_queues
 TAVREL_GONE_QUEUE=$gone run deletedPrinterIsNotFound || fail "printing to a deleted printer"
 
 completed() {

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "desktop/module.h"
+#include "support/file_bytes.h"
 
+#include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <stdexcept>
 
@@ -25,6 +28,15 @@ inline QString FailureOf(const QString &file, const char *entry)
 inline QString Failure(const QString &file, const QString &reason)
 {
     return QStringLiteral("модуль программы «%1» не загружается: %2").arg(file, reason);
+}
+
+// Puts a damaged module at `path`: nothing for a null array, a folder for "/",
+// else a file of these bytes; false when that fails.
+inline bool PutModuleFile(const QString &path, const QByteArray &bytes)
+{
+    if (bytes == "/")
+        return QDir().mkdir(path);
+    return bytes.isNull() || WriteFileBytes(path, bytes);
 }
 
 } // namespace test_support
