@@ -1,6 +1,6 @@
 #include "desktop/module_file.h"
+#include "desktop/module_file_parts.h"
 
-#include "calc/regular_file.h"
 #include "desktop/user_file.h"
 
 #include <cerrno>
@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace desktop {
@@ -36,12 +37,6 @@ constexpr unsigned kMachine = EM_386;
 #define TAVREL_ANY_MACHINE
 #endif
 
-// [offset, offset + size) lies within a file of `fileSize` bytes.
-bool Within(std::uint64_t offset, std::uint64_t size, std::uint64_t fileSize)
-{
-    return offset <= fileSize && size <= fileSize - offset;
-}
-
 // Reads `count` entries of `T` at `offset`, all within the file.
 template<class T>
 bool ReadTable(int fd, std::uint64_t offset, std::uint64_t count, std::uint64_t fileSize,
@@ -61,19 +56,10 @@ QString Truncated()
 
 } // namespace
 
-std::optional<QString> ModuleFileFault(const std::string &path, bool &notFound)
+std::optional<QString> ModuleFormatFault(int fd, std::uint64_t fileSize)
 {
-    notFound = false;
-    calc::OpenedFile opened = calc::OpenRegularFile(path.c_str(), calc::FileUse::Read);
-    if (opened.file.Get() < 0) {
-        notFound = opened.error == ENOENT;
-        return notFound ? std::nullopt : std::optional(QString::fromStdString(opened.reason));
-    }
-    const calc::FileDescriptor &fd = opened.file;
-    const auto fileSize = static_cast<std::uint64_t>(opened.size);
-
     Header header {};
-    const ssize_t got = ::pread(fd.Get(), &header, sizeof header, 0);
+    const ssize_t got = ::pread(fd, &header, sizeof header, 0);
     if (got < 0)
         return SystemReason(errno);
     if (got < SELFMAG)
@@ -93,7 +79,7 @@ std::optional<QString> ModuleFileFault(const std::string &path, bool &notFound)
     // Every segment the loader maps or reads, and every section, from the file.
     std::vector<Segment> segments;
     if (header.e_phentsize != sizeof(Segment)
-        || !ReadTable(fd.Get(), header.e_phoff, header.e_phnum, fileSize, segments))
+        || !ReadTable(fd, header.e_phoff, header.e_phnum, fileSize, segments))
         return Truncated();
     for (const Segment &segment : segments)
         if (!Within(segment.p_offset, segment.p_filesz, fileSize))
@@ -114,7 +100,7 @@ std::optional<QString> ModuleFileFault(const std::string &path, bool &notFound)
     std::vector<Section> sections;
     if (header.e_shnum != 0
         && (header.e_shentsize != sizeof(Section)
-            || !ReadTable(fd.Get(), header.e_shoff, header.e_shnum, fileSize, sections)))
+            || !ReadTable(fd, header.e_shoff, header.e_shnum, fileSize, sections)))
         return Truncated();
     for (const Section &section : sections)
         if (section.sh_type != SHT_NOBITS && !Within(section.sh_offset, section.sh_size, fileSize))

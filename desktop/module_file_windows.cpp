@@ -1,5 +1,6 @@
 // The check of a module file on Windows: a whole PE DLL for x86-64.
 #include "desktop/module_file.h"
+#include "desktop/module_file_parts.h"
 
 #include "calc/regular_file.h"
 #include "desktop/user_file.h"
@@ -13,12 +14,6 @@
 namespace desktop {
 
 namespace {
-
-// [offset, offset + size) lies within a file of `fileSize` bytes.
-bool Within(std::uint64_t offset, std::uint64_t size, std::uint64_t fileSize)
-{
-    return offset <= fileSize && size <= fileSize - offset;
-}
 
 // Reads `size` bytes at `offset`, which lie within the file; false when the
 // file ended first, else the reason of a failed read in `fault`.
@@ -44,16 +39,8 @@ bool ReadWhole(int fd, std::uint64_t offset, void *to, std::size_t size, std::ui
 
 } // namespace
 
-std::optional<QString> ModuleFileFault(const std::string &path, bool &notFound)
+std::optional<QString> ModuleFormatFault(int fd, std::uint64_t fileSize)
 {
-    notFound = false;
-    calc::OpenedFile opened = calc::OpenRegularFile(path.c_str(), calc::FileUse::Read);
-    if (opened.file.Get() < 0) {
-        notFound = opened.error == ENOENT;
-        return notFound ? std::nullopt : std::optional(QString::fromStdString(opened.reason));
-    }
-    const int fd = opened.file.Get();
-    const auto fileSize = static_cast<std::uint64_t>(opened.size);
     std::optional<QString> fault;
     const auto truncated
         = [&fault] { return fault ? fault : std::optional(TruncatedModuleText()); };

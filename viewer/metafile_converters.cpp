@@ -30,9 +30,7 @@ const MetafileModule &Converters()
 QImage DecodeEmf(const QByteArray &bytes, QSize bound, QSize *natural)
 {
     const QString kind = QStringLiteral("EMF");
-    CheckMetafileSize(bytes);
-    if (!EmfRecordsAreWhole(bytes))
-        Malformed(kind);
+    CheckEmf(bytes);
     const MetafileModule &module = Converters();
     return module.renderSvg(ConvertIsolated(bytes, module.emfToSvg, kind), kind, bound, natural);
 }
@@ -40,9 +38,7 @@ QImage DecodeEmf(const QByteArray &bytes, QSize bound, QSize *natural)
 QImage DecodeWmf(const QByteArray &bytes, QSize bound, QSize *natural)
 {
     const QString kind = QStringLiteral("WMF");
-    CheckMetafileSize(bytes);
-    if (!WmfRecordsAreWhole(bytes))
-        Malformed(kind);
+    CheckWmf(bytes);
     const MetafileModule &module = Converters();
     return module.renderSvg(ConvertIsolated(bytes, module.wmfToSvg, kind), kind, bound, natural);
 }

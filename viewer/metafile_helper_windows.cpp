@@ -3,6 +3,7 @@
 // isolated_drawing_windows.h), so whatever a damaged metafile makes GDI do
 // costs only this process. The request and the reply are described in
 // metafile_request_windows.h.
+#include "viewer/metafile_pipe_windows.h"
 #include "viewer/metafile_request_windows.h"
 
 #include <cstring>
@@ -12,6 +13,7 @@ namespace {
 
 using viewer::MetafileKind;
 using viewer::MetafileRequest;
+using viewer::ReadWhole;
 
 enum Exit : UINT
 {
@@ -27,19 +29,6 @@ LONG WINAPI EndOnCrash(EXCEPTION_POINTERS *)
 {
     TerminateProcess(GetCurrentProcess(), kCrashed);
     return EXCEPTION_EXECUTE_HANDLER;
-}
-
-bool ReadWhole(HANDLE from, void *to, DWORD size)
-{
-    auto *at = static_cast<unsigned char *>(to);
-    while (size > 0) {
-        DWORD got = 0;
-        if (!ReadFile(from, at, size, &got, nullptr) || got == 0)
-            return false;
-        at += got;
-        size -= got;
-    }
-    return true;
 }
 
 bool WriteWhole(HANDLE to, const void *from, unsigned long long size)

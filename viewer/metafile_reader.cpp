@@ -9,11 +9,15 @@
 
 namespace viewer {
 
+namespace {
+
 void CheckMetafileSize(const QByteArray &bytes)
 {
     if (bytes.size() > kMaxMetafileBytes)
         throw DecodeFailure(QString::fromStdString(calc::FileTooLargeText(kMaxMetafileBytes)));
 }
+
+// Record walks over the whole file.
 
 bool EmfRecordsAreWhole(const QByteArray &bytes)
 {
@@ -62,6 +66,22 @@ bool WmfRecordsAreWhole(const QByteArray &bytes)
         at += words * 2;
     }
     return false;
+}
+
+} // namespace
+
+void CheckEmf(const QByteArray &bytes)
+{
+    CheckMetafileSize(bytes);
+    if (!EmfRecordsAreWhole(bytes))
+        Malformed(QStringLiteral("EMF"));
+}
+
+void CheckWmf(const QByteArray &bytes)
+{
+    CheckMetafileSize(bytes);
+    if (!WmfRecordsAreWhole(bytes))
+        Malformed(QStringLiteral("WMF"));
 }
 
 } // namespace viewer

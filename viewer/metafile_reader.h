@@ -18,12 +18,11 @@ namespace viewer {
 QImage DecodeEmf(const QByteArray &bytes, QSize bound, QSize *natural);
 QImage DecodeWmf(const QByteArray &bytes, QSize bound, QSize *natural);
 
-// Throws DecodeFailure for a file larger than kMaxMetafileBytes.
-void CheckMetafileSize(const QByteArray &bytes);
-
-// Record walks over the whole file, so the converters (and GDI) are only handed
-// metafiles whose records all lie inside the data and which end properly.
-bool EmfRecordsAreWhole(const QByteArray &bytes);
-bool WmfRecordsAreWhole(const QByteArray &bytes);
+// What both systems check before a metafile is converted or drawn: each throws
+// DecodeFailure for a file larger than kMaxMetafileBytes, or for one whose
+// records do not all lie inside the data and end properly, so the converters
+// (and GDI) are only handed whole metafiles.
+void CheckEmf(const QByteArray &bytes);
+void CheckWmf(const QByteArray &bytes);
 
 } // namespace viewer

@@ -115,9 +115,7 @@ QImage Draw(const QByteArray &bytes, qsizetype from, MetafileKind kind, const QS
 QImage DecodeEmf(const QByteArray &bytes, QSize bound, QSize *natural)
 {
     const QString kind = QStringLiteral("EMF");
-    CheckMetafileSize(bytes);
-    if (!EmfRecordsAreWhole(bytes))
-        Malformed(kind);
+    CheckEmf(bytes);
     const std::optional<QSize> own = EmfSize(bytes);
     if (!own)
         Malformed(kind);
@@ -127,9 +125,7 @@ QImage DecodeEmf(const QByteArray &bytes, QSize bound, QSize *natural)
 QImage DecodeWmf(const QByteArray &bytes, QSize bound, QSize *natural)
 {
     const QString kind = QStringLiteral("WMF");
-    CheckMetafileSize(bytes);
-    if (!WmfRecordsAreWhole(bytes))
-        Malformed(kind);
+    CheckWmf(bytes);
     const std::optional<WmfFrame> frame = FrameOfWmf(bytes);
     if (!frame)
         Malformed(kind);

@@ -4,6 +4,7 @@
 #include "common/scheme_pictures.h"
 #include "common/working_folder.h"
 #include "desktop/message_box.h"
+#include "support/file_bytes.h"
 #include "support/permission_bits.h"
 #include "support/test_main.h"
 
@@ -18,23 +19,10 @@
 
 using common::PrepareWorkingFolder;
 using common::SchemePictureNames;
+using test_support::FileBytes;
+using test_support::WriteFileBytes;
 
 namespace {
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-void Write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QString Prepare(const QString &folder, const QString &dataFolder)
 {
@@ -112,7 +100,7 @@ void WorkingFolderTest::init()
     QVERIFY(m_home.isValid() && m_data.isValid());
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
     for (const QString &name : SchemePictureNames())
-        Write(data(name), "installed " + name.toUtf8());
+        QVERIFY(WriteFileBytes(data(name), "installed " + name.toUtf8()));
     m_previousDir = QDir::currentPath();
     m_previousHome = qgetenv("HOME");
     m_messages.clear();
@@ -184,7 +172,7 @@ void WorkingFolderTest::firstStartMakesTheFolderAndCopiesThePictures()
     QCOMPARE(Prepare(folder, m_data.path()), QString());
     QVERIFY(QFileInfo(folder).isDir());
     for (const QString &name : SchemePictureNames())
-        QCOMPARE(Read(folder + u'/' + name), "installed " + name.toUtf8());
+        QCOMPARE(FileBytes(folder + u'/' + name), "installed " + name.toUtf8());
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
@@ -193,24 +181,24 @@ void WorkingFolderTest::neverOverTheUsersOwnFiles()
     const QString folder = m_home.path() + QStringLiteral("/tavrel");
     QVERIFY(QDir().mkpath(folder));
     const QStringList names = SchemePictureNames();
-    Write(folder + u'/' + names[0], "the user's own picture");
+    QVERIFY(WriteFileBytes(folder + u'/' + names[0], "the user's own picture"));
     QCOMPARE(Prepare(folder, m_data.path()), QString());
-    QCOMPARE(Read(folder + u'/' + names[0]), QByteArray("the user's own picture"));
-    QCOMPARE(Read(folder + u'/' + names[1]), "installed " + names[1].toUtf8());
+    QCOMPARE(FileBytes(folder + u'/' + names[0]), QByteArray("the user's own picture"));
+    QCOMPARE(FileBytes(folder + u'/' + names[1]), "installed " + names[1].toUtf8());
 
     // A later start finds the copies there and keeps what the user made of them,
     // even after the installed pictures change.
-    Write(folder + u'/' + names[1], "edited by the user");
-    Write(data(names[2]), "a newer installed picture");
+    QVERIFY(WriteFileBytes(folder + u'/' + names[1], "edited by the user"));
+    QVERIFY(WriteFileBytes(data(names[2]), "a newer installed picture"));
     QCOMPARE(Prepare(folder, m_data.path()), QString());
-    QCOMPARE(Read(folder + u'/' + names[0]), QByteArray("the user's own picture"));
-    QCOMPARE(Read(folder + u'/' + names[1]), QByteArray("edited by the user"));
-    QCOMPARE(Read(folder + u'/' + names[2]), "installed " + names[2].toUtf8());
+    QCOMPARE(FileBytes(folder + u'/' + names[0]), QByteArray("the user's own picture"));
+    QCOMPARE(FileBytes(folder + u'/' + names[1]), QByteArray("edited by the user"));
+    QCOMPARE(FileBytes(folder + u'/' + names[2]), "installed " + names[2].toUtf8());
 
     // A picture the user removed is copied again.
     QVERIFY(QFile::remove(folder + u'/' + names[2]));
     QCOMPARE(Prepare(folder, m_data.path()), QString());
-    QCOMPARE(Read(folder + u'/' + names[2]), QByteArray("a newer installed picture"));
+    QCOMPARE(FileBytes(folder + u'/' + names[2]), QByteArray("a newer installed picture"));
 }
 
 void WorkingFolderTest::onlyTheOptionChangesTheFolder()
@@ -271,12 +259,12 @@ void WorkingFolderTest::failuresNameTheFolderAndTheReason()
     const QString home = m_home.path();
     PermissionBitsApply bitsApply;
     if (setUp == "file") {
-        Write(home + QStringLiteral("/plain"), "x");
+        QVERIFY(WriteFileBytes(home + QStringLiteral("/plain"), "x"));
         folder = home + QStringLiteral("/plain/tavrel");
     } else if (setUp == "self") {
-        Write(folder, "x");
+        QVERIFY(WriteFileBytes(folder, "x"));
     } else if (setUp == "link to file") {
-        Write(home + QStringLiteral("/plain"), "x");
+        QVERIFY(WriteFileBytes(home + QStringLiteral("/plain"), "x"));
         QVERIFY(QFile::link(home + QStringLiteral("/plain"), folder));
     } else if (setUp == "dangling") {
         QVERIFY(QFile::link(home + QStringLiteral("/gone"), folder));
@@ -314,7 +302,7 @@ void WorkingFolderTest::failureIsShownAndTheProgramGoesOn()
     QDir::setCurrent(m_previousDir);
     m_messages.clear();
     const QString file = MenuFolder() + QStringLiteral("-file");
-    Write(file, "x");
+    QVERIFY(WriteFileBytes(file, "x"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(file));
     common::EnterWorkingFolder({QStringLiteral("tavrel"), common::MenuOption()});
     QCOMPARE(m_messages,
@@ -363,9 +351,9 @@ void WorkingFolderTest::userFilesFolderFollowsTheStart()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
     if (!userDirs.isNull()) {
         QVERIFY(QDir().mkpath(home + "/.config"));
-        Write(home + "/.config/user-dirs.dirs",
-              "# written by xdg-user-dirs-update\n"
-                  + userDirs.replace("@HOME@", QFile::encodeName(home)));
+        QVERIFY(WriteFileBytes(home + "/.config/user-dirs.dirs",
+                               "# written by xdg-user-dirs-update\n"
+                                   + userDirs.replace("@HOME@", QFile::encodeName(home))));
     }
     if (!made.isEmpty())
         QVERIFY(QDir(home).mkpath(made));

@@ -6,6 +6,7 @@
 #include "common/scheme_pictures.h"
 #include "common/working_folder.h"
 #include "desktop/message_box.h"
+#include "support/file_bytes.h"
 #include "support/test_main.h"
 
 #include <QDir>
@@ -15,23 +16,10 @@
 
 using common::PrepareWorkingFolder;
 using common::SchemePictureNames;
+using test_support::FileBytes;
+using test_support::WriteFileBytes;
 
 namespace {
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-void Write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QString Prepare(const QString &folder, const QString &dataFolder)
 {
@@ -57,7 +45,7 @@ private slots:
         m_data = std::make_unique<QTemporaryDir>();
         QVERIFY(m_home->isValid() && m_data->isValid());
         for (const QString &name : SchemePictureNames())
-            Write(data(name), "installed " + name.toUtf8());
+            QVERIFY(WriteFileBytes(data(name), "installed " + name.toUtf8()));
         m_previousDir = QDir::currentPath();
         m_messages.clear();
         desktop::SetMessageRecorder([this](const QString &text) { m_messages << text; });
@@ -103,7 +91,7 @@ private slots:
         QCOMPARE(Prepare(folder, m_data->path()), QString());
         QVERIFY(QFileInfo(folder).isDir());
         for (const QString &name : SchemePictureNames())
-            QCOMPARE(Read(folder + u'/' + name), "installed " + name.toUtf8());
+            QCOMPARE(FileBytes(folder + u'/' + name), "installed " + name.toUtf8());
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
         // The same folder in Windows' own spelling.
         QCOMPARE(Prepare(QDir::toNativeSeparators(folder), m_data->path()), QString());
@@ -114,21 +102,21 @@ private slots:
         const QString folder = m_home->path() + QStringLiteral("/tavrel");
         QVERIFY(QDir().mkpath(folder));
         const QStringList names = SchemePictureNames();
-        Write(folder + u'/' + names[0], "the user's own picture");
+        QVERIFY(WriteFileBytes(folder + u'/' + names[0], "the user's own picture"));
         QCOMPARE(Prepare(folder, m_data->path()), QString());
-        QCOMPARE(Read(folder + u'/' + names[0]), QByteArray("the user's own picture"));
-        QCOMPARE(Read(folder + u'/' + names[1]), "installed " + names[1].toUtf8());
+        QCOMPARE(FileBytes(folder + u'/' + names[0]), QByteArray("the user's own picture"));
+        QCOMPARE(FileBytes(folder + u'/' + names[1]), "installed " + names[1].toUtf8());
 
-        Write(folder + u'/' + names[1], "edited by the user");
-        Write(data(names[2]), "a newer installed picture");
+        QVERIFY(WriteFileBytes(folder + u'/' + names[1], "edited by the user"));
+        QVERIFY(WriteFileBytes(data(names[2]), "a newer installed picture"));
         QCOMPARE(Prepare(folder, m_data->path()), QString());
-        QCOMPARE(Read(folder + u'/' + names[1]), QByteArray("edited by the user"));
-        QCOMPARE(Read(folder + u'/' + names[2]), "installed " + names[2].toUtf8());
+        QCOMPARE(FileBytes(folder + u'/' + names[1]), QByteArray("edited by the user"));
+        QCOMPARE(FileBytes(folder + u'/' + names[2]), "installed " + names[2].toUtf8());
 
         // A picture the user removed is copied again.
         QVERIFY(QFile::remove(folder + u'/' + names[2]));
         QCOMPARE(Prepare(folder, m_data->path()), QString());
-        QCOMPARE(Read(folder + u'/' + names[2]), QByteArray("a newer installed picture"));
+        QCOMPARE(FileBytes(folder + u'/' + names[2]), QByteArray("a newer installed picture"));
     }
 
     void failuresNameTheFolderAndTheReason_data()
@@ -156,10 +144,10 @@ private slots:
         QString folder = home + QStringLiteral("/tavrel");
         QString dataFolder = m_data->path();
         if (setUp == "file") {
-            Write(home + QStringLiteral("/plain"), "x");
+            QVERIFY(WriteFileBytes(home + QStringLiteral("/plain"), "x"));
             folder = home + QStringLiteral("/plain/tavrel");
         } else if (setUp == "self") {
-            Write(folder, "x");
+            QVERIFY(WriteFileBytes(folder, "x"));
         } else {
             dataFolder = home + QStringLiteral("/not-installed");
         }
@@ -174,7 +162,7 @@ private slots:
     // in the current folder.
     void folderThatCannotBeMadeLeavesTheCurrentFolder()
     {
-        Write(MenuFolder(), "x");
+        QVERIFY(WriteFileBytes(MenuFolder(), "x"));
         common::EnterWorkingFolder({QStringLiteral("tavrel"), common::MenuOption()});
         QCOMPARE(m_messages,
                  QStringList(QStringLiteral("Не удалось создать рабочую папку «%1»: на её месте "

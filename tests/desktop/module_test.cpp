@@ -5,6 +5,7 @@
 // modules, random bytes, a module without the entry asked for.
 #include "desktop/module.h"
 #include "support/file_bytes.h"
+#include "support/module_failure.h"
 #include "support/test_main.h"
 #include "support/working_folder.h"
 #include "viewer/metafile_module.h"
@@ -29,33 +30,17 @@ struct MissingModule
 
 } // namespace
 
+using test_support::Failure;
+using test_support::FailureOf;
 using test_support::FileBytes;
-using test_support::WriteFileBytes;
+using test_support::kTruncatedModule;
 
 namespace {
-
-const QString kTruncated = QStringLiteral("файл обрезан или повреждён");
 
 // The first folder of the loader's search path, where the damaged modules go.
 QString FaultFolder()
 {
     return qEnvironmentVariable("LD_LIBRARY_PATH").section(u':', 0, 0);
-}
-
-// The message ModuleEntry gives for `file`, or "loaded".
-QString FailureOf(const QString &file, const char *entry)
-{
-    try {
-        desktop::ModuleEntry(file.toUtf8().constData(), entry);
-        return QStringLiteral("loaded");
-    } catch (const std::runtime_error &error) {
-        return QString::fromStdString(error.what());
-    }
-}
-
-QString Failure(const QString &file, const QString &reason)
-{
-    return QStringLiteral("модуль программы «%1» не загружается: %2").arg(file, reason);
 }
 
 // Whether a shared object of that file name is mapped into the process.
@@ -141,7 +126,7 @@ private slots:
                                         "ELF"));
         const QByteArray entry = "tavrel_entry";
         QTest::newRow("missing") << QByteArray() << entry << "файл не найден";
-        QTest::newRow("empty") << QByteArray("") << entry << kTruncated;
+        QTest::newRow("empty") << QByteArray("") << entry << kTruncatedModule;
         QTest::newRow("a folder") << QByteArray("/") << entry << "это папка";
         QByteArray random(65536, '\0');
         QRandomGenerator generator(15);
@@ -161,7 +146,7 @@ private slots:
             for (qsizetype size : {qsizetype(10), qsizetype(64), qsizetype(30000),
                                    module.size() / 2, module.size() - 1})
                 QTest::addRow("%s truncated to %lld bytes", name, qlonglong(size))
-                    << module.left(size) << entry << kTruncated;
+                    << module.left(size) << entry << kTruncatedModule;
         }
         QTest::newRow("without the entry")
             << metafiles << QByteArray("tavrel_make_protocol_printer")
@@ -176,10 +161,7 @@ private slots:
         const QString file
             = QStringLiteral("tavrel-fault-%1.so").arg(QTest::currentDataTag()).replace(u' ', u'-');
         const QString path = FaultFolder() + u'/' + file;
-        if (bytes == "/")
-            QVERIFY(QDir().mkdir(path));
-        else if (!bytes.isNull())
-            QVERIFY(WriteFileBytes(path, bytes));
+        QVERIFY(test_support::PutModuleFile(path, bytes));
         QCOMPARE(FailureOf(file, entry.constData()), Failure(file, reason));
         // Asked again, the same.
         QCOMPARE(FailureOf(file, entry.constData()), Failure(file, reason));

@@ -8,6 +8,7 @@
 #include "desktop/module.h"
 #include "plunge/printing_module.h"
 #include "support/file_bytes.h"
+#include "support/module_failure.h"
 #include "support/test_main.h"
 #include "support/working_folder.h"
 
@@ -15,35 +16,18 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QtTest>
-#include <stdexcept>
 #include <windows.h>
 
+using test_support::Failure;
+using test_support::FailureOf;
 using test_support::FileBytes;
-using test_support::WriteFileBytes;
+using test_support::kTruncatedModule;
 
 namespace {
-
-const QString kTruncated = QStringLiteral("файл обрезан или повреждён");
 
 QString ProgramFolder()
 {
     return QCoreApplication::applicationDirPath();
-}
-
-// The message ModuleEntry gives for `file`, or "loaded".
-QString FailureOf(const QString &file, const char *entry)
-{
-    try {
-        desktop::ModuleEntry(file.toUtf8().constData(), entry);
-        return QStringLiteral("loaded");
-    } catch (const std::runtime_error &error) {
-        return QString::fromStdString(error.what());
-    }
-}
-
-QString Failure(const QString &file, const QString &reason)
-{
-    return QStringLiteral("модуль программы «%1» не загружается: %2").arg(file, reason);
 }
 
 // The offset of the PE file header (after "PE\0\0") in a program or library.
@@ -80,7 +64,7 @@ private slots:
         QVERIFY(printing.startsWith("MZ") && program.startsWith("MZ"));
         const QByteArray entry = "tavrel_entry";
         QTest::newRow("missing") << QByteArray() << entry << "файл не найден";
-        QTest::newRow("empty") << QByteArray("") << entry << kTruncated;
+        QTest::newRow("empty") << QByteArray("") << entry << kTruncatedModule;
         QTest::newRow("a folder") << QByteArray("/") << entry << "это папка";
         QByteArray random(65536, '\0');
         QRandomGenerator generator(15);
@@ -100,7 +84,7 @@ private slots:
         for (qsizetype size : {qsizetype(10), qsizetype(400), qsizetype(30000), printing.size() / 2,
                                printing.size() - 1})
             QTest::addRow("truncated to %lld bytes", qlonglong(size))
-                << printing.left(size) << entry << kTruncated;
+                << printing.left(size) << entry << kTruncatedModule;
         QTest::newRow("without the entry") << printing << QByteArray("tavrel_metafile_module")
                                            << "в нём нет входа «tavrel_metafile_module»";
     }
@@ -120,10 +104,7 @@ private slots:
             QFile::remove(path);
             QDir().rmdir(path);
         });
-        if (bytes == "/")
-            QVERIFY(QDir().mkdir(path));
-        else if (!bytes.isNull())
-            QVERIFY(WriteFileBytes(path, bytes));
+        QVERIFY(test_support::PutModuleFile(path, bytes));
         QCOMPARE(FailureOf(file, entry.constData()), Failure(file, reason));
         // Asked again, the same.
         QCOMPARE(FailureOf(file, entry.constData()), Failure(file, reason));

@@ -8,28 +8,9 @@
 set -euo pipefail
 
 program=$(realpath "$1")
-work=$(mktemp -d)
-cupsd_pid=
-spool_disk=
-cleanup() {
-  [[ -z $spool_disk ]] || umount -l "$spool_disk" 2>/dev/null || true
-  if [[ -n $cupsd_pid ]]; then
-    # A test stops the daemon for a while: it is to end, not to hang here.
-    kill -CONT "$cupsd_pid" 2>/dev/null || true
-    kill "$cupsd_pid" 2>/dev/null || true
-    wait "$cupsd_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# The daemon's filters run as lp and must reach the spool below this folder.
-chmod 755 "$work"
-
-fail() {
-  echo "FAIL: $*" >&2
-  cat "$work"/log/error_log >&2 2>/dev/null || true
-  exit 1
-}
+# shellcheck source=own_spooler.sh
+source "$(dirname "${BASH_SOURCE[0]}")/own_spooler.sh"
+make_test_folder
 
 export QT_QPA_PLATFORM=offscreen
 # Nobody's printer settings (~/.cups/lpoptions) or Qt settings get in.
@@ -41,16 +22,8 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # A machine without a printer: the spooler's socket leads nowhere.
 CUPS_SERVER=$work/no-spooler.sock "$program" noSystemPrinter
 
-# shellcheck source=own_spooler.sh
-source "$(dirname "${BASH_SOURCE[0]}")/own_spooler.sh"
-start_own_spooler
-
-queue=pdf
-add_queue "$queue"
-lpadmin -d "$queue" || fail "lpadmin could not make the queue the default"
-# A second queue, which a test deletes while the set-up dialog is open.
-gone=gone
-add_queue "$gone"
+# The second queue is deleted while the set-up dialog is open.
+start_own_spooler_with_queues
 
 cat >"$work/jobs.test" <<'IPP'
 {
@@ -90,13 +63,13 @@ export TAVREL_CUPS_JOBS_TEST=$work/jobs.test TAVREL_CUPS_JOB_TEST=$work/job.test
 # A spool disk with no room left, mounted over the spool folder for one run
 # (mounting needs root; elsewhere the run is left out).
 if [[ $(id -u) -eq 0 ]] && mount -t tmpfs -o size=64k tmpfs "$work/spool" 2>/dev/null; then
-  spool_disk=$work/spool
+  test_disk=$work/spool
   chmod 755 "$work/spool"
   dd if=/dev/zero of="$work/spool/filler" bs=4096 2>/dev/null || true
   TAVREL_CUPS_QUEUE=$queue TAVREL_CUPS_SPOOL_FULL=1 \
     "$program" spoolerThatCannotStoreIsReported || fail "printing with a full spool disk"
   umount -l "$work/spool"
-  spool_disk=
+  test_disk=
 fi
 TAVREL_CUPS_QUEUE=$queue TAVREL_CUPS_SPOOL=$work/spool \
   TAVREL_CUPS_GONE_QUEUE=$gone TAVREL_CUPSD_PID=$cupsd_pid \

@@ -1,7 +1,36 @@
 # A CUPS daemon of a test's own, sourced by the print-spooler tests: its
 # configuration, spool, logs and socket in the test's folder $work, its
-# queues writing with the CUPS-PDF driver into $work/out. The caller defines
-# fail() and stops $cupsd_pid when it ends.
+# queues writing with the CUPS-PDF driver into $work/out.
+
+# Makes the test's folder $work; when the test ends, however it ends, a disk
+# the test mounted ($test_disk) is let go, the daemon is stopped and the folder
+# removed.
+make_test_folder() {
+  work=$(mktemp -d)
+  cupsd_pid=
+  test_disk=
+  trap end_test EXIT
+  # The daemon's filters run as lp and must reach the spool below this folder.
+  chmod 755 "$work"
+}
+
+end_test() {
+  [[ -z $test_disk ]] || umount -l "$test_disk" 2>/dev/null || true
+  if [[ -n $cupsd_pid ]]; then
+    # A test stops the daemon for a while: it is to end, not to hang here.
+    kill -CONT "$cupsd_pid" 2>/dev/null || true
+    kill "$cupsd_pid" 2>/dev/null || true
+    wait "$cupsd_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+
+# Ends the test as failed, with what the daemon logged.
+fail() {
+  echo "FAIL: $*" >&2
+  cat "$work"/log/error_log >&2 2>/dev/null || true
+  exit 1
+}
 
 # Starts the daemon and points CUPS_SERVER at it.
 start_own_spooler() {
@@ -71,4 +100,15 @@ add_queue() {
     sleep 0.1
   done
   fail "lpadmin could not add the queue $name: $(cat "$work/lpadmin.err")"
+}
+
+# Starts the daemon with two queues: $queue, the default, and $gone, which a
+# test deletes as a printer is deleted while the program knows it.
+start_own_spooler_with_queues() {
+  start_own_spooler
+  queue=pdf
+  add_queue "$queue"
+  lpadmin -d "$queue" || fail "lpadmin could not make the queue the default"
+  gone=gone
+  add_queue "$gone"
 }

@@ -9,26 +9,9 @@ set -euo pipefail
 
 wine_run=$(realpath "$1")
 program=$(realpath "$2")
-work=$(mktemp -d)
-cupsd_pid=
-full_disk=
-cleanup() {
-  [[ -z $full_disk ]] || umount -l "$full_disk" 2>/dev/null || true
-  if [[ -n $cupsd_pid ]]; then
-    kill "$cupsd_pid" 2>/dev/null || true
-    wait "$cupsd_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# The daemon's filters run as lp and must reach the spool below this folder.
-chmod 755 "$work"
-
-fail() {
-  echo "FAIL: $*" >&2
-  cat "$work"/log/error_log >&2 2>/dev/null || true
-  exit 1
-}
+# shellcheck source=own_spooler.sh
+source "$(dirname "${BASH_SOURCE[0]}")/own_spooler.sh"
+make_test_folder
 
 run() {
   "$wine_run" "$program" "$@"
@@ -50,23 +33,16 @@ CUPS_SERVER=$work/no-spooler.sock TAVREL_NO_PRINTER=1 \
 # run is left out).
 mkdir "$work/full"
 if [[ $(id -u) -eq 0 ]] && mount -t tmpfs -o size=64k tmpfs "$work/full" 2>/dev/null; then
-  full_disk=$work/full
+  test_disk=$work/full
   dd if=/dev/zero of="$work/full/filler" bs=4096 2>/dev/null || true
   CUPS_SERVER=$work/no-spooler.sock TAVREL_FULL_TEMP="Z:$work/full" \
     run fullTemporaryDiskIsReported || fail "printing with the temporary folder on a full disk"
   umount -l "$work/full"
-  full_disk=
+  test_disk=
 fi
 
-# shellcheck source=own_spooler.sh
-source "$(dirname "${BASH_SOURCE[0]}")/own_spooler.sh"
-start_own_spooler
-queue=pdf
-add_queue "$queue"
-lpadmin -d "$queue" || fail "lpadmin could not make the queue the default"
-# A second queue, which a test deletes as Windows deletes a printer.
-gone=gone
-add_queue "$gone"
+# The second queue is deleted as Windows deletes a printer.
+start_own_spooler_with_queues
 TAVREL_GONE_QUEUE=$gone run deletedPrinterIsNotFound || fail "printing to a deleted printer"
 
 completed() {

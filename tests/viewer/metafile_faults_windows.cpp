@@ -1,6 +1,7 @@
 // tavrel-metafile-faults.exe: a stand-in for the metafile drawing program
 // that fails as a damaged metafile can make GDI fail, chosen by
 // TAVREL_METAFILE_FAULT. Built for the tests only, never installed.
+#include "viewer/metafile_pipe_windows.h"
 #include "viewer/metafile_request_windows.h"
 
 #include <cstdio>
@@ -12,18 +13,7 @@
 
 namespace {
 
-bool ReadWhole(HANDLE from, void *to, DWORD size)
-{
-    auto *at = static_cast<unsigned char *>(to);
-    while (size > 0) {
-        DWORD got = 0;
-        if (!ReadFile(from, at, size, &got, nullptr) || got == 0)
-            return false;
-        at += got;
-        size -= got;
-    }
-    return true;
-}
+using viewer::ReadWhole;
 
 void Write(HANDLE to, unsigned long long size)
 {
