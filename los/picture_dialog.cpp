@@ -8,7 +8,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPixmap>
+#include <QStyle>
 #include <QTreeView>
 #include <exception>
 
@@ -43,7 +45,7 @@ PictureDialog::PictureDialog(QWidget *parent)
 
     // Room for the file list's columns beside the preview.
     resize(860, 480);
-    FitListColumns();
+    FitTextsWhole();
     connect(this, &QFileDialog::currentChanged, this, &PictureDialog::ShowPreview);
     // A name typed (or completed) in the file name field is previewed too;
     // the list's highlight alone does not announce it.
@@ -55,11 +57,19 @@ PictureDialog::PictureDialog(QWidget *parent)
     }
 }
 
-void PictureDialog::FitListColumns()
+void PictureDialog::FitTextsWhole()
 {
-    // The detail list's columns after the name are laid out for English
-    // headers and cut the Russian sizes, types and dates («10,…KiB», «Из…EG»):
-    // each is made as wide as what it shows once a folder is read.
+    // Qt lays out the places and the detail list's columns for English texts,
+    // which cuts the Russian ones («Комп…», «10,…KiB», «Из…EG»). The places
+    // are made no narrower than their names.
+    if (auto *places = findChild<QListView *>(QStringLiteral("sidebar"))) {
+        const QAbstractItemView &names = *places;
+        places->setMinimumWidth(
+            names.sizeHintForColumn(0) + 2 * places->frameWidth()
+            + places->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, places));
+    }
+    // The columns after the name as wide as what they show, once a folder is
+    // read.
     auto *list = findChild<QTreeView *>(QStringLiteral("treeView"));
     auto *files = findChild<QFileSystemModel *>();
     if (!list || !files)

@@ -23,7 +23,7 @@ public:
     QLabel *Preview = nullptr;
 
 private:
-    void FitListColumns();
+    void FitTextsWhole();
 };
 
 } // namespace los

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -563,7 +564,7 @@ void LosWindowTest::enterPressesTheFocusedButton()
 // The help tells what is computed, each field with its unit, the files and the
 // working folder, the keys, and how the results stand to the older programs'.
 // The picture dialog's file list shows each file's size, type and date whole,
-// not cut to the widths laid out for English headers.
+// and its places their names, not cut to the widths laid out for English.
 void LosWindowTest::pictureListShowsWholeTexts()
 {
     QImage picture(40, 20, QImage::Format_RGB32);
@@ -586,6 +587,14 @@ void LosWindowTest::pictureListShowsWholeTexts()
                                     .arg(tree->header()->sectionSize(column))
                                     .arg(list.sizeHintForColumn(column))));
     }
+    // The places beside it show their names whole too.
+    auto *places = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
+    QVERIFY(places);
+    const QAbstractItemView &names = *places;
+    QVERIFY2(places->viewport()->width() >= names.sizeHintForColumn(0),
+             qPrintable(QStringLiteral("the places are %1 px for names of %2 px")
+                            .arg(places->viewport()->width())
+                            .arg(names.sizeHintForColumn(0))));
     dialog.hide();
 }
 
