@@ -25,14 +25,9 @@ fail() { echo "FAIL: $*" >&2; cat "$log" >&2 2>/dev/null || true; exit 1; }
 cjpeg -quality 90 picture.ppm >picture.jpg
 for name in Варианты.jpg Прямозубые.jpg; do cp picture.jpg "$name"; done
 
-openbox --sm-disable >wm.log 2>&1 &
-pids=("$!" "${pids[@]}")
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' \
-  || fail "openbox did not start: $(cat wm.log)"
+source "$(dirname "$0")/../support/openbox.sh"
+start_openbox
+pids=("$openbox_pid" "${pids[@]}")
 read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 
 # Typed numbers use the locale's decimal separator.

@@ -42,14 +42,9 @@ miss() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 cjpeg -quality 90 picture.ppm >picture.jpg
 for name in Варианты.jpg Прямозубые.jpg Косозубые.jpg; do cp picture.jpg "$name"; done
 
-openbox --sm-disable >wm.log 2>&1 &
-pids+=("$!")
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' \
-  || fail "openbox did not start: $(cat wm.log)"
+source "$(dirname "$0")/../support/openbox.sh"
+start_openbox
+pids+=("$openbox_pid")
 
 read -r screen_w screen_h <<<"${screen/x/ }"
 top=32 bottom=28
