@@ -27,6 +27,10 @@ constexpr int kFocusMargin = 8;
 // How often and how long a window shown is watched for its frame.
 constexpr int kFramePollMs = 20;
 constexpr int kFramePolls = 250;
+// Once framed, how many polls the frame must stay as it is before the watch
+// ends: a window manager may announce its frame in steps (a border, then the
+// title bar), and the window is refitted to each.
+constexpr int kSteadyFramePolls = 15;
 
 // At a fractional scale a window's place and size are rounded to whole
 // device pixels, and may come out a pixel larger or smaller than asked: a
@@ -113,7 +117,7 @@ protected:
             QMetaObject::invokeMethod(this, fitAfterShowing, Qt::QueuedConnection);
             // A window manager frames the window after it is mapped, and tells
             // no event of it.
-            if (!m_framed) {
+            if (!m_framed || m_steadyPolls < kSteadyFramePolls) {
                 m_polls = 0;
                 m_framing.start();
             }
@@ -124,10 +128,20 @@ protected:
 private:
     void WatchFrame()
     {
-        if (m_framed || !m_window.isVisible() || ++m_polls > kFramePolls)
+        if (!m_window.isVisible() || ++m_polls > kFramePolls
+            || m_steadyPolls >= kSteadyFramePolls) {
             m_framing.stop();
-        else if (!FrameMargins(m_window).isNull())
-            Fit(true);
+            return;
+        }
+        const QMargins frame = FrameMargins(m_window);
+        if (frame.isNull())
+            return;
+        if (m_framed && frame == m_fittedFrame) {
+            ++m_steadyPolls;
+            return;
+        }
+        m_steadyPolls = 0;
+        Fit(true);
     }
 
     // The client size: the form's where it fits the room, else the room's
@@ -165,6 +179,7 @@ private:
         if (!m_window.isVisible())
             return;
         const QMargins frame = FrameMargins(m_window);
+        m_fittedFrame = frame;
         const bool framing = !m_framed && !frame.isNull();
         m_framed = m_framed || framing;
         const bool designNow = framing && m_design;
@@ -201,6 +216,8 @@ private:
     QScrollArea *m_form;
     QTimer m_framing;
     int m_polls = 0;
+    int m_steadyPolls = 0; // polls the frame has stayed as last fitted to
+    QMargins m_fittedFrame;
     bool m_framed = false; // the frame is known (and the design applied)
 };
 
