@@ -81,9 +81,12 @@ for file in "$@"; do
   shipped[$(basename "${file,,}")]=1
   ship "$file" .
 done
-# Qt's plugins the programs load: the Windows platform and the style Qt picks there.
+# Qt's plugins the programs load: the Windows platform, the style Qt picks
+# there, and the icon reader (the viewer shows .ico pictures through Qt; JPEG
+# the programs decode themselves, BMP Qt reads without a plugin).
 ship "$prefix/plugins/platforms/qwindows.dll" plugins/platforms
 ship "$prefix/plugins/styles/qwindowsvistastyle.dll" plugins/styles
+ship "$prefix/plugins/imageformats/qico.dll" plugins/imageformats
 
 # Shipped without their debugging sections (Debian's mingw runtime and the
 # release Qt carry them): a third of the size. The export tables stay.

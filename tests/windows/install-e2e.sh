@@ -6,7 +6,8 @@
 # (target, arguments, working folder read from the .lnk) with a clean PATH;
 # the plunge calculator computes the worked example and its protokol.txt must
 # be the Linux build's bytes (tests/calc/data/worked_example_protokol.txt); the
-# Los calculator shows its Los and remembers two chosen pictures in shemes;
+# Los calculator shows its Los, remembers two chosen pictures in shemes and
+# shows the one that is an icon in the viewer;
 # the DLLs Wine loaded must be the ones shipped, and each shipped one must be
 # loaded (but those loaded only on printing). Then the uninstaller runs
 # silently, and the prefix must be as before the installation, the user's
@@ -230,25 +231,40 @@ shot tavrel
 # full paths typed into its name field (xdotool types no Cyrillic into Wine, so
 # the user's folder gets copies under Latin names), remembered in shemes:
 # Windows-1251, each full path as Windows writes it, CR LF after each.
-cp "$user_folder/Прямозубые.jpg" "$user_folder/spur.jpg"
+# The spur scheme is an icon (a red square of 32 by 32), which Qt reads
+# through a plugin of its own that the package must hold.
+python3 -c 'import sys; sys.stdout.buffer.write(bytes((0, 0, 255, 255)) * 32 * 32)' >red.argb
+python3 "$here/../../packaging/windows/make_ico.py" "$user_folder/spur.ico" red.argb
 cp "$user_folder/Косозубые.jpg" "$user_folder/helical.jpg"
 # "Выбор файлов" (BitBtn1) at 483, 154, 82 by 25 in the client area.
 xdotool mousemove --window "$window" 524 166 click 1
-for picture in "прямозубого:spur" "косозубого:helical"; do
+for picture in "прямозубого:spur.ico" "косозубого:helical.jpg"; do
   dialog=$(wait_window "Выбор схемы для ${picture%%:*} колеса")
   xdotool windowfocus --sync "$dialog"
   # The name field may still hold the name chosen before.
   press ctrl+a
-  write "$user_folder_win\\${picture#*:}.jpg"
-  [[ ${picture#*:} != spur ]] || shot tavrel-picture-dialog
+  write "$user_folder_win\\${picture#*:}"
+  [[ ${picture#*:} != spur.ico ]] || shot tavrel-picture-dialog
   press Return
   wait_gone "Выбор схемы для ${picture%%:*} колеса"
 done
 wait_file "$user_folder/shemes"
-printf '%s\r\n' "$user_folder_win\\spur.jpg" "$user_folder_win\\helical.jpg" >shemes.expected
+printf '%s\r\n' "$user_folder_win\\spur.ico" "$user_folder_win\\helical.jpg" >shemes.expected
 cmp "$user_folder/shemes" shemes.expected ||
   fail "shemes holds «$(od -c "$user_folder/shemes" | head -n5)», expected «$(cat shemes.expected)»"
 echo "shemes: $(tr '\r\n' '  ' <shemes.expected)"
+# The spur scheme shown with "Выбор схемы" (btn2 at 405, 154, 79 by 25): the
+# viewer, named after the wheel kind, or the message box «Расчет» if the icon
+# could not be read.
+xdotool mousemove --window "$window" 444 166 click 1
+viewer=$(wait_window '^(Прямозубое колесо|Расчет)$')
+[[ $(xdotool getwindowname "$viewer") == "Прямозубое колесо" ]] ||
+  fail "the viewer did not show spur.ico, the icon chosen as the spur scheme"
+shot tavrel-viewer-icon
+xdotool windowactivate --sync "$viewer" 2>/dev/null || xdotool windowfocus --sync "$viewer"
+press alt+F4
+wait_gone '^Прямозубое колесо$'
+echo "the viewer shows the icon chosen as the spur scheme"
 close_program "$window"
 
 # Every DLL loaded from anywhere but Windows' own (Wine's builtin ones) comes
