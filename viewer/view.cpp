@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -54,7 +55,9 @@ void TForm2::CreateControls()
 
     CheckBox1 = new QCheckBox(QStringLiteral("вписать в окно"), Panel1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setGeometry(9, 8, 97, 17);
+    // As wide as its caption needs, where a font or style makes it wider
+    // than designed.
+    CheckBox1->setGeometry(9, 8, std::max(97, CheckBox1->sizeHint().width()), 17);
     CheckBox1->setChecked(false);
 
     // The window's own scrolling: the strip stays in place, so the check box

@@ -101,8 +101,17 @@ void ViewTest::designLayout()
     QCOMPARE(form.frameGeometry().size(), QSize(625, 480));
     QCOMPARE(form.font().pixelSize(), 11);
     QCOMPARE(form.Panel1->geometry(), QRect(0, 0, form.width(), 34));
-    QCOMPARE(form.CheckBox1->geometry(), QRect(9, 8, 97, 17));
     QCOMPARE(form.CheckBox1->text(), QStringLiteral("вписать в окно"));
+    // Where designed, its caption whole (Windows' style and fonts showed
+    // «вписать в окн» at the designed 97 px).
+    const QRect box = form.CheckBox1->geometry();
+    QCOMPARE(box.topLeft(), QPoint(9, 8));
+    QCOMPARE(box.height(), 17);
+    QVERIFY(box.width() >= 97);
+    QVERIFY2(
+        box.width() >= form.CheckBox1->sizeHint().width(),
+        qPrintable(
+            QStringLiteral("%1 < %2").arg(box.width()).arg(form.CheckBox1->sizeHint().width())));
     QVERIFY(!form.CheckBox1->isChecked());
     QCOMPARE(form.ScrollBox->geometry().top(), 34);
     QCOMPARE(form.ScrollBox->geometry().bottom(), form.height() - 1);
