@@ -17,6 +17,7 @@ std::deque<DialogAnswer> &Answers()
     static std::deque<DialogAnswer> answers;
     return answers;
 }
+
 // A file dialog completes a typed name from its folder's listing, which is
 // read in the background: a listing that arrives after the dialog has closed
 // (a name typed whole and confirmed at once) still opens the completion list,

@@ -28,8 +28,8 @@ constexpr int kFocusMargin = 8;
 constexpr int kFramePollMs = 20;
 constexpr int kFramePolls = 250;
 // Once framed, how many polls the frame must stay as it is before the watch
-// ends: a window manager may announce its frame in steps (a border, then the
-// title bar), and the window is refitted to each.
+// ends: the frame a window manager reports may still change after it first
+// shows, and the window is refitted to each change.
 constexpr int kSteadyFramePolls = 15;
 
 // At a fractional scale a window's place and size are rounded to whole
