@@ -13,8 +13,14 @@ for file in /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf 
   if [ -f "$file" ]; then ln -sf "$file" "$fonts/"; fi
 done
 key='HKCU\Software\Wine\Fonts\Replacements'
+# A busy machine's fresh prefix has refused a first reg call now and then
+# (once in a full run): each is tried a few times before the test gives up.
 for pair in "Times New Roman=Liberation Serif" "Courier New=Liberation Mono" \
   "Arial=Liberation Sans"; do
-  "$wine" reg add "$key" /v "${pair%%=*}" /d "${pair#*=}" /f >/dev/null 2>&1 ||
-    { echo "$0: the prefix took no font replacement ${pair%%=*}" >&2; exit 2; }
+  for attempt in 1 2 3 4 5; do
+    out=$("$wine" reg add "$key" /v "${pair%%=*}" /d "${pair#*=}" /f 2>&1) && continue 2
+    sleep "$attempt"
+  done
+  echo "$0: the prefix took no font replacement ${pair%%=*}: $out" >&2
+  exit 2
 done
