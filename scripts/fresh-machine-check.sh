@@ -5,10 +5,10 @@
 # 1. A minimal root of the release (debootstrap, from this machine's own apt
 #    sources) gets git and locales, generates ru_RU.UTF-8 and runs under it; the
 #    commit under test is cloned into it; the README's test command (./test.sh)
-#    runs there, then the formatting check with the release's clang-format, then
-#    its run command (./run.sh), whose plunge calculator window must map on an X
-#    server of the root's own. With --asan the asan preset is built there too
-#    (warnings are errors in it).
+#    runs there, its build's warnings made errors (TAVREL_WERROR=ON: the
+#    release's own gcc checks them), then the formatting check with the
+#    release's clang-format, then its run command (./run.sh), whose plunge
+#    calculator window must map on an X server of the root's own.
 # 2. The Debian package is installed with apt-get into a second fresh root of
 #    the release, which never built anything, so that apt has to bring every
 #    dependency; each program starts as its menu entry's Exec line says, as a
@@ -23,7 +23,7 @@
 # and a new devpts are mounted; they are unmounted on every way out, and a tree
 # is deleted only when no mount is left inside it. Must run as root.
 #
-# Usage: scripts/fresh-machine-check.sh bookworm|trixie [--asan]
+# Usage: scripts/fresh-machine-check.sh bookworm|trixie
 #          [--keep-package FOLDER | --package FILE]
 # Environment: TAVREL_FRESH_CACHE (default /var/cache/tavrel/fresh-machine);
 # JOBS, the parallel jobs of the builds in the root (scripts/build-jobs.sh);
@@ -33,16 +33,15 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(git -C "$here/.." rev-parse --show-toplevel)
 usage() {
-  echo "usage: fresh-machine-check.sh bookworm|trixie [--asan] [--keep-package FOLDER | --package FILE]" >&2
+  echo "usage: fresh-machine-check.sh bookworm|trixie [--keep-package FOLDER | --package FILE]" >&2
   exit 2
 }
 suite=${1:-}
 case "$suite" in bookworm | trixie) ;; *) usage ;; esac
 shift
-asan=0 keep_package= given_package=
+keep_package= given_package=
 while [ $# -gt 0 ]; do
   case "$1" in
-    --asan) asan=1; shift ;;
     --keep-package) [ $# -ge 2 ] || usage; keep_package=$(realpath "$2"); shift 2 ;;
     --package) [ $# -ge 2 ] || usage; given_package=$(realpath "$2"); shift 2 ;;
     *) usage ;;
@@ -99,10 +98,10 @@ unmount_below() {
   done < <(mounts_below "$dir")
 }
 
-# Deletes a root folder, never while something is still mounted inside it.
-remove_tree() {
+# Ends what runs in a root folder and unmounts what is mounted inside it;
+# fails where a mount is left, and then nothing may delete the folder.
+release_tree() {
   local dir=$1
-  [ -e "$dir" ] || return 0
   end_processes_in "$dir"
   unmount_below "$dir"
   if [ -n "$(mounts_below "$dir")" ]; then
@@ -110,7 +109,25 @@ remove_tree() {
     mounts_below "$dir" >&2
     return 1
   fi
+}
+
+# Deletes a root folder, never while something is still mounted inside it.
+remove_tree() {
+  local dir=$1
+  [ -e "$dir" ] || return 0
+  release_tree "$dir" || return 1
   rm -rf --one-file-system "$dir"
+}
+
+# The same, the files deleted in the background while the run goes on; the
+# way out waits for them.
+removals=()
+remove_tree_meanwhile() {
+  local dir=$1
+  [ -e "$dir" ] || return 0
+  release_tree "$dir" || return 1
+  rm -rf --one-file-system "$dir" &
+  removals+=($!)
 }
 
 mkdir -p "$cache/roots"
@@ -121,6 +138,7 @@ cleanup() {
   local rc=$?
   trap - EXIT INT TERM HUP
   for p in "${xvfb_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${removals[@]}"; do wait "$p" || rc=1; done
   [ -z "$run_dir" ] || remove_tree "$run_dir" || rc=1
   if [ $rc -ne 0 ]; then
     echo "fresh-machine-check: FAILED; logs in $logs" >&2
@@ -270,8 +288,8 @@ git -C "$repo" bundle create "$root/tmp/commit.bundle" HEAD >/dev/null 2>&1
 in_root "$root" git -c advice.detachedHead=false clone -q /tmp/commit.bundle /root/tavrel
 say "cloned $(in_root "$root" git -C /root/tavrel log -1 --format='%h %s')"
 
-say "./test.sh under LANG=ru_RU.UTF-8"
-if ! in_root "$root" sh -c 'cd /root/tavrel && ./test.sh' >"$logs/test.log" 2>&1; then
+say "./test.sh under LANG=ru_RU.UTF-8, warnings as errors"
+if ! in_root "$root" env TAVREL_WERROR=ON sh -c 'cd /root/tavrel && ./test.sh' >"$logs/test.log" 2>&1; then
   grep -E -A40 'tests passed|The following tests FAILED' "$logs/test.log" >&2 || tail -60 "$logs/test.log" >&2
   exit 1
 fi
@@ -281,13 +299,6 @@ say "the formatting check with the root's clang-format"
 in_root "$root" sh -c 'cd /root/tavrel && scripts/check-format.sh' >"$logs/format.log" 2>&1 \
   || { tail -40 "$logs/format.log" >&2; exit 1; }
 sed -n 's/^format check: /  /p' "$logs/format.log"
-
-if [ $asan -eq 1 ]; then
-  say "the asan preset, warnings as errors"
-  in_root "$root" sh -c 'cd /root/tavrel && cmake --preset asan && cmake --build --preset asan -j"$JOBS"' \
-    >"$logs/asan.log" 2>&1 || { grep -E -B2 -A8 'error|FAILED' "$logs/asan.log" | head -60 >&2; exit 1; }
-  say "  built"
-fi
 
 say "./run.sh under an X server of the root's own"
 start_xvfb "$root" "$logs/xvfb-1.log"
@@ -309,7 +320,10 @@ else
   say "building the Debian package"
   in_root "$root" sh -c 'cd /root/tavrel/build && cpack -G DEB' >"$logs/cpack.log" 2>&1 \
     || { tail -30 "$logs/cpack.log" >&2; exit 1; }
-  package=$(ls "$root"/root/tavrel/build/tavrel_*.deb)
+  built=$(ls "$root"/root/tavrel/build/tavrel_*.deb)
+  # Out of the build root, which goes before the package is installed.
+  package=$run_dir/$(basename "$built")
+  cp "$built" "$package"
   if [ -n "$keep_package" ]; then
     mkdir -p "$keep_package"
     cp "$package" "$keep_package/"
@@ -317,6 +331,8 @@ else
 fi
 deb=$(basename "$package")
 say "  $deb"
+# The build root is done with: deleted while the second root is made.
+remove_tree_meanwhile "$root"
 
 # --- 2. the package on a machine that never built it ------------------------
 
@@ -328,7 +344,6 @@ make_root "$target" "$logs/debootstrap-2.log"
 user_setup "$target" xvfb xauth xdotool x11-utils >"$logs/setup-2.log" 2>&1 \
   || { tail -30 "$logs/setup-2.log" >&2; exit 1; }
 cp "$package" "$target/tmp/$deb"
-remove_tree "$root"
 
 say "apt-get install ./$deb"
 in_root "$target" sh -c "cd /tmp && apt-get install -y -qq --no-install-recommends ./$deb" \

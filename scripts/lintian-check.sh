@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# Builds the Debian package as the README says and runs Debian's package
+# Builds the Debian package as the README says (or takes the one --package
+# names, such as CI's fresh Debian 12 root built) and runs Debian's package
 # checker on it: no error and no warning may remain. With a Debian suite name
 # (bookworm, trixie, ...), lintian of that release checks it as well, in a
 # minimal root made for the run with debootstrap (needs root; the release's
 # packages are kept in /var/cache/tavrel/lintian-check between runs, and the
 # root's /proc is mounted only while it is in use).
-# Usage: scripts/lintian-check.sh [SUITE...]
+# Usage: scripts/lintian-check.sh [--package FILE.deb] [SUITE...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 
-cmake --preset default >/dev/null
-cmake --build --preset default -j"${JOBS:-6}" >/dev/null
-rm -f build/tavrel_*.deb
-(cd build && cpack -G DEB >/dev/null)
-deb=$(ls build/tavrel_*.deb)
+if [ "${1:-}" = --package ]; then
+  [ $# -ge 2 ] && [ -s "$2" ] || { echo "lintian-check: no package ${2:-}" >&2; exit 2; }
+  deb=$(realpath "$2")
+  shift 2
+else
+  cmake --preset default >/dev/null
+  cmake --build --preset default -j"${JOBS:-6}" >/dev/null
+  rm -f build/tavrel_*.deb
+  (cd build && cpack -G DEB >/dev/null)
+  deb=$(realpath build/tavrel_*.deb)
+fi
 echo "lintian-check: $deb"
 
 # The project has no homepage, so appstreamcli 1.0 fails its AppStream data

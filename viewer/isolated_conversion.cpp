@@ -19,16 +19,27 @@ namespace viewer {
 
 namespace {
 
-// Address-space limit of the child; a sanitizer's shadow memory needs far
-// more address space than this, so sanitized builds go without it.
+// A sanitizer's shadow memory needs far more address space than the child's
+// limit, so sanitized builds go without it (gcc names them by macros, clang
+// by __has_feature).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TAVREL_SANITIZED_SHADOW 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TAVREL_SANITIZED_SHADOW 1
+#endif
+#endif
+#if !defined(TAVREL_SANITIZED_SHADOW)
+// Address-space limit of the child.
 constexpr rlim_t kChildAddressSpace = rlim_t(4) * 1024 * 1024 * 1024;
+#endif
 
 [[noreturn]] void RunChild(const QByteArray &input, Converter convert, int out)
 {
     // A crash here should just end the child: no inherited crash reporter.
     for (const int fatal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         std::signal(fatal, SIG_DFL);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(TAVREL_SANITIZED_SHADOW)
     const rlimit limit {kChildAddressSpace, kChildAddressSpace};
     setrlimit(RLIMIT_AS, &limit);
 #endif
