@@ -134,9 +134,16 @@ mkdir -p "$cache/roots"
 run_dir=
 logs=$(mktemp -d "${TMPDIR:-/tmp}/fresh-machine-logs.XXXXXX")
 xvfb_pids=()
+user_root_job=
 cleanup() {
   local rc=$?
   trap - EXIT INT TERM HUP
+  # The second root's making, when the run ends before it is done: its whole
+  # process group, debootstrap and apt-get included.
+  if [ -n "$user_root_job" ]; then
+    kill -- "-$user_root_job" 2>/dev/null || true
+    wait "$user_root_job" 2>/dev/null || true
+  fi
   for p in "${xvfb_pids[@]}"; do kill "$p" 2>/dev/null || true; done
   for p in "${removals[@]}"; do wait "$p" || rc=1; done
   [ -z "$run_dir" ] || remove_tree "$run_dir" || rc=1
@@ -284,6 +291,20 @@ say "fresh Debian $suite root for the README's commands"
 make_root "$root" "$logs/debootstrap-1.log"
 user_setup "$root" >"$logs/setup-1.log" 2>&1 || { tail -30 "$logs/setup-1.log" >&2; exit 1; }
 
+# The second root, for the package, is made meanwhile (it downloads and
+# unpacks, while the first one builds): the X server, xdotool and xprop are
+# the check's tools; everything the programs need must come with the package.
+# Its own process group, so that a failed run can end all of it.
+target=$run_dir/user-root
+make_user_root() {
+  make_root "$target" "$logs/debootstrap-2.log" &&
+    user_setup "$target" xvfb xauth xdotool x11-utils >"$logs/setup-2.log" 2>&1
+}
+set -m
+make_user_root &
+user_root_job=$!
+set +m
+
 git -C "$repo" bundle create "$root/tmp/commit.bundle" HEAD >/dev/null 2>&1
 in_root "$root" git -c advice.detachedHead=false clone -q /tmp/commit.bundle /root/tavrel
 say "cloned $(in_root "$root" git -C /root/tavrel log -1 --format='%h %s')"
@@ -336,13 +357,10 @@ remove_tree_meanwhile "$root"
 
 # --- 2. the package on a machine that never built it ------------------------
 
-target=$run_dir/user-root
 say "fresh Debian $suite root for the package"
-make_root "$target" "$logs/debootstrap-2.log"
-# The X server, xdotool and xprop are the check's tools; everything the
-# programs need must come with the package.
-user_setup "$target" xvfb xauth xdotool x11-utils >"$logs/setup-2.log" 2>&1 \
-  || { tail -30 "$logs/setup-2.log" >&2; exit 1; }
+job=$user_root_job
+user_root_job=
+wait "$job" || { tail -30 "$logs/debootstrap-2.log" "$logs/setup-2.log" >&2 2>/dev/null; exit 1; }
 cp "$package" "$target/tmp/$deb"
 
 say "apt-get install ./$deb"
