@@ -98,6 +98,15 @@ unmount_below() {
   done < <(mounts_below "$dir")
 }
 
+# Ends a process and every process it started, the children first.
+end_process_tree() {
+  local pid=$1 child
+  kill -STOP "$pid" 2>/dev/null || return 0
+  for child in $(pgrep -P "$pid"); do end_process_tree "$child"; done
+  kill -TERM "$pid" 2>/dev/null || true
+  kill -CONT "$pid" 2>/dev/null || true
+}
+
 # Ends what runs in a root folder and unmounts what is mounted inside it;
 # fails where a mount is left, and then nothing may delete the folder.
 release_tree() {
@@ -138,10 +147,10 @@ user_root_job=
 cleanup() {
   local rc=$?
   trap - EXIT INT TERM HUP
-  # The second root's making, when the run ends before it is done: its whole
-  # process group, debootstrap and apt-get included.
+  # The second root's making, when the run ends before it is done, with
+  # every process it started (debootstrap, apt-get).
   if [ -n "$user_root_job" ]; then
-    kill -- "-$user_root_job" 2>/dev/null || true
+    end_process_tree "$user_root_job"
     wait "$user_root_job" 2>/dev/null || true
   fi
   for p in "${xvfb_pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -294,16 +303,19 @@ user_setup "$root" >"$logs/setup-1.log" 2>&1 || { tail -30 "$logs/setup-1.log" >
 # The second root, for the package, is made meanwhile (it downloads and
 # unpacks, while the first one builds): the X server, xdotool and xprop are
 # the check's tools; everything the programs need must come with the package.
-# Its own process group, so that a failed run can end all of it.
 target=$run_dir/user-root
 make_user_root() {
   make_root "$target" "$logs/debootstrap-2.log" &&
     user_setup "$target" xvfb xauth xdotool x11-utils >"$logs/setup-2.log" 2>&1
 }
-set -m
-make_user_root &
+# (Its status goes through a file: the shell may have forgotten the job's by
+# the time it is asked.)
+{
+  status=0
+  make_user_root || status=$?
+  echo "$status" >"$run_dir/user-root.status"
+} &
 user_root_job=$!
-set +m
 
 git -C "$repo" bundle create "$root/tmp/commit.bundle" HEAD >/dev/null 2>&1
 in_root "$root" git -c advice.detachedHead=false clone -q /tmp/commit.bundle /root/tavrel
@@ -360,7 +372,9 @@ remove_tree_meanwhile "$root"
 say "fresh Debian $suite root for the package"
 job=$user_root_job
 user_root_job=
-wait "$job" || { tail -30 "$logs/debootstrap-2.log" "$logs/setup-2.log" >&2 2>/dev/null; exit 1; }
+wait "$job" 2>/dev/null || true
+[ "$(cat "$run_dir/user-root.status" 2>/dev/null)" = 0 ] ||
+  { tail -30 "$logs/debootstrap-2.log" "$logs/setup-2.log" >&2 2>/dev/null; exit 1; }
 cp "$package" "$target/tmp/$deb"
 
 say "apt-get install ./$deb"
