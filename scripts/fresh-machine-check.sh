@@ -130,13 +130,14 @@ remove_tree() {
 
 # The same, the files deleted in the background while the run goes on; the
 # way out waits for them.
-removals=()
+removals=() removed_dirs=()
 remove_tree_meanwhile() {
   local dir=$1
   [ -e "$dir" ] || return 0
   release_tree "$dir" || return 1
   rm -rf --one-file-system "$dir" &
   removals+=($!)
+  removed_dirs+=("$dir")
 }
 
 mkdir -p "$cache/roots"
@@ -154,7 +155,10 @@ cleanup() {
     wait "$user_root_job" 2>/dev/null || true
   fi
   for p in "${xvfb_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${removals[@]}"; do wait "$p" || rc=1; done
+  for p in "${removals[@]}"; do wait "$p" 2>/dev/null || true; done
+  for d in "${removed_dirs[@]}"; do
+    [ ! -e "$d" ] || { echo "fresh-machine-check: could not delete $d" >&2; rc=1; }
+  done
   [ -z "$run_dir" ] || remove_tree "$run_dir" || rc=1
   if [ $rc -ne 0 ]; then
     echo "fresh-machine-check: FAILED; logs in $logs" >&2
