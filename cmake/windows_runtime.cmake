@@ -17,6 +17,7 @@ foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
   endif()
   list(APPEND tavrel_runtime_dlls ${file})
 endforeach()
+# The plugins scripts/windows/build-deps.sh builds, and no others.
 set(tavrel_plugins platforms/qwindows.dll platforms/qoffscreen.dll platforms/qminimal.dll
   styles/qwindowsvistastyle.dll imageformats/qgif.dll imageformats/qico.dll
   imageformats/qjpeg.dll)

@@ -20,7 +20,7 @@ cache_root=${TAVREL_WINDOWS_DEPS:-/var/cache/tavrel/windows-deps}
 jobs=${TAVREL_JOBS:-$(nproc)}
 # Raised whenever the way the libraries are configured changes, so that a
 # cache built the old way is not taken for a current one.
-recipe=1
+recipe=2
 
 fail() { echo "build-deps: $*" >&2; exit 1; }
 for tool in x86_64-w64-mingw32-g++-posix nasm cmake ninja dpkg-source; do
@@ -96,8 +96,15 @@ cmake --build "$dir/work/jpeg-build" -j "$jobs" >"$dir/work/jpeg-build.log"
 cmake --install "$dir/work/jpeg-build" >/dev/null
 echo "  libjpeg-turbo: $((SECONDS - step)) s"
 
-# Shared release qtbase with what the programs use. Direct2D stays on
-# (without it Qt6PrintSupport does not link); freetype is on for the offscreen
+# Shared release qtbase with only what the programs ship and the tests load:
+# Core, Gui, Widgets, PrintSupport, Test and the plugins of
+# cmake/windows_runtime.cmake. Everything else is configured away, so that
+# the whole tree that is built and installed is what is needed: no Concurrent,
+# Xml or OpenGL (nor OpenGL Widgets; the programs paint with the raster
+# engine), and no Direct2D platform plugin (Direct 2D 1.1 feeds nothing else).
+# Direct2D itself stays on: Gui's DirectWrite font engine, which draws the
+# vertically hinted text of desktop/fonts_windows.cpp, is built only with it,
+# and PrintSupport calls that engine. Freetype is on for the offscreen
 # platform the tests run on. Every third-party library is Qt's bundled copy.
 # Tablet events are off: Debian's source leaves out the Wintab header they need.
 step=$SECONDS
@@ -110,7 +117,8 @@ cmake -S "$qt_tree" -B "$dir/work/qt-build" "${cross[@]}" \
   -DFEATURE_fontconfig=OFF -DFEATURE_harfbuzz=ON -DFEATURE_system_harfbuzz=OFF \
   -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
   -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF \
-  -DFEATURE_sql=OFF -DFEATURE_network=OFF \
+  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
+  -DINPUT_opengl=no -DFEATURE_direct2d1_1=OFF \
   -DFEATURE_dbus=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF \
   >"$dir/work/qt-configure.log"
 cmake --build "$dir/work/qt-build" -j "$jobs" >"$dir/work/qt-build.log"
