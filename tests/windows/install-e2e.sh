@@ -2,9 +2,10 @@
 # The Windows package end to end under Wine, as a user meets it: in a fresh
 # Wine prefix (Russian locale; a copy of the pristine one of wine-prefix.sh,
 # wineboot's Windows with a Windows PC's fonts and nothing installed) on an
-# Xvfb of its own, the installer runs silently (/S); its files, its "Apps & features" entry and its Start-menu
-# shortcuts are checked; each program is started as its shortcut starts it
-# (target, arguments, working folder read from the .lnk) with a clean PATH;
+# Xvfb of its own, the installer runs silently (/S); its files, its "Apps &
+# features" entry and its Start-menu shortcuts are checked; each program is
+# started as its shortcut starts it (target, arguments, working folder read
+# from the .lnk) with a clean PATH;
 # the plunge calculator computes the worked example and its protokol.txt must
 # be the Linux build's bytes (tests/calc/data/worked_example_protokol.txt); the
 # Los calculator shows its Los, remembers two chosen pictures in shemes and
