@@ -175,7 +175,12 @@ if git -C "$root_dir" rev-parse --git-dir >/dev/null 2>&1; then
   git -C "$root_dir" archive --format=tar --prefix="tavrel-$TAVREL_VERSION/" "${stash:-HEAD}" |
     tar -x -C "$scratch/$name-windows-sources"
 else
-  cp -r "$root_dir" "$scratch/$name-windows-sources/tavrel-$TAVREL_VERSION"
+  # Without git, the tree as it is but for the presets' build folders
+  # (build, build-windows, ...), which hold no sources, among them this
+  # package and the tests' Wine prefixes.
+  mkdir "$scratch/$name-windows-sources/tavrel-$TAVREL_VERSION"
+  tar -C "$root_dir" --anchored --exclude=./build --exclude='./build-*' -cf - . |
+    tar -x -C "$scratch/$name-windows-sources/tavrel-$TAVREL_VERSION"
 fi
 cp "$deps_sources"/* "$scratch/$name-windows-sources/debian-source-packages/"
 cp "$stage/README.txt" "$scratch/$name-windows-sources/"

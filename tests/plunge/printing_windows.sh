@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The printing module on Windows, under Wine, each run in a fresh Wine prefix:
+# The printing module on Windows, under Wine, each run in a fresh Wine prefix
+# (run-under-wine.sh: a copy of the pristine one):
 # first on a machine whose spooler cannot be reached (Wine takes its printers
 # from CUPS, so the prefix has none), then with the temporary folder on a full
 # disk, then with a CUPS daemon of the test's own, whose queue Wine offers as

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Windows package end to end under Wine, as a user meets it: in a fresh
-# Wine prefix (Russian locale) on an Xvfb of its own, the installer runs
-# silently (/S); its files, its "Apps & features" entry and its Start-menu
-# shortcuts are checked; each program is started as its shortcut starts it
-# (target, arguments, working folder read from the .lnk) with a clean PATH;
+# Wine prefix (Russian locale; a copy of the pristine one of wine-prefix.sh,
+# wineboot's Windows with a Windows PC's fonts and nothing installed) on an
+# Xvfb of its own, the installer runs silently (/S); its files, its "Apps &
+# features" entry and its Start-menu shortcuts are checked; each program is
+# started as its shortcut starts it (target, arguments, working folder read
+# from the .lnk) with a clean PATH;
 # the plunge calculator computes the worked example and its protokol.txt must
 # be the Linux build's bytes (tests/calc/data/worked_example_protokol.txt); the
 # Los calculator shows its Los, remembers two chosen pictures in shemes and
@@ -57,9 +59,7 @@ fail() {
 source "$here/../plunge/e2e_keys.sh"
 
 # A Windows PC as the programs meet it: its fonts too.
-"$wine" wineboot -i >wineboot.log 2>&1 || { cat wineboot.log >&2; fail "wineboot failed"; }
-"$here/wine-windows-fonts.sh"
-"$wineserver" -w
+TAVREL_WINE_LANG=$LANG "$here/wine-prefix.sh" copy "$WINEPREFIX" || fail "no Wine prefix to start from"
 drive=$WINEPREFIX/drive_c
 # Wine names the Windows user's profile after the Unix user.
 user=$(id -un)

@@ -14,7 +14,8 @@ exec "$here/../support/with-xvfb.sh" --screen 640x240x24 bash -c '
   set -euo pipefail
   "$TAVREL_WINE_RUN" "$TAVREL_QT_CHECK_EXE" "" 8000 &
   check=$!
-  # The window appears once the new prefix is made and the program started.
+  # The window appears once the prefix is copied (the first time made) and the
+  # program started.
   for _ in $(seq 120); do
     xdotool search --name "величины" >/dev/null 2>&1 && break
     sleep 0.5

@@ -3,7 +3,8 @@
 # ask for: Wine's own Tahoma and MS Sans Serif (its raster faces for every code
 # page) in the prefix's Fonts folder, where this Wine looks for them, and
 # Times New Roman, Courier New and Arial as the metric-compatible Liberation
-# faces. Run after wineboot; run-under-wine.sh runs it.
+# faces. Run after wineboot; wine-prefix.sh runs it as it makes a pristine
+# prefix.
 set -euo pipefail
 wine=${TAVREL_WINE:-/usr/lib/wine/wine64}
 fonts=$WINEPREFIX/drive_c/windows/Fonts
