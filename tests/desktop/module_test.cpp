@@ -4,6 +4,7 @@
 // process goes on. The damaged files are real: truncated copies of the built
 // modules, random bytes, a module without the entry asked for.
 #include "desktop/module.h"
+#include "fixture_module.h"
 #include "support/file_bytes.h"
 #include "support/module_failure.h"
 #include "support/test_main.h"
@@ -14,7 +15,6 @@
 #include <QRandomGenerator>
 #include <QtTest>
 #include <future>
-#include <link.h>
 #include <stdexcept>
 #include <vector>
 
@@ -25,6 +25,8 @@ struct MissingModule
 {
     static constexpr char kFile[] = "tavrel-nothing.so";
     static constexpr char kEntry[] = "tavrel_nothing";
+    static constexpr std::uint32_t kVersion = 1;
+    desktop::ContractStamp stamp;
     void (*nothing)();
 };
 
@@ -43,22 +45,37 @@ QString FaultFolder()
     return qEnvironmentVariable("LD_LIBRARY_PATH").section(u':', 0, 0);
 }
 
-// Whether a shared object of that file name is mapped into the process.
+// Whether a file of that name is mapped into the process, by whatever name
+// the loader was given.
 bool IsMapped(const QString &file)
 {
-    struct Search
-    {
-        QByteArray suffix;
-        bool found = false;
-    } search {'/' + file.toUtf8()};
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *data) {
-            auto &s = *static_cast<Search *>(data);
-            s.found = s.found || QByteArray(info->dlpi_name).endsWith(s.suffix);
-            return 0;
-        },
-        &search);
-    return search.found;
+    const QByteArray suffix = '/' + file.toUtf8();
+    for (const QByteArray &line : FileBytes(QStringLiteral("/proc/self/maps")).split('\n'))
+        if (line.endsWith(suffix))
+            return true;
+    return false;
+}
+
+// The tests' own module under other names: built against another version of
+// its contract, and a library that merely exports its entry's name.
+struct OtherVersionModule : FixtureModule
+{
+    static constexpr char kFile[] = "tavrel-fixture-other.so";
+};
+struct ForeignModule : FixtureModule
+{
+    static constexpr char kFile[] = "tavrel-foreign.so";
+};
+
+// The message Module<Contract> gives, or "loaded".
+template<class Contract> QString ContractFailure()
+{
+    try {
+        desktop::Module<Contract>();
+        return QStringLiteral("loaded");
+    } catch (const std::runtime_error &error) {
+        return QString::fromStdString(error.what());
+    }
 }
 
 } // namespace
@@ -110,6 +127,26 @@ private slots:
                                  "модуль программы «tavrel-nothing.so» не загружается: ")),
                          error.what());
             }
+        }
+    }
+
+    // A module is used only when it was built against the contract the
+    // program knows: one of another version, or a library that merely exports
+    // the entry's name, is refused as a damaged module is, on every use.
+    void moduleOfAnotherContractIsRefused()
+    {
+        const QList<QPair<QString, QString>> files
+            = {{TAVREL_FIXTURE_MODULE, FixtureModule::kFile},
+               {TAVREL_OTHER_FIXTURE_MODULE, OtherVersionModule::kFile},
+               {TAVREL_FOREIGN_MODULE, ForeignModule::kFile}};
+        for (const auto &[built, file] : files)
+            QVERIFY(QFile::copy(built, FaultFolder() + u'/' + file));
+        QCOMPARE(desktop::Module<FixtureModule>().answer(), FixtureModule::kAnswer);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(ContractFailure<OtherVersionModule>(),
+                     Failure(OtherVersionModule::kFile, kTruncatedModule));
+            QCOMPARE(ContractFailure<ForeignModule>(),
+                     Failure(ForeignModule::kFile, kTruncatedModule));
         }
     }
 
