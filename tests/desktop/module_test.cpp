@@ -56,12 +56,7 @@ bool IsMapped(const QString &file)
     return false;
 }
 
-// The tests' own module under other names: built against another version of
-// its contract, and a library that merely exports its entry's name.
-struct OtherVersionModule : FixtureModule
-{
-    static constexpr char kFile[] = "tavrel-fixture-other.so";
-};
+// A library that merely exports the tests' module's entry name.
 struct ForeignModule : FixtureModule
 {
     static constexpr char kFile[] = "tavrel-foreign.so";
@@ -132,22 +127,21 @@ private slots:
 
     // A module is used only when it was built against the contract the
     // program knows: one of another version, or a library that merely exports
-    // the entry's name, is refused as a damaged module is, on every use.
+    // the entry's name, is refused as a damaged module is, on every use; the
+    // module of the right version in its place is loaded.
     void moduleOfAnotherContractIsRefused()
     {
-        const QList<QPair<QString, QString>> files
-            = {{TAVREL_FIXTURE_MODULE, FixtureModule::kFile},
-               {TAVREL_OTHER_FIXTURE_MODULE, OtherVersionModule::kFile},
-               {TAVREL_FOREIGN_MODULE, ForeignModule::kFile}};
-        for (const auto &[built, file] : files)
-            QVERIFY(QFile::copy(built, FaultFolder() + u'/' + file));
-        QCOMPARE(desktop::Module<FixtureModule>().answer(), FixtureModule::kAnswer);
+        const QString path = FaultFolder() + u'/' + FixtureModule::kFile;
+        QVERIFY(QFile::copy(TAVREL_OTHER_FIXTURE_MODULE, path));
+        QVERIFY(QFile::copy(TAVREL_FOREIGN_MODULE, FaultFolder() + u'/' + ForeignModule::kFile));
         for (int i = 0; i < 2; ++i) {
-            QCOMPARE(ContractFailure<OtherVersionModule>(),
-                     Failure(OtherVersionModule::kFile, kTruncatedModule));
+            QCOMPARE(ContractFailure<FixtureModule>(),
+                     Failure(FixtureModule::kFile, kTruncatedModule));
             QCOMPARE(ContractFailure<ForeignModule>(),
                      Failure(ForeignModule::kFile, kTruncatedModule));
         }
+        QVERIFY(QFile::remove(path) && QFile::copy(TAVREL_FIXTURE_MODULE, path));
+        QCOMPARE(desktop::Module<FixtureModule>().answer(), FixtureModule::kAnswer);
     }
 
     void damagedModuleIsAMessage_data()
