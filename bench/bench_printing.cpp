@@ -21,10 +21,13 @@
 namespace {
 
 // Lines like a calculation's: a label, a value and a unit, some too long for
-// the page (every wrapEvery-th line), so that they wrap.
+// the page (every wrapEvery-th line), so that they wrap; no lines at all
+// (0) is one line of 10 MB.
 QString ProtocolOf(int lines, int wrapEvery)
 {
     QString text;
+    while (lines == 0 && text.size() < 10 * 1024 * 1024)
+        text += QStringLiteral("строка dvr=0,125; ");
     for (int i = 0; i < lines; ++i) {
         text += QStringLiteral("Строка %1: диаметр заготовки = %2 мм").arg(i).arg(40.0 + i % 97);
         if (i % wrapEvery == 0)
@@ -50,13 +53,15 @@ void BM_PrintToPdf(benchmark::State &state)
     state.counters["bytes"] = double(QFile(path).size());
     QFile::remove(path);
 }
-// {lines, every how many a line wraps}: a few long lines, and every line
-// long (where laying out through a QTextDocument grew with the square).
+// {lines, every how many a line wraps}: a few long lines, every line long
+// (where laying out through a QTextDocument grew with the square), and one
+// line of 10 MB.
 BENCHMARK(BM_PrintToPdf)
     ->Args({10000, 50})
     ->Args({100000, 50})
     ->Args({10000, 1})
     ->Args({100000, 1})
+    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.1);
 
@@ -73,6 +78,7 @@ BENCHMARK(BM_SaveProtocol)
     ->Args({100000, 50})
     ->Args({10000, 1})
     ->Args({100000, 1})
+    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.1);
 

@@ -31,7 +31,7 @@ OpenedFile OpenRegularFile(const char *name, FileUse use)
     // O_NONBLOCK: a FIFO under the name must not stop the program at the
     // open; for writing without a reader that open fails at once (ENXIO).
     const int flags
-        = (use == FileUse::Read ? O_RDONLY : O_WRONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+        = (use == FileUse::Write ? O_WRONLY : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     OpenedFile opened;
     opened.file.Reset(::open(name, flags));
     if (opened.file.Get() < 0) {

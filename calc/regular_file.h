@@ -49,6 +49,10 @@ enum class FileUse
 {
     Read,  // a regular file only
     Write, // an existing regular file or character device, never created
+    // A regular file to be read as it is now: on Windows no one may write,
+    // rename or delete it while it is open (a module checked and then loaded
+    // by its name); elsewhere as Read, the descriptor itself being loaded.
+    ReadHeld,
 };
 
 struct OpenedFile

@@ -81,11 +81,14 @@ OpenedFile OpenRegularFile(const char *name, FileUse use)
     if (wide.empty())
         return Refused(LastError());
     // Others may read, write, rename and delete the file while it is open, as
-    // on other systems. A named pipe's open never waits.
+    // on other systems, but for a file held as it is. A named pipe's open
+    // never waits.
+    const DWORD sharing = use == FileUse::ReadHeld
+        ? FILE_SHARE_READ
+        : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     const HANDLE handle
-        = ::CreateFileW(wide.c_str(), use == FileUse::Read ? GENERIC_READ : GENERIC_WRITE,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        = ::CreateFileW(wide.c_str(), use == FileUse::Write ? GENERIC_WRITE : GENERIC_READ, sharing,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = ::GetLastError();
         // A folder is refused as access denied; say what it is.
@@ -112,7 +115,7 @@ OpenedFile OpenRegularFile(const char *name, FileUse use)
         return Refused(0, NotRegularFileText());
     }
     OpenedFile opened;
-    opened.file.Reset(DescriptorOf(handle, use == FileUse::Read ? _O_RDONLY : 0));
+    opened.file.Reset(DescriptorOf(handle, use == FileUse::Write ? 0 : _O_RDONLY));
     if (opened.file.Get() < 0)
         return Refused(errno);
     opened.device = device;

@@ -21,4 +21,10 @@ void ThrowEmptyModule(const char *file)
     ThrowModuleFailure(file, QStringLiteral("нет входа"));
 }
 
+void CheckContractStamp(const char *file, const ContractStamp &stamp, std::uint32_t version)
+{
+    if (stamp.mark != kContractMark || stamp.version != version)
+        ThrowModuleFailure(file, TruncatedModuleText());
+}
+
 } // namespace desktop

@@ -5,18 +5,29 @@
 // object, module_file_windows.cpp a PE DLL.
 #pragma once
 
+#include "calc/regular_file.h"
+
 #include <QString>
 #include <optional>
 #include <string>
 
 namespace desktop {
 
-// Why the file at `path` cannot be a module of this program (in Russian), or
-// nothing when the loader may map it: a shared library for this machine (an
-// ELF shared object; on Windows a DLL) whose headers, segments and sections
-// all lie within the file.
-// `notFound` is set, and nothing returned, when there is no file at `path`.
-std::optional<QString> ModuleFileFault(const std::string &path, bool &notFound);
+// A module file opened and checked. What the loader maps is this open file,
+// never whatever the name holds by then: on Linux the descriptor itself is
+// loaded, on Windows no one may write, rename or delete the file while it is
+// open.
+struct ModuleFile
+{
+    calc::FileDescriptor file; // open when there is a file at the path
+    // Why it cannot be a module of this program (in Russian), or nothing when
+    // the loader may map it: a shared library for this machine (an ELF shared
+    // object; on Windows a DLL) whose headers, segments and sections all lie
+    // within the file.
+    std::optional<QString> fault;
+    bool notFound = false; // no file at the path; no fault then
+};
+ModuleFile OpenModuleFile(const std::string &path);
 
 // Throws std::runtime_error: the module `file` does not load, for `reason`.
 [[noreturn]] void ThrowModuleFailure(const char *file, const QString &reason);

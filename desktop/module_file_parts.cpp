@@ -5,18 +5,23 @@
 #include "calc/regular_file.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace desktop {
 
-std::optional<QString> ModuleFileFault(const std::string &path, bool &notFound)
+ModuleFile OpenModuleFile(const std::string &path)
 {
-    notFound = false;
-    calc::OpenedFile opened = calc::OpenRegularFile(path.c_str(), calc::FileUse::Read);
+    calc::OpenedFile opened = calc::OpenRegularFile(path.c_str(), calc::FileUse::ReadHeld);
+    ModuleFile module;
     if (opened.file.Get() < 0) {
-        notFound = opened.error == ENOENT;
-        return notFound ? std::nullopt : std::optional(QString::fromStdString(opened.reason));
+        module.notFound = opened.error == ENOENT;
+        if (!module.notFound)
+            module.fault = QString::fromStdString(opened.reason);
+        return module;
     }
-    return ModuleFormatFault(opened.file.Get(), static_cast<std::uint64_t>(opened.size));
+    module.fault = ModuleFormatFault(opened.file.Get(), static_cast<std::uint64_t>(opened.size));
+    module.file = std::move(opened.file);
+    return module;
 }
 
 } // namespace desktop

@@ -11,7 +11,7 @@
 namespace desktop {
 
 // Why the opened module file `fd` of `fileSize` bytes cannot be mapped by the
-// loader (in Russian), or nothing when it may be; as ModuleFileFault.
+// loader (in Russian), or nothing when it may be; as ModuleFile::fault.
 std::optional<QString> ModuleFormatFault(int fd, std::uint64_t fileSize);
 
 // [offset, offset + size) lies within a file of `fileSize` bytes.

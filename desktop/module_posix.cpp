@@ -2,14 +2,17 @@
 #include "desktop/module.h"
 
 #include "desktop/module_file.h"
+#include "desktop/user_file.h"
 
 #include <QString>
+#include <cerrno>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <memory>
-#include <optional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace desktop {
@@ -41,6 +44,39 @@ std::vector<std::string> ProgramSearchFolders()
     return folders;
 }
 
+// Maps the checked file itself through its descriptor's name: the name the
+// module was found by may hold another file by now (a copy cut short, which
+// would fault when touched). The loader keeps every name it is given for a
+// file it mapped and takes a later file under the same name for that one, so
+// the descriptor of a file mapped stays open while the module is loaded,
+// which is for ever, and a file mapped already, known here by its identity,
+// is not given to the loader again.
+void *LoadChecked(const char *file, ModuleFile &module)
+{
+    struct stat info = {};
+    if (::fstat(module.file.Get(), &info) != 0)
+        ThrowModuleFailure(file, SystemReason(errno));
+    struct Mapped
+    {
+        dev_t device;
+        ino_t inode;
+        void *module;
+    };
+    static std::mutex mutex;
+    static std::vector<Mapped> mapped;
+    const std::lock_guard lock(mutex);
+    for (const Mapped &known : mapped)
+        if (known.device == info.st_dev && known.inode == info.st_ino)
+            return known.module;
+    const std::string name = "/proc/self/fd/" + std::to_string(module.file.Get());
+    void *loaded = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (loaded != nullptr) {
+        mapped.push_back({info.st_dev, info.st_ino, loaded});
+        module.file.Release();
+    }
+    return loaded;
+}
+
 // The first file of that name in the search folders, checked before it is
 // mapped. Only absolute folders count: the loader takes an empty or relative
 // one (from LD_LIBRARY_PATH) as the current folder, and no module is ever
@@ -50,12 +86,11 @@ void *LoadModule(const char *file)
     for (const std::string &folder : ProgramSearchFolders()) {
         if (folder.empty() || folder.front() != '/')
             continue;
-        const std::string path = folder + '/' + file;
-        bool notFound = false;
-        if (const std::optional<QString> fault = ModuleFileFault(path, notFound))
-            ThrowModuleFailure(file, *fault);
-        if (!notFound)
-            return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ModuleFile module = OpenModuleFile(folder + '/' + file);
+        if (module.fault)
+            ThrowModuleFailure(file, *module.fault);
+        if (!module.notFound)
+            return LoadChecked(file, module);
     }
     ThrowModuleFailure(file, QStringLiteral("файл не найден"));
 }

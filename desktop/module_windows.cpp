@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QString>
-#include <optional>
 #include <string>
 #include <windows.h>
 
@@ -54,10 +53,11 @@ HMODULE LoadModule(const char *file)
     if (folder.isEmpty())
         ThrowModuleFailure(file, LoaderReason(::GetLastError()));
     const QString path = folder + u'\\' + QString::fromUtf8(file);
-    bool notFound = false;
-    if (const std::optional<QString> fault = ModuleFileFault(path.toStdString(), notFound))
-        ThrowModuleFailure(file, *fault);
-    if (notFound)
+    // Held open while it is loaded, so that what is mapped is the file checked.
+    const ModuleFile checked = OpenModuleFile(path.toStdString());
+    if (checked.fault)
+        ThrowModuleFailure(file, *checked.fault);
+    if (checked.notFound)
         ThrowModuleFailure(file, QStringLiteral("файл не найден"));
     const HMODULE module
         = ::LoadLibraryExW(path.toStdWString().c_str(), nullptr,

@@ -1,29 +1,33 @@
 #include "desktop/window_system.h"
 
+#include "desktop/display_probe.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 #include <string_view>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace desktop {
 
 namespace {
 
-// The window system the process will ask Qt for: -platform, else the
-// environment, else Qt's default for this desktop (empty).
-std::string_view RequestedPlatforms(int argc, char **argv)
+// The window system the process will ask Qt for: -platform (argument
+// `argument` of argv), else the environment (argument 0), else Qt's default
+// for this desktop (empty).
+struct Requested
+{
+    std::string_view platforms;
+    int argument = 0;
+};
+Requested RequestedPlatforms(int argc, char **argv)
 {
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            return argv[i + 1];
+            return {argv[i + 1], i + 1};
     }
     const char *fromEnvironment = std::getenv("QT_QPA_PLATFORM");
-    return fromEnvironment ? fromEnvironment : "";
+    return {fromEnvironment ? fromEnvironment : ""};
 }
 
 const char *Variable(const char *name)
@@ -39,88 +43,71 @@ struct Asked
     bool other = false;
 };
 
-// Which kinds of display the platforms asked for (a ";"-separated list,
-// arguments after ":" ignored) draw on; nothing asked is both.
+enum class Kind
+{
+    X,
+    Wayland,
+    Other,
+};
+
+// The kind of display a platform of a list (arguments after ":" ignored)
+// draws on.
+Kind KindOf(std::string_view platform)
+{
+    const std::string_view name = platform.substr(0, platform.find(':'));
+    if (name == "xcb")
+        return Kind::X;
+    return name.substr(0, 7) == "wayland" ? Kind::Wayland : Kind::Other;
+}
+
+// Calls `each` for every platform of a ";"-separated list.
+template<class Each> void ForEachPlatform(std::string_view platforms, Each each)
+{
+    while (!platforms.empty()) {
+        const std::size_t end = platforms.find(';');
+        each(platforms.substr(0, end));
+        platforms = end == std::string_view::npos ? std::string_view() : platforms.substr(end + 1);
+    }
+}
+
+// Which kinds of display the platforms asked for draw on; nothing asked is
+// both.
 Asked AskedPlatforms(std::string_view platforms)
 {
     Asked asked;
     if (platforms.empty())
         return {true, true, false};
-    while (!platforms.empty()) {
-        const std::size_t end = platforms.find(';');
-        std::string_view name = platforms.substr(0, end);
-        name = name.substr(0, name.find(':'));
-        if (name == "xcb")
-            asked.x = true;
-        else if (name.substr(0, 7) == "wayland")
-            asked.wayland = true;
-        else
-            asked.other = true;
-        platforms = end == std::string_view::npos ? std::string_view() : platforms.substr(end + 1);
-    }
+    ForEachPlatform(platforms, [&asked](std::string_view platform) {
+        const Kind kind = KindOf(platform);
+        asked.x = asked.x || kind == Kind::X;
+        asked.wayland = asked.wayland || kind == Kind::Wayland;
+        asked.other = asked.other || kind == Kind::Other;
+    });
     return asked;
 }
 
-using Disconnect = void (*)(void *);
-
-// The connection that asked, kept until Qt's own is made: an X server that
-// resets when its last client leaves (Xvfb, a bare Xorg) would refuse Qt
-// while it resets.
-struct XProbe
+// The platforms of the list that draw on the kind of display that answered,
+// in their order: Qt tries them in turn, and one whose display takes the
+// connection and never replies would hold it for ever.
+std::string PlatformsOfKind(std::string_view platforms, Kind kind)
 {
-    void *connection = nullptr;
-    Disconnect disconnect = nullptr;
-};
-XProbe g_xProbe;
-
-// Whether the X server of the display name answers, asked through libxcb as
-// Qt's X platform asks it (local and abstract sockets, TCP, authorisation).
-// libxcb is the library that platform maps anyway; when it cannot be loaded
-// the question is left to Qt.
-bool XDisplayAnswers(const char *display)
-{
-    using Connect = void *(*)(const char *, int *);
-    using HasError = int (*)(void *);
-    void *library = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-        return true;
-    const auto connect = reinterpret_cast<Connect>(::dlsym(library, "xcb_connect"));
-    const auto hasError = reinterpret_cast<HasError>(::dlsym(library, "xcb_connection_has_error"));
-    const auto disconnect = reinterpret_cast<Disconnect>(::dlsym(library, "xcb_disconnect"));
-    if (connect == nullptr || hasError == nullptr || disconnect == nullptr)
-        return true;
-    void *connection = connect(display, nullptr);
-    if (hasError(connection) != 0) {
-        disconnect(connection);
-        return false;
-    }
-    g_xProbe = {connection, disconnect};
-    return true;
+    std::string kept;
+    ForEachPlatform(platforms, [&](std::string_view platform) {
+        if (KindOf(platform) == kind)
+            kept += (kept.empty() ? "" : ";") + std::string(platform);
+    });
+    return kept;
 }
 
-// Whether a Wayland compositor listens on the socket the display name gives:
-// an absolute path, or a name in XDG_RUNTIME_DIR, as libwayland-client finds it.
-bool WaylandDisplayAnswers(const char *display)
+// Why the display of that kind, name and variable cannot be used.
+std::string Unanswered(const char *kind, const char *display, const char *variable,
+                       DisplayAnswer answer)
 {
-    std::string path = display;
-    if (path.front() != '/') {
-        const char *runtime = Variable("XDG_RUNTIME_DIR");
-        if (runtime == nullptr)
-            return false;
-        path = std::string(runtime) + '/' + path;
-    }
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return true;
-    const bool answers
-        = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    ::close(fd);
-    return answers;
+    const std::string named = std::string(kind) + " «" + display + "» (" + variable + ")";
+    if (answer == DisplayAnswer::Silent)
+        return "нет ответа от дисплея " + named + " за " + std::to_string(kDisplayProbeSeconds)
+            + " с";
+    return "нет связи с дисплеем " + named;
 }
 
 [[noreturn]] void ExitWithoutDisplay(const std::string &why)
@@ -136,7 +123,8 @@ bool WaylandDisplayAnswers(const char *display)
 
 int &ChooseWindowSystem(int &argc, char **argv)
 {
-    const std::string_view platforms = RequestedPlatforms(argc, argv);
+    const Requested requested = RequestedPlatforms(argc, argv);
+    const std::string_view platforms = requested.platforms;
     const Asked asked = AskedPlatforms(platforms);
     if (asked.other)
         return argc;
@@ -147,36 +135,63 @@ int &ChooseWindowSystem(int &argc, char **argv)
     if (xDisplay == nullptr && waylandDisplay == nullptr && !waylandHandedOver)
         ExitWithoutDisplay("не заданы переменные окружения DISPLAY и WAYLAND_DISPLAY");
 
-    const bool x = asked.x && xDisplay != nullptr && XDisplayAnswers(xDisplay);
-    const bool wayland = asked.wayland
-        && (waylandHandedOver
-            || (waylandDisplay != nullptr && WaylandDisplayAnswers(waylandDisplay)));
+    const DisplayAnswer xAnswer
+        = asked.x && xDisplay != nullptr ? AskXDisplay(xDisplay) : DisplayAnswer::Unreachable;
+    const bool x = xAnswer == DisplayAnswer::Answers;
+    // Without a platform asked for, X answering is enough; a list asked for
+    // has each of its displays asked.
+    DisplayAnswer waylandAnswer = DisplayAnswer::Unreachable;
+    if (asked.wayland && (!platforms.empty() || !x)) {
+        if (waylandHandedOver)
+            waylandAnswer = DisplayAnswer::Answers;
+        else if (waylandDisplay != nullptr)
+            waylandAnswer = AskWaylandDisplay(waylandDisplay);
+    }
+    const bool wayland = waylandAnswer == DisplayAnswer::Answers;
     if (!x && !wayland) {
         std::string why;
         const auto add
             = [&why](const std::string &part) { why += (why.empty() ? "" : ", ") + part; };
         // An unset variable is named only when its platform was asked for.
         if (asked.x && xDisplay)
-            add("нет связи с дисплеем X «" + std::string(xDisplay) + "» (DISPLAY)");
+            add(Unanswered("X", xDisplay, "DISPLAY", xAnswer));
         else if (asked.x && !platforms.empty())
             add("не задана переменная окружения DISPLAY");
         if (asked.wayland && waylandDisplay)
-            add("нет связи с дисплеем Wayland «" + std::string(waylandDisplay)
-                + "» (WAYLAND_DISPLAY)");
+            add(Unanswered("Wayland", waylandDisplay, "WAYLAND_DISPLAY", waylandAnswer));
         else if (asked.wayland && !platforms.empty())
             add("не задана переменная окружения WAYLAND_DISPLAY");
         ExitWithoutDisplay(why);
     }
-    if (platforms.empty())
+    // The display that kept silent is said, and the other one used.
+    if (xAnswer == DisplayAnswer::Silent || waylandAnswer == DisplayAnswer::Silent) {
+        std::string used = "X «" + std::string(x ? xDisplay : "") + "»";
+        if (!x)
+            used = waylandDisplay ? "Wayland «" + std::string(waylandDisplay) + "»" : "Wayland";
+        const std::string silent = xAnswer == DisplayAnswer::Silent
+            ? Unanswered("X", xDisplay, "DISPLAY", xAnswer)
+            : Unanswered("Wayland", waylandDisplay, "WAYLAND_DISPLAY", waylandAnswer);
+        std::fputs(
+            ("Окна программы открываются на дисплее " + used + ": " + silent + ".\n").c_str(),
+            stderr);
+    }
+    if (platforms.empty()) {
         ::setenv("QT_QPA_PLATFORM", x ? "xcb" : "wayland", 1);
+    } else if (asked.x && asked.wayland && x != wayland) {
+        // Kept for the process's life, as Qt reads argv and the environment.
+        static std::string kept;
+        kept = PlatformsOfKind(platforms, x ? Kind::X : Kind::Wayland);
+        if (requested.argument > 0)
+            argv[requested.argument] = kept.data();
+        else
+            ::setenv("QT_QPA_PLATFORM", kept.c_str(), 1);
+    }
     return argc;
 }
 
 void EndDisplayProbe()
 {
-    if (g_xProbe.connection != nullptr)
-        g_xProbe.disconnect(g_xProbe.connection);
-    g_xProbe = {};
+    EndXProbe();
 }
 
 } // namespace desktop

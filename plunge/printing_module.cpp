@@ -100,7 +100,8 @@ PrintoutFile Print(ModulePrinter &printer, const QString &document, const QStrin
 
 extern "C" const plunge::PrintingModule *tavrel_printing_module()
 {
-    static const plunge::PrintingModule module {plunge::MakePrinter, plunge::DestroyPrinter,
+    static const plunge::PrintingModule module {desktop::StampOf<plunge::PrintingModule>(),
+                                                plunge::MakePrinter, plunge::DestroyPrinter,
                                                 plunge::SetUpDialog, plunge::Print};
     return &module;
 }

@@ -34,6 +34,9 @@ struct PrintingModule
 {
     static constexpr char kFile[] = "tavrel-printing" TAVREL_MODULE_SUFFIX;
     static constexpr char kEntry[] = "tavrel_printing_module";
+    static constexpr std::uint32_t kVersion = 1;
+
+    desktop::ContractStamp stamp;
 
     ModulePrinter *(*makePrinter)();
     void (*destroyPrinter)(ModulePrinter *printer);

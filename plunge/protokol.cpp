@@ -1,5 +1,6 @@
 #include "protokol.h"
 
+#include "protocol_display.h"
 #include "protocol_printer.h"
 #include "protocol_text.h"
 #include "toolbar_pictures.h"
@@ -145,7 +146,7 @@ void TForm3::showEvent(QShowEvent *event)
 
 void TForm3::LoadText(const QString &text)
 {
-    Memo1->setPlainText(text);
+    ShowProtocolText(*Memo1, text);
 }
 
 void TForm3::ShowModal()
@@ -159,7 +160,7 @@ void TForm3::SaveClick()
         const std::optional<QString> path = desktop::ChosenFile(*SaveDialog1);
         if (!path)
             return;
-        WriteProtocolFile(*path, Memo1->toPlainText());
+        WriteProtocolFile(*path, ShownProtocolText(*Memo1));
         desktop::ShowMessage(QStringLiteral("Запись произведена."), this);
     });
 }
@@ -174,7 +175,7 @@ void TForm3::PrintClick()
             // Printing follows whatever the answer is.
             desktop::ExecDialog(*setup);
         }
-        printer.Print(QStringLiteral("Печать протокола расчета"), Memo1->toPlainText(),
+        printer.Print(QStringLiteral("Печать протокола расчета"), ShownProtocolText(*Memo1),
                       Memo1->font());
     });
 }

@@ -57,6 +57,8 @@ struct GuardedErrors
     jpeg_error_mgr pub;
     jmp_buf jump;
     JpegStatus status;
+    // The file ended where the end marker was to come (FillInput).
+    bool endSupplied;
     int code; // libjpeg's message code and its first two numbers
     int numbers[2];
     char message[JMSG_LENGTH_MAX];
@@ -82,6 +84,7 @@ struct JpegLimits
     long long deadline; // nanoseconds
     int scan;           // the last scan counted
     unsigned long long blocks;
+    unsigned components; // a bit for each component some scan carried
 };
 
 // The least output size asked for: the picture fitted into this box.
@@ -181,8 +184,11 @@ void EmitMessage(j_common_ptr cinfo, int level)
         return;
     if (cinfo->err->msg_code == JWRN_JPEG_EOF)
         FailWith(cinfo, kJpegTruncated);
+    // Where the file's end stood for the end marker, the data was cut.
     if (cinfo->err->msg_code == JWRN_HIT_MARKER)
-        FailWith(cinfo, kJpegScanCut);
+        FailWith(cinfo,
+                 reinterpret_cast<GuardedErrors *>(cinfo->err)->endSupplied ? kJpegTruncated
+                                                                            : kJpegScanCut);
     cinfo->err->num_warnings++;
 }
 
@@ -200,9 +206,17 @@ boolean FillInput(j_decompress_ptr cinfo)
         FailWith(cinfo, kJpegReadError);
     }
     if (got == 0) {
-        // As libjpeg's own sources do: warn (EmitMessage refuses it), then
-        // end the data with an EOI marker.
-        WARNMS(cinfo, JWRN_JPEG_EOF);
+        // A file whose scans are all there may end without its EOI marker:
+        // the marker is supplied, once, for Huffman-coded data; a scan cut
+        // short then runs into it (EmitMessage) and missing scans are told
+        // by CheckScansComplete. Before the first scan, a second time, or in
+        // arithmetic-coded data, whose coder reads missing bytes as zeros,
+        // the file was cut: as libjpeg's own sources do, warn (EmitMessage
+        // refuses it), then end the data with the marker.
+        auto *errors = reinterpret_cast<GuardedErrors *>(cinfo->err);
+        if (cinfo->input_scan_number == 0 || cinfo->arith_code || errors->endSupplied)
+            WARNMS(cinfo, JWRN_JPEG_EOF);
+        errors->endSupplied = true;
         source->buffer[0] = 0xFF;
         source->buffer[1] = JPEG_EOI;
         got = 2;
@@ -248,6 +262,7 @@ void WatchProgress(j_common_ptr cinfo)
             const jpeg_component_info *component = decompress->cur_comp_info[i];
             limits->blocks += static_cast<unsigned long long>(component->width_in_blocks)
                 * component->height_in_blocks;
+            limits->components |= 1u << component->component_index;
         }
         if (limits->blocks > kMaxJpegScanBlocks)
             FailWith(cinfo, kJpegTooMuchWork);
@@ -266,6 +281,7 @@ void StartReader(GuardedReader *reader, int descriptor, long long size, long lon
     reader->limits.deadline = deadline;
     reader->limits.scan = 0;
     reader->limits.blocks = 0;
+    reader->limits.components = 0;
     cinfo->progress = &reader->limits.pub;
     FileSource *source = &reader->source;
     source->descriptor = descriptor;
@@ -291,6 +307,7 @@ void PrepareReader(GuardedReader *reader, JpegOutcome *outcome)
     reader->errors.pub.error_exit = ErrorExit;
     reader->errors.pub.emit_message = EmitMessage;
     reader->errors.status = kJpegOk;
+    reader->errors.endSupplied = false;
     reader->errors.code = 0;
     reader->errors.message[0] = '\0';
 }
@@ -327,6 +344,22 @@ void ChooseScale(j_decompress_ptr cinfo, JpegBound bound)
     }
     cinfo->scale_num = 1;
     cinfo->scale_denom = 1;
+}
+
+// A multi-scan file read to an end marker it lacked holds every scan only
+// when each component came in some scan and, progressive, every coefficient
+// was refined to its last bit; else it was cut between scans.
+void CheckScansComplete(GuardedReader *reader)
+{
+    jpeg_decompress_struct &cinfo = reader->cinfo;
+    if (!reader->errors.endSupplied)
+        return;
+    bool complete = reader->limits.components == (1u << cinfo.num_components) - 1;
+    for (int c = 0; complete && cinfo.progressive_mode && c < cinfo.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            complete = complete && cinfo.coef_bits[c][k] == 0;
+    if (!complete)
+        FailWith(&cinfo, kJpegTruncated);
 }
 
 void SetOutput(j_decompress_ptr cinfo, const JpegPlan &plan)
@@ -455,7 +488,10 @@ void DecodeBandGuarded(int descriptor, long long size, long long deadline, const
         || cinfo.num_components != plan->components)
         FailWith(&cinfo, kJpegChanged);
     SetOutput(&cinfo, *plan);
+    // Reads every scan of a multi-scan file.
     jpeg_start_decompress(&cinfo);
+    if (plan->multiScan)
+        CheckScansComplete(&reader);
     const int pixelBytes = plan->kind == kPixelsGrey ? 1 : 4;
     if (cinfo.output_width != plan->outWidth || cinfo.output_height != plan->outHeight
         || cinfo.output_components != pixelBytes
@@ -540,6 +576,7 @@ void ReadCoefficientsGuarded(GuardedReader *reader, int descriptor, long long si
         || cinfo.num_components != plan->components)
         FailWith(&cinfo, kJpegChanged);
     jvirt_barray_ptr *arrays = jpeg_read_coefficients(&cinfo);
+    CheckScansComplete(reader);
 
     bool bandable = cinfo.num_components <= MAX_COMPS_IN_SCAN;
     int blocksInMcu = 0;
@@ -787,6 +824,7 @@ void DecodeCoefficientBandGuarded(const JpegCoefficients *coefficients, const Jp
     coder.errors.pub.error_exit = ErrorExit;
     coder.errors.pub.emit_message = EmitMessage;
     coder.errors.status = kJpegOk;
+    coder.errors.endSupplied = false;
     if (setjmp(coder.errors.jump)) {
         jpeg_destroy_compress(&coder.encoder);
         jpeg_destroy_decompress(&coder.decoder);
@@ -803,6 +841,7 @@ void DecodeCoefficientBandGuarded(const JpegCoefficients *coefficients, const Jp
     coder.limits.deadline = deadline;
     coder.limits.scan = 0;
     coder.limits.blocks = 0;
+    coder.limits.components = 0;
     coder.decoder.progress = &coder.limits.pub;
     coder.destination.pub.init_destination = InitDestination;
     coder.destination.pub.empty_output_buffer = GrowDestination;

@@ -210,7 +210,8 @@ QByteArray WmfToSvg(const QByteArray &bytes)
 
 extern "C" const viewer::MetafileModule *tavrel_metafile_module()
 {
-    static const viewer::MetafileModule module {viewer::EmfToSvg, viewer::WmfToSvg,
+    static const viewer::MetafileModule module {desktop::StampOf<viewer::MetafileModule>(),
+                                                viewer::EmfToSvg, viewer::WmfToSvg,
                                                 viewer::RenderSvg};
     return &module;
 }

@@ -16,6 +16,9 @@ struct MetafileModule
 {
     static constexpr char kFile[] = "tavrel-metafiles" TAVREL_MODULE_SUFFIX;
     static constexpr char kEntry[] = "tavrel_metafile_module";
+    static constexpr std::uint32_t kVersion = 1;
+
+    desktop::ContractStamp stamp;
 
     Converter emfToSvg; // empty output on failure
     Converter wmfToSvg;

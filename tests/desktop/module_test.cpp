@@ -4,6 +4,7 @@
 // process goes on. The damaged files are real: truncated copies of the built
 // modules, random bytes, a module without the entry asked for.
 #include "desktop/module.h"
+#include "fixture_module.h"
 #include "support/file_bytes.h"
 #include "support/module_failure.h"
 #include "support/test_main.h"
@@ -14,7 +15,6 @@
 #include <QRandomGenerator>
 #include <QtTest>
 #include <future>
-#include <link.h>
 #include <stdexcept>
 #include <vector>
 
@@ -25,6 +25,8 @@ struct MissingModule
 {
     static constexpr char kFile[] = "tavrel-nothing.so";
     static constexpr char kEntry[] = "tavrel_nothing";
+    static constexpr std::uint32_t kVersion = 1;
+    desktop::ContractStamp stamp;
     void (*nothing)();
 };
 
@@ -43,22 +45,32 @@ QString FaultFolder()
     return qEnvironmentVariable("LD_LIBRARY_PATH").section(u':', 0, 0);
 }
 
-// Whether a shared object of that file name is mapped into the process.
+// Whether a file of that name is mapped into the process, by whatever name
+// the loader was given.
 bool IsMapped(const QString &file)
 {
-    struct Search
-    {
-        QByteArray suffix;
-        bool found = false;
-    } search {'/' + file.toUtf8()};
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *data) {
-            auto &s = *static_cast<Search *>(data);
-            s.found = s.found || QByteArray(info->dlpi_name).endsWith(s.suffix);
-            return 0;
-        },
-        &search);
-    return search.found;
+    const QByteArray suffix = '/' + file.toUtf8();
+    for (const QByteArray &line : FileBytes(QStringLiteral("/proc/self/maps")).split('\n'))
+        if (line.endsWith(suffix))
+            return true;
+    return false;
+}
+
+// A library that merely exports the tests' module's entry name.
+struct ForeignModule : FixtureModule
+{
+    static constexpr char kFile[] = "tavrel-foreign.so";
+};
+
+// The message Module<Contract> gives, or "loaded".
+template<class Contract> QString ContractFailure()
+{
+    try {
+        desktop::Module<Contract>();
+        return QStringLiteral("loaded");
+    } catch (const std::runtime_error &error) {
+        return QString::fromStdString(error.what());
+    }
 }
 
 } // namespace
@@ -111,6 +123,25 @@ private slots:
                          error.what());
             }
         }
+    }
+
+    // A module is used only when it was built against the contract the
+    // program knows: one of another version, or a library that merely exports
+    // the entry's name, is refused as a damaged module is, on every use; the
+    // module of the right version in its place is loaded.
+    void moduleOfAnotherContractIsRefused()
+    {
+        const QString path = FaultFolder() + u'/' + FixtureModule::kFile;
+        QVERIFY(QFile::copy(TAVREL_OTHER_FIXTURE_MODULE, path));
+        QVERIFY(QFile::copy(TAVREL_FOREIGN_MODULE, FaultFolder() + u'/' + ForeignModule::kFile));
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(ContractFailure<FixtureModule>(),
+                     Failure(FixtureModule::kFile, kTruncatedModule));
+            QCOMPARE(ContractFailure<ForeignModule>(),
+                     Failure(ForeignModule::kFile, kTruncatedModule));
+        }
+        QVERIFY(QFile::remove(path) && QFile::copy(TAVREL_FIXTURE_MODULE, path));
+        QCOMPARE(desktop::Module<FixtureModule>().answer(), FixtureModule::kAnswer);
     }
 
     void damagedModuleIsAMessage_data()

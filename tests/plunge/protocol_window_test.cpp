@@ -4,6 +4,7 @@
 
 #include "common/working_folder.h"
 #include "desktop/dialogs.h"
+#include "plunge/protocol_text.h"
 #include "plunge/protokol.h"
 #include "plunge/startup.h"
 #include "support/file_bytes.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -28,6 +30,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTextCursor>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <fcntl.h>
@@ -708,6 +712,100 @@ private slots:
             QVERIFY2(mm > 3 && mm < 5,
                      qPrintable(QStringLiteral("«%1» %2 mm").arg(word.text).arg(mm)));
         }
+    }
+
+    // A protocol of one line of 10 MB is shown within seconds and the window
+    // keeps answering while the text is moved about in; what is saved is the
+    // file as it was.
+    void oneVeryLongLineIsShownAndSavedWhole()
+    {
+        // "строка dvr=0,125; " in Windows-1251, over and over, then CR LF.
+        const QByteArray piece = "\xF1\xF2\xF0\xEE\xEA\xE0 dvr=0,125; ";
+        QByteArray bytes;
+        bytes.reserve(10 * 1024 * 1024 + piece.size() + 2);
+        while (bytes.size() < 10 * 1024 * 1024)
+            bytes += piece;
+        bytes += "\r\n";
+        QVERIFY(WriteFileBytes("protokol.txt", bytes));
+        QElapsedTimer shown;
+        shown.start();
+        Form().LoadText(plunge::ReadProtocolFile(QStringLiteral("protokol.txt")));
+        Form().Memo1->viewport()->repaint();
+        // A line laid out whole took seconds here.
+        QVERIFY2(shown.elapsed() < 5000,
+                 qPrintable(QStringLiteral("shown after %1 ms").arg(shown.elapsed())));
+
+        // The longest the event loop went unanswered, ticks of 10 ms counted.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer tick;
+        tick.setInterval(10);
+        connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        tick.start();
+        const QList<QKeySequence> moves = {QKeySequence(Qt::ControlModifier | Qt::Key_End),
+                                           QKeySequence(Qt::Key_End),
+                                           QKeySequence(Qt::Key_Home),
+                                           QKeySequence(Qt::Key_PageUp),
+                                           QKeySequence(Qt::Key_PageUp),
+                                           QKeySequence(Qt::ControlModifier | Qt::Key_Home),
+                                           QKeySequence(Qt::Key_End),
+                                           QKeySequence(Qt::Key_PageDown)};
+        for (const QKeySequence &move : moves) {
+            QTest::keySequence(Form().Memo1, move);
+            QTest::qWait(100);
+        }
+        // A letter typed at the very end and taken back.
+        QTest::keySequence(Form().Memo1, QKeySequence(Qt::ControlModifier | Qt::Key_End));
+        QTest::keyClicks(Form().Memo1, QStringLiteral("z"));
+        QTest::qWait(100);
+        QTest::keyClick(Form().Memo1, Qt::Key_Backspace);
+        QTest::qWait(100);
+        longest = std::max(longest, clock.elapsed() - last);
+        QVERIFY2(longest < 1000, qPrintable(QStringLiteral("%1 ms unanswered").arg(longest)));
+
+        desktop::QueueDialogAnswer(desktop::ChooseFile(Fixture().Path("copy.txt")));
+        TAVREL_CLICK(Form(), "ToolButton1");
+        QCOMPARE(Fixture().Messages(), QStringList {"Запись произведена."});
+        QVERIFY(FileBytes("copy.txt") == bytes);
+    }
+
+    // A long line is shown in pieces, but what the user changes in it is
+    // saved as changed, and only that.
+    void editedLongLineIsSavedAsEdited_data()
+    {
+        QTest::addColumn<int>("position"); // in the shown text
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QByteArray>("saved");
+        // Shown: 1000 y, 1000 y, 500 y, "short", the first three one line.
+        const QByteArray y(2500, 'y');
+        QTest::newRow("Enter inside its second piece")
+            << 1501 << int(Qt::Key_Return)
+            << y.left(1500) + "\r\n" + y.left(1000) + "\r\nshort\r\n";
+        // A break only shown: taking it out leaves the line as it was.
+        QTest::newRow("the break between pieces taken out")
+            << 1001 << int(Qt::Key_Backspace) << y + "\r\nshort\r\n";
+        QTest::newRow("Enter at the end of its last piece")
+            << 2502 << int(Qt::Key_Return) << y + "\r\n\r\nshort\r\n";
+    }
+
+    void editedLongLineIsSavedAsEdited()
+    {
+        QFETCH(int, position);
+        QFETCH(int, key);
+        QFETCH(QByteArray, saved);
+        Form().LoadText(QString(2500, u'y') + QStringLiteral("\nshort"));
+        QTextCursor cursor = Form().Memo1->textCursor();
+        cursor.setPosition(position);
+        Form().Memo1->setTextCursor(cursor);
+        QTest::keyClick(Form().Memo1, Qt::Key(key));
+        desktop::QueueDialogAnswer(desktop::ChooseFile(Fixture().Path("copy.txt")));
+        TAVREL_CLICK(Form(), "ToolButton1");
+        QCOMPARE(FileBytes("copy.txt"), saved);
     }
 
     void closeEndsTheModalShowing()

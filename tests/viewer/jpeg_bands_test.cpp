@@ -27,6 +27,8 @@ private slots:
     void bandsMatchOneDecompressor();
     void bandsFailAsOneDecompressor_data();
     void bandsFailAsOneDecompressor();
+    void fileWithoutItsEndMarkerIsWhole_data();
+    void fileWithoutItsEndMarkerIsWhole();
 
 private:
     test_support::WorkingFolder m_folder;
@@ -190,6 +192,13 @@ void JpegBandsTest::bandsFailAsOneDecompressor_data()
         QTest::addRow("%s, the scans end where a taller picture goes on", kind)
             << WithJpegSize(jpeg, kWidth, kHeight * 2) << "сжатые данные кончаются раньше рисунка";
     }
+    // Without the end marker too, a file cut between its scans is refused.
+    const QByteArray progressive = EncodeJpeg(picture, {.progressive = true});
+    QTest::newRow("progressive, cut before its last scan")
+        << progressive.left(progressive.lastIndexOf(QByteArray("\xff\xda", 2))) << "обрезан";
+    const QByteArray perComponent = EncodeJpeg(picture, {.scanPerComponent = true});
+    QTest::newRow("a scan per component, cut before the last one")
+        << perComponent.left(perComponent.lastIndexOf(QByteArray("\xff\xda", 2))) << "обрезан";
 }
 
 void JpegBandsTest::bandsFailAsOneDecompressor()
@@ -201,6 +210,39 @@ void JpegBandsTest::bandsFailAsOneDecompressor()
     QVERIFY2(whole.contains(reason), qPrintable(whole));
     for (const int bands : {2, 5, 64})
         QCOMPARE(Failure(QStringLiteral("faulty.jpg"), bands), whole);
+}
+
+// A file whose every scan is there but that ends without its EOI marker, as
+// some writers leave it, is the whole picture, in bands as one decompressor.
+void JpegBandsTest::fileWithoutItsEndMarkerIsWhole_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    const QImage picture = PatternPicture(kWidth, kHeight);
+    QTest::newRow("baseline") << EncodeJpeg(picture);
+    QTest::newRow("restart markers") << EncodeJpeg(picture, {.restartRows = 3});
+    QTest::newRow("Adobe CMYK") << EncodeJpeg(picture, {.colours = JpegColours::AdobeCmyk});
+    QTest::newRow("progressive") << EncodeJpeg(picture, {.progressive = true});
+    QTest::newRow("one sequential scan per component")
+        << EncodeJpeg(picture, {.scanPerComponent = true});
+}
+
+void JpegBandsTest::fileWithoutItsEndMarkerIsWhole()
+{
+    QFETCH(QByteArray, jpeg);
+    QVERIFY(jpeg.endsWith("\xff\xd9"));
+    try {
+        QVERIFY(WriteFileBytes(QStringLiteral("whole.jpg"), jpeg));
+        QVERIFY(WriteFileBytes(QStringLiteral("unended.jpg"), jpeg.chopped(2)));
+        const QImage whole = Decode(QStringLiteral("whole.jpg"), {}, 1);
+        QVERIFY(!whole.isNull());
+        for (const int bands : {1, 2, 7}) {
+            const QImage unended = Decode(QStringLiteral("unended.jpg"), {}, bands);
+            QCOMPARE(unended.size(), whole.size());
+            QCOMPARE(FirstDifferentRow(unended, whole), -1);
+        }
+    } catch (const std::exception &error) {
+        QFAIL(error.what());
+    }
 }
 
 TAVREL_GUILESS_TEST_MAIN(JpegBandsTest)
