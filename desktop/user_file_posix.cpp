@@ -1,6 +1,7 @@
 // The questions of user_file_system.h with POSIX calls.
 #include "desktop/user_file_system.h"
 
+#include "calc/regular_file.h"
 #include "desktop/user_file.h"
 
 #include <QDir>
@@ -59,8 +60,13 @@ ReplacedKind KindToReplace(const QString &path)
 
 bool OnlyWritableInPlace(const QString &path)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
-    return !Accessible(folder, W_OK | X_OK) && Accessible(QFile::encodeName(path), W_OK);
+    // A file replaced through a link is written beside the file the link
+    // names, so that folder is the one that must take a new file (the
+    // protocol's rule too).
+    const QByteArray target
+        = QByteArray::fromStdString(calc::FinalName(QFile::encodeName(path).toStdString()));
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).path());
+    return !Accessible(folder, W_OK | X_OK) && Accessible(target, W_OK);
 }
 
 int SaveError(const QString &, int error)

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
@@ -84,6 +85,7 @@ private slots:
     void carriageReturnInsideALineIsNamed();
     void deletedWorkingFolderIsNamed();
     void writableShemesInAReadOnlyFolderIsSaved();
+    void shemesLinkedIntoAReadOnlyFolderIsSaved();
     void failedWriteIsReportedAndOldFileKept_data();
     void failedWriteIsReportedAndOldFileKept();
     void previewShowsPicturesOnly();
@@ -424,6 +426,35 @@ void LosShemesTest::writableShemesInAReadOnlyFolderIsSaved()
              qPrintable(Fixture().Messages().front()));
     QCOMPARE(FileBytes("shemes"), spur.toUtf8() + "\r\nold helical.jpg\r\n");
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).filter("shemes"), QStringList {"shemes"});
+}
+
+// "shemes" is a link to a writable file in a folder that takes no new file:
+// the file is overwritten in place through the link, which stays, as the
+// protocol is; the working folder's own rights do not decide it.
+void LosShemesTest::shemesLinkedIntoAReadOnlyFolderIsSaved()
+{
+    QVERIFY(QDir().mkdir("locked"));
+    QVERIFY(WriteFileBytes("locked/shemes", "old spur.jpg\r\nold helical.jpg\r\n"));
+    QCOMPARE(::symlink("locked/shemes", "shemes"), 0);
+    SavePicture("spur.bmp");
+    const QString spur = QDir::current().absoluteFilePath("spur.bmp");
+    const auto windows = los_test::StartProgram();
+    QCOMPARE(::chmod("locked", 0555), 0);
+    {
+        PermissionBitsApply bits;
+        if (::faccessat(AT_FDCWD, "locked", W_OK, AT_EACCESS) == 0) {
+            ::chmod("locked", 0755);
+            QSKIP("the permission bits do not bind this process");
+        }
+        desktop::QueueDialogAnswer(desktop::ChooseFile(spur));
+        desktop::QueueDialogAnswer(desktop::Cancel());
+        TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
+    }
+    QCOMPARE(::chmod("locked", 0755), 0);
+    QCOMPARE(Fixture().Messages(), QStringList());
+    QVERIFY(QFileInfo("shemes").isSymLink());
+    QCOMPARE(FileBytes("locked/shemes"), spur.toUtf8() + "\r\nold helical.jpg\r\n");
+    QCOMPARE(QDir("locked").entryList(QDir::Files | QDir::Hidden), QStringList {"shemes"});
 }
 
 void LosShemesTest::failedWriteIsReportedAndOldFileKept_data()
