@@ -15,6 +15,30 @@ namespace calc {
 
 namespace {
 
+// Writes the whole of the file `from` over `to` in place; 0 or the errno.
+int RewriteFromFile(const std::string &from, const std::string &to)
+{
+    OpenedFile source = OpenRegularFile(from.c_str(), FileUse::Read);
+    if (source.file.Get() < 0) {
+        return source.error != 0 ? source.error : EINVAL;
+    }
+    std::string bytes(static_cast<std::size_t>(source.size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const long long got = ReadFileAt(source.file.Get(), bytes.data() + done,
+                                         bytes.size() - done, static_cast<long long>(done));
+        if (got < 0) {
+            return errno;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return RewriteInPlace(to, bytes);
+}
+
 constexpr std::string_view kRule
     = "---------------------------------------------------------------------";
 
@@ -77,11 +101,18 @@ bool ProtocolFile::Finish()
     const bool hadError = std::ferror(file) != 0;
     const bool closed = std::fclose(file) == 0;
     int error = errno;
+    bool renamed = false;
     if (!hadError && closed && !m_temporary.empty()) {
         error = ReplaceByRename(m_temporary, m_final);
+        renamed = error == 0;
+        // A folder of all users with the sticky bit lets only a file's owner
+        // rename over it: a protocol this user may write is rewritten in place.
+        if (error == EPERM) {
+            error = RewriteFromFile(m_temporary, m_final);
+        }
     }
     const bool done = !hadError && closed && error == 0;
-    if (!done && !m_temporary.empty()) {
+    if (!renamed && !m_temporary.empty()) {
         RemoveFile(m_temporary);
     }
     m_temporary.clear();

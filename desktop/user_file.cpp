@@ -160,8 +160,16 @@ void ReplaceFile(const QString &path, const QByteArray &bytes)
         done += written;
     }
     errno = 0;
-    if (!file.commit())
-        ThrowSaveFailure(file, errno);
+    if (file.commit())
+        return;
+    // A folder of all users with the sticky bit lets only a file's owner
+    // rename over it: a file this user may write is rewritten in place.
+    if (const int error = errno; error != EPERM || kind != ReplacedKind::Regular)
+        ThrowSaveFailure(file, error);
+    const std::string name = SystemFileName(path).toStdString();
+    const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+    if (const int error = calc::RewriteInPlace(name, text); error != 0)
+        ThrowWriteFailure(path, SystemReason(error));
 }
 
 } // namespace desktop

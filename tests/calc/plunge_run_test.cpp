@@ -699,6 +699,41 @@ TEST_F(PlungeRun, ARunOnAFullDiskKeepsTheEarlierProtocolWhole)
     EXPECT_EQ(names, (std::vector<std::string> {"filler", "protokol.txt"}));
 }
 
+// Runs the calculation as the user `uid` in a process of its own; "ok" or
+// the message it ended with.
+std::string RunAsUser(uid_t uid)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return "no fork";
+    if (pid == 0) {
+        std::string outcome = "ok";
+        if (::setgid(uid) != 0 || ::setuid(uid) != 0) {
+            outcome = "no user change";
+        } else {
+            FakePlungeWindow window;
+            try {
+                window.Run();
+            } catch (const std::exception &error) {
+                outcome = error.what();
+            }
+        }
+        [[maybe_unused]] const ssize_t written = ::write(ends[1], outcome.data(), outcome.size());
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    std::string outcome;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        outcome.append(buffer, std::size_t(got));
+    ::close(ends[0]);
+    ::waitpid(pid, nullptr, 0);
+    return outcome;
+}
+
 // A user who may change the protocol but not add files to its folder: the
 // protocol is rewritten in place, as before; without one there is nothing to
 // rewrite and the run names the missing right. Run as that user in a process
@@ -720,33 +755,7 @@ TEST_F(PlungeRun, AFolderThatTakesNoNewFileStillLetsTheProtocolBeRewritten)
             ASSERT_EQ(::stat("protokol.txt", &info), 0);
             inode = info.st_ino;
         }
-        int ends[2];
-        ASSERT_EQ(::pipe(ends), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            std::string outcome = "ok";
-            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-                outcome = "no user change";
-            } else {
-                FakePlungeWindow window;
-                try {
-                    window.Run();
-                } catch (const std::exception &error) {
-                    outcome = error.what();
-                }
-            }
-            [[maybe_unused]] const ssize_t written
-                = ::write(ends[1], outcome.data(), outcome.size());
-            ::_exit(0);
-        }
-        ::close(ends[1]);
-        std::string outcome;
-        char buffer[512];
-        for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-            outcome.append(buffer, std::size_t(got));
-        ::close(ends[0]);
-        ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+        const std::string outcome = RunAsUser(kNobody);
         if (exists) {
             EXPECT_EQ(outcome, "ok");
             EXPECT_EQ(ReadBytes("protokol.txt"), WorkedProtocol());
@@ -760,6 +769,35 @@ TEST_F(PlungeRun, AFolderThatTakesNoNewFileStillLetsTheProtocolBeRewritten)
         }
         EXPECT_EQ(OtherFiles("protokol.txt"), std::vector<std::string> {});
     }
+}
+
+// A folder all users share, with the sticky bit (as the system's temporary
+// folder): another user's protocol that this user may write cannot be
+// renamed over, so it is rewritten in place, and no temporary file is left.
+TEST_F(PlungeRun, AnotherUsersProtocolInASharedStickyFolderIsRewrittenInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "changing to another user needs root";
+    constexpr uid_t kOwner = 65533;
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chmod(".", 0755), 0);
+    ASSERT_EQ(::mkdir("shared", 0755), 0);
+    ASSERT_EQ(::chmod("shared", 01777), 0);
+    ASSERT_EQ(::chown("shared", kOwner, kOwner), 0);
+    ASSERT_EQ(::chdir("shared"), 0);
+    WriteOldProtocol();
+    ASSERT_EQ(::chmod("protokol.txt", 0666), 0);
+    ASSERT_EQ(::chown("protokol.txt", kOwner, kOwner), 0);
+    struct stat before = {};
+    ASSERT_EQ(::stat("protokol.txt", &before), 0);
+    EXPECT_EQ(RunAsUser(kNobody), "ok");
+    EXPECT_EQ(ReadBytes("protokol.txt"), WorkedProtocol());
+    struct stat after = {};
+    ASSERT_EQ(::stat("protokol.txt", &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, kOwner);
+    EXPECT_EQ(OtherFiles("protokol.txt"), std::vector<std::string> {});
+    ASSERT_EQ(::chdir(".."), 0);
 }
 
 #endif

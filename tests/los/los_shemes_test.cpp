@@ -86,6 +86,7 @@ private slots:
     void deletedWorkingFolderIsNamed();
     void writableShemesInAReadOnlyFolderIsSaved();
     void shemesLinkedIntoAReadOnlyFolderIsSaved();
+    void anotherUsersShemesInASharedStickyFolderIsSaved();
     void failedWriteIsReportedAndOldFileKept_data();
     void failedWriteIsReportedAndOldFileKept();
     void previewShowsPicturesOnly();
@@ -455,6 +456,47 @@ void LosShemesTest::shemesLinkedIntoAReadOnlyFolderIsSaved()
     QVERIFY(QFileInfo("shemes").isSymLink());
     QCOMPARE(FileBytes("locked/shemes"), spur.toUtf8() + "\r\nold helical.jpg\r\n");
     QCOMPARE(QDir("locked").entryList(QDir::Files | QDir::Hidden), QStringList {"shemes"});
+}
+
+// A folder all users share, with the sticky bit (as the system's temporary
+// folder): another user's "shemes" that this user may write cannot be
+// renamed over, so it is rewritten in place.
+void LosShemesTest::anotherUsersShemesInASharedStickyFolderIsSaved()
+{
+    constexpr uid_t kOwner = 65533;
+    QVERIFY(WriteFileBytes("shemes", "old spur.jpg\r\nold helical.jpg\r\n"));
+    QVERIFY(WriteFileBytes("probe", "x"));
+    SavePicture("spur.bmp");
+    const QString spur = QDir::current().absoluteFilePath("spur.bmp");
+    const auto windows = los_test::StartProgram();
+    for (const char *name : {"shemes", "probe", "."}) {
+        if (::chown(name, kOwner, kOwner) != 0)
+            QSKIP("changing a file's owner needs root");
+    }
+    QCOMPARE(::chmod("shemes", 0666), 0);
+    QCOMPARE(::chmod(".", 01777), 0);
+    struct stat before = {};
+    QCOMPARE(::stat("shemes", &before), 0);
+    bool stickyBinds = false;
+    {
+        PermissionBitsApply bits;
+        stickyBinds = WriteFileBytes("probe.new", "y") && ::rename("probe.new", "probe") != 0;
+        if (stickyBinds) {
+            desktop::QueueDialogAnswer(desktop::ChooseFile(spur));
+            desktop::QueueDialogAnswer(desktop::Cancel());
+            TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
+        }
+    }
+    QCOMPARE(::chmod(".", 0755), 0);
+    QCOMPARE(::chown(".", ::getuid(), ::getgid()), 0);
+    if (!stickyBinds)
+        QSKIP("the sticky bit does not bind this process");
+    QCOMPARE(Fixture().Messages(), QStringList());
+    QCOMPARE(FileBytes("shemes"), spur.toUtf8() + "\r\nold helical.jpg\r\n");
+    struct stat after = {};
+    QCOMPARE(::stat("shemes", &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).filter("shemes"), QStringList {"shemes"});
 }
 
 void LosShemesTest::failedWriteIsReportedAndOldFileKept_data()
