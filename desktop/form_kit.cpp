@@ -1,11 +1,12 @@
 #include "desktop/form_kit.h"
 
 #include "desktop/fonts.h"
-#include "desktop/list_names.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -22,6 +23,41 @@ template<class... Makers> struct Overloaded : Makers...
 // Spelled out for compilers without class template argument deduction for
 // aggregates (clang before 17).
 template<class... Makers> Overloaded(Makers...) -> Overloaded<Makers...>;
+
+// Makes a label the buddy of the list it names whenever that list is shown:
+// of two lists shown in turn in one place, the one on the screen is named.
+class BuddyOfShownList : public QObject
+{
+public:
+    BuddyOfShownList(QLabel &label, QComboBox &list)
+        : QObject(&list)
+        , m_label(&label)
+    {
+        list.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShowToParent && m_label)
+            m_label->setBuddy(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    QPointer<QLabel> m_label;
+};
+
+// A list keeps no accessible name of its own: on Linux AT-SPI carries a
+// list's current item only as its name, and Qt reads its label through the
+// buddy's labelled-by relation; on Windows Qt names it by that label and
+// gives the item as its value.
+void NameListByLabel(QLabel &label, QComboBox &list)
+{
+    if (!label.buddy() || !list.isHidden())
+        label.setBuddy(&list);
+    new BuddyOfShownList(label, list);
+}
 
 } // namespace
 
@@ -61,7 +97,6 @@ QLineEdit *MakeField(QWidget &parent, const char *name, const QString &text, con
 
 QComboBox *MakeList(QWidget &parent, const char *name, const QStringList &items, const QRect &place)
 {
-    ReadListsByTheirNames();
     auto *list = new QComboBox(&parent);
     list->setObjectName(QLatin1String(name));
     list->setEditable(false);
@@ -135,14 +170,14 @@ void SetTabOrder(std::initializer_list<QWidget *> order)
 void NameFields(std::initializer_list<FieldName> rows)
 {
     for (const FieldName &row : rows) {
-        if (!row.label->buddy())
-            row.label->setBuddy(row.field);
-        QString name = row.name;
-        if (name.isEmpty()) {
-            name = row.label->text().simplified();
-            if (row.unit)
-                name += QStringLiteral(", ") + row.unit->text();
+        if (auto *list = qobject_cast<QComboBox *>(row.field)) {
+            NameListByLabel(*row.label, *list);
+            continue;
         }
+        row.label->setBuddy(row.field);
+        QString name = row.label->text().simplified();
+        if (row.unit)
+            name += QStringLiteral(", ") + row.unit->text();
         row.field->setAccessibleName(name);
     }
 }

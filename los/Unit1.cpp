@@ -97,13 +97,13 @@ void TForm1::NameControls()
 {
     // clang-format off
     desktop::NameFields({
-        {lbl1, ComboBox1, nullptr, QStringLiteral("Тип обрабатываемого колеса")},
+        {lbl1, ComboBox1},
         {lbl2, edt2,      lbl7},
         {lbl3, edt3,      lbl11},
         {lbl4, edt4,      lbl12},
         {lbl6, edt6,      lbl13},
-        {lbl8, cbPZ,      nullptr, QStringLiteral("Номер варианта обработки прямозубого колеса")},
-        {lbl8, cbKZ,      nullptr, QStringLiteral("Номер варианта обработки косозубого колеса")},
+        {lbl8, cbPZ},
+        {lbl8, cbKZ},
     });
     // clang-format on
 }

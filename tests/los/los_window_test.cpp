@@ -8,6 +8,7 @@
 #include "start_program.h"
 #include "support/file_bytes.h"
 #include "support/help_window_check.h"
+#include "support/list_reading.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
 #include "support/window_test.h"
@@ -190,27 +191,19 @@ void LosWindowTest::controlsAreNamedForScreenReaders()
     QVERIFY(form.lbl9->textInteractionFlags() & Qt::TextSelectableByKeyboard);
 }
 
-// A screen reader says a list's name, not its current item; the item is its
-// value and follows the choice.
+// A screen reader gets each list's label and its current item, the variant
+// list of the wheel kind shown.
 void LosWindowTest::listsAreReadByTheirLabels()
 {
     const auto windows = los_test::StartProgram();
     TForm1 &form = *windows->mainWindow;
-    const QList<QPair<QComboBox *, QString>> lists = {
-        {form.ComboBox1, QStringLiteral("Тип обрабатываемого колеса")},
-        {form.cbPZ, QStringLiteral("Номер варианта обработки прямозубого колеса")},
-        {form.cbKZ, QStringLiteral("Номер варианта обработки косозубого колеса")},
-    };
-    for (const auto &[list, name] : lists) {
-        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(list);
-        QVERIFY(reader);
-        QCOMPARE(reader->role(), QAccessible::ComboBox);
-        for (int item : {1, 0}) {
-            list->setCurrentIndex(item);
-            QCOMPARE(reader->text(QAccessible::Name), name);
-            QCOMPARE(reader->text(QAccessible::Value), list->itemText(item));
-        }
-        QCOMPARE(reader->child(0)->childCount(), list->count());
+    QString why;
+    QVERIFY2(test_support::ListReadsLabelAndItem(*form.ComboBox1, *form.lbl1, &why),
+             qPrintable(why));
+    for (int kind : {0, 1}) {
+        form.ComboBox1->setCurrentIndex(kind);
+        QComboBox &variants = kind == 0 ? *form.cbPZ : *form.cbKZ;
+        QVERIFY2(test_support::ListReadsLabelAndItem(variants, *form.lbl8, &why), qPrintable(why));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "plunge/startup.h"
 #include "support/file_bytes.h"
 #include "support/help_window_check.h"
+#include "support/list_reading.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
 #include "support/window_test.h"
@@ -171,32 +172,18 @@ private slots:
         QVERIFY(Control<QLabel>("Label13")->accessibleName().isEmpty());
     }
 
-    // A screen reader says a list's label, not its current item; the item
-    // is its value and follows the choice.
+    // A screen reader gets each list's label and its current item, the
+    // variant list of the wheel kind shown.
     void listsAreReadByTheirLabels()
     {
-        const QString variant
-            = QStringLiteral("Номер варианта зубофрезерования колеса червячно-модульной фрезой");
-        const QList<QPair<const char *, QString>> lists = {
-            {"ComboBox1", QStringLiteral("Вид обрабатываемого колеса")},
-            {"cbPZ", variant},
-            {"cbKZ", variant},
-        };
-        for (const auto &[name, label] : lists) {
-            auto *list = Control<QComboBox>(name);
-            QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(list);
-            QVERIFY(reader);
-            QCOMPARE(reader->role(), QAccessible::ComboBox);
-            for (int item : {1, 0}) {
-                list->setCurrentIndex(item);
-                QCOMPARE(reader->text(QAccessible::Name), label);
-                QCOMPARE(reader->text(QAccessible::Value), list->itemText(item));
-            }
-            // Its items are still there to be read and chosen.
-            QVERIFY(reader->childCount() >= 1);
-            QCOMPARE(reader->child(0)->childCount(), list->count());
-            QVERIFY(reader->actionInterface()->actionNames().contains(
-                QAccessibleActionInterface::showMenuAction()));
+        QString why;
+        QVERIFY2(test_support::ListReadsLabelAndItem(*Form().ComboBox1, *Form().lbl1, &why),
+                 qPrintable(why));
+        for (int kind : {0, 1}) {
+            Form().ComboBox1->setCurrentIndex(kind);
+            QComboBox &variants = kind == 0 ? *Form().cbPZ : *Form().cbKZ;
+            QVERIFY2(test_support::ListReadsLabelAndItem(variants, *Form().lbl8, &why),
+                     qPrintable(why));
         }
     }
 
