@@ -118,7 +118,8 @@ std::unique_ptr<PictureDialog> TForm1::CreatePictureDialog()
 {
     auto dialog = std::make_unique<PictureDialog>(this);
     dialog->setObjectName(QStringLiteral("OpenPictureDialog1"));
-    dialog->setAccessibleName(QStringLiteral("Выбор файла со схемой"));
+    // No accessible name of its own: a screen reader reads its title, which
+    // names the wheel it is asked for.
     return dialog;
 }
 

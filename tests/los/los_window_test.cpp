@@ -101,6 +101,7 @@ private slots:
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void pictureListShowsWholeTexts();
+    void eachPictureDialogIsReadByItsTitle();
     void helpHasItsSections();
     void f1ShowsTheHelpInEveryWindow_data();
     void f1ShowsTheHelpInEveryWindow();
@@ -589,6 +590,23 @@ void LosWindowTest::pictureListShowsWholeTexts()
                             .arg(places->viewport()->width())
                             .arg(names.sizeHintForColumn(0))));
     dialog.hide();
+}
+
+// A screen reader names each of the two picture dialogs by its own title.
+void LosWindowTest::eachPictureDialogIsReadByItsTitle()
+{
+    QStringList read;
+    for (int run = 0; run < 2; ++run) {
+        desktop::QueueDialogAnswer([&](QDialog &dialog) {
+            read << QAccessible::queryAccessibleInterface(&dialog)->text(QAccessible::Name);
+            return int(QDialog::Rejected);
+        });
+    }
+    const auto windows = los_test::StartProgram();
+    TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
+    QCOMPARE(read,
+             (QStringList {QStringLiteral("Выбор схемы для прямозубого колеса"),
+                           QStringLiteral("Выбор схемы для косозубого колеса")}));
 }
 
 void LosWindowTest::helpHasItsSections()
