@@ -172,6 +172,8 @@ void TForm1::btn1Click()
     desktop::Guarded(this, [&] {
         calc::LosCalcRun(RunTexts(), *this, desktop::DecimalSeparator().toStdString());
     });
+    // Below the fields, out of view where the form scrolls.
+    desktop::BringIntoView({lbl14, lbl9});
 }
 
 void TForm1::btn2Click()

@@ -255,6 +255,8 @@ void TForm1::CalcAllClick()
         calc::CalcAllRun(RunTexts(), *this, desktop::DecimalSeparator().toStdString(),
                          kProtocolFileName);
     });
+    // Below the fields, out of view where the form scrolls.
+    desktop::BringIntoView({Label12, Label13, BitBtn3});
 }
 
 void TForm1::ProtokolClick()

@@ -1,6 +1,7 @@
 #include "user_actions.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -41,6 +42,21 @@ bool TypeInto(QWidget &root, const char *name, const QString &text, QString *why
         return false;
     }
     return true;
+}
+
+void TypeKeys(const QString &keys)
+{
+    for (QChar key : keys) {
+        QWidget *focused = QApplication::focusWidget();
+        if (key == u'\t')
+            QTest::keyClick(focused, Qt::Key_Tab);
+        else if (key == u'\n')
+            QTest::keyClick(focused, Qt::Key_Return);
+        else if (key == u'↓')
+            QTest::keyClick(focused, Qt::Key_Down);
+        else
+            QTest::keyClicks(focused, QString(key));
+    }
 }
 
 bool ActivateWindow(QWidget &window)

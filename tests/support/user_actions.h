@@ -18,6 +18,10 @@ bool ClickButton(QWidget &root, const char *name, QString *why);
 // Replaces the named field's text by selecting it all and typing the new one.
 bool TypeInto(QWidget &root, const char *name, const QString &text, QString *why);
 
+// Types keys, each into the widget that has the focus as it comes: '\t' is
+// Tab, '\n' Enter, '↓' the down arrow, any other character itself.
+void TypeKeys(const QString &keys);
+
 // Brings the window to the front as a click on it would, and waits until its
 // widgets are active. False when it does not become active.
 bool ActivateWindow(QWidget &window);
