@@ -6,8 +6,7 @@ Usage: screen_reader.py PID TITLE EXPECTED
 Each text field and drop-down list shown in the window TITLE of the program
 with process id PID reads as one line, in the window's order: the label it
 is labelled by, a colon and its current value (a field's text; a list's
-name, which is how AT-SPI on Linux carries the item chosen), blanks run
-together. Waits, within generous bounds, for the program to appear on the
+item chosen, however AT-SPI carries it), blanks run together. Waits, within generous bounds, for the program to appear on the
 bus and its window to read as the lines of the file EXPECTED; prints what it
 read, and fails if it never does.
 
@@ -37,11 +36,37 @@ def label_of(control):
     return words(" ".join(names))
 
 
+def text_of(control):
+    try:
+        text = control.queryText()
+    except NotImplementedError:
+        return None
+    return text.getText(0, text.characterCount)
+
+
+def chosen_item(combo):
+    """The item its popup shows as selected, if it shows one."""
+    for index in range(combo.childCount):
+        try:
+            selection = combo.getChildAtIndex(index).querySelection()
+        except NotImplementedError:
+            continue
+        if selection.nSelectedChildren > 0:
+            return selection.getSelectedChild(0).name
+    return None
+
+
 def value_of(control):
+    """A field's text; a list's text or the item its popup shows as chosen,
+    where it has them, else its name, the one channel AT-SPI gives a list's
+    value in Qt 6.4."""
+    text = text_of(control)
     if control.getRole() == pyatspi.ROLE_COMBO_BOX:
-        return words(control.name)
-    text = control.queryText()
-    return words(text.getText(0, text.characterCount))
+        for value in (text, chosen_item(control), control.name):
+            if value:
+                return words(value)
+        return ""
+    return words(text or "")
 
 
 def controls(node):
