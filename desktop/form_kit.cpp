@@ -24,8 +24,20 @@ template<class... Makers> struct Overloaded : Makers...
 // aggregates (clang before 17).
 template<class... Makers> Overloaded(Makers...) -> Overloaded<Makers...>;
 
+// A list keeps no accessible name of its own while shown: on Linux AT-SPI
+// carries a list's current item only as its name, and Qt reads its label
+// through the buddy's labelled-by relation; on Windows Qt names it by that
+// label and gives the item as its value.
+void NameShown(QLabel &label, QComboBox &list)
+{
+    label.setBuddy(&list);
+    list.setAccessibleName(QString());
+}
+
 // Makes a label the buddy of the list it names whenever that list is shown:
 // of two lists shown in turn in one place, the one on the screen is named.
+// The one hidden is named by the label's text meanwhile, for Windows, where
+// Qt names a list by its buddy label only.
 class BuddyOfShownList : public QObject
 {
 public:
@@ -39,8 +51,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::ShowToParent && m_label)
-            m_label->setBuddy(static_cast<QWidget *>(watched));
+        auto &list = static_cast<QComboBox &>(*watched);
+        if (m_label && event->type() == QEvent::ShowToParent)
+            NameShown(*m_label, list);
+        else if (m_label && event->type() == QEvent::HideToParent)
+            list.setAccessibleName(m_label->text());
         return false;
     }
 
@@ -48,14 +63,12 @@ private:
     QPointer<QLabel> m_label;
 };
 
-// A list keeps no accessible name of its own: on Linux AT-SPI carries a
-// list's current item only as its name, and Qt reads its label through the
-// buddy's labelled-by relation; on Windows Qt names it by that label and
-// gives the item as its value.
 void NameListByLabel(QLabel &label, QComboBox &list)
 {
     if (!label.buddy() || !list.isHidden())
-        label.setBuddy(&list);
+        NameShown(label, list);
+    else
+        list.setAccessibleName(label.text());
     new BuddyOfShownList(label, list);
 }
 

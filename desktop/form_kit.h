@@ -67,9 +67,9 @@ void SetTabOrder(std::initializer_list<QWidget *> order);
 
 // A field or a drop-down list and the label that names it. The label is its
 // buddy. A field's accessible name is the label's text, with the unit label's
-// after a comma. A list keeps its own (Qt reads its current item as its value
-// and its label through the buddy); a label naming two lists shown in turn is
-// the buddy of the one shown.
+// after a comma. A list shown keeps its own (Qt reads its current item as its
+// value and its label through the buddy); a label naming two lists shown in
+// turn is the buddy of the one shown and the other's name.
 struct FieldName
 {
     QLabel *label;

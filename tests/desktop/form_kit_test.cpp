@@ -121,7 +121,10 @@ void FormKitTest::aLabelNamesTheListShown()
     window.hide();
     window.show();
     QCOMPARE(label->buddy(), spur);
-    QVERIFY(spur->accessibleName().isEmpty() && helical->accessibleName().isEmpty());
+    // The one shown keeps no name, which would hide its item from AT-SPI; the
+    // one hidden is named by the label, which Windows reads it by.
+    QVERIFY(spur->accessibleName().isEmpty());
+    QCOMPARE(helical->accessibleName(), label->text());
 }
 
 void FormKitTest::aResultLabelKeepsNoName()
