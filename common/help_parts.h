@@ -1,5 +1,5 @@
 // The parts of the help both programs say alike: where they work and the
-// keys of their main windows. HTML fragments for the help window.
+// keys of their main windows, the last calculation's inputs. HTML fragments for the help window.
 #pragma once
 
 #include <QString>
@@ -11,5 +11,9 @@ QString WorkingFolderHelp();
 
 // List items: the keys every main window takes.
 QString MainWindowKeysHelp();
+
+// A list item of the files: the last calculation's inputs kept in fileName,
+// and the form's menu that puts them back.
+QString LastInputsHelp(const QString &fileName);
 
 } // namespace common

@@ -1,11 +1,12 @@
 #include "desktop/form_kit.h"
 
 #include "desktop/fonts.h"
-#include "desktop/list_names.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -22,6 +23,54 @@ template<class... Makers> struct Overloaded : Makers...
 // Spelled out for compilers without class template argument deduction for
 // aggregates (clang before 17).
 template<class... Makers> Overloaded(Makers...) -> Overloaded<Makers...>;
+
+// A list keeps no accessible name of its own while shown: on Linux AT-SPI
+// carries a list's current item only as its name, and Qt reads its label
+// through the buddy's labelled-by relation; on Windows Qt names it by that
+// label and gives the item as its value.
+void NameShown(QLabel &label, QComboBox &list)
+{
+    label.setBuddy(&list);
+    list.setAccessibleName(QString());
+}
+
+// Makes a label the buddy of the list it names whenever that list is shown:
+// of two lists shown in turn in one place, the one on the screen is named.
+// The one hidden is named by the label's text meanwhile, for Windows, where
+// Qt names a list by its buddy label only.
+class BuddyOfShownList : public QObject
+{
+public:
+    BuddyOfShownList(QLabel &label, QComboBox &list)
+        : QObject(&list)
+        , m_label(&label)
+    {
+        list.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto &list = static_cast<QComboBox &>(*watched);
+        if (m_label && event->type() == QEvent::ShowToParent)
+            NameShown(*m_label, list);
+        else if (m_label && event->type() == QEvent::HideToParent)
+            list.setAccessibleName(m_label->text());
+        return false;
+    }
+
+private:
+    QPointer<QLabel> m_label;
+};
+
+void NameListByLabel(QLabel &label, QComboBox &list)
+{
+    if (!label.buddy() || !list.isHidden())
+        NameShown(label, list);
+    else
+        list.setAccessibleName(label.text());
+    new BuddyOfShownList(label, list);
+}
 
 } // namespace
 
@@ -61,7 +110,6 @@ QLineEdit *MakeField(QWidget &parent, const char *name, const QString &text, con
 
 QComboBox *MakeList(QWidget &parent, const char *name, const QStringList &items, const QRect &place)
 {
-    ReadListsByTheirNames();
     auto *list = new QComboBox(&parent);
     list->setObjectName(QLatin1String(name));
     list->setEditable(false);
@@ -135,14 +183,14 @@ void SetTabOrder(std::initializer_list<QWidget *> order)
 void NameFields(std::initializer_list<FieldName> rows)
 {
     for (const FieldName &row : rows) {
-        if (!row.label->buddy())
-            row.label->setBuddy(row.field);
-        QString name = row.name;
-        if (name.isEmpty()) {
-            name = row.label->text().simplified();
-            if (row.unit)
-                name += QStringLiteral(", ") + row.unit->text();
+        if (auto *list = qobject_cast<QComboBox *>(row.field)) {
+            NameListByLabel(*row.label, *list);
+            continue;
         }
+        row.label->setBuddy(row.field);
+        QString name = row.label->text().simplified();
+        if (row.unit)
+            name += QStringLiteral(", ") + row.unit->text();
         row.field->setAccessibleName(name);
     }
 }

@@ -65,16 +65,16 @@ void MakeControls(QWidget &window, std::initializer_list<ControlRow> rows);
 // The order Tab moves the focus in, from the first to the last.
 void SetTabOrder(std::initializer_list<QWidget *> order);
 
-// A field and the label that names it. The label is the field's buddy (the
-// first field given for it, when it names two lists shown in turn) and its
-// text, with the unit label's after a comma, is the field's accessible name,
-// unless the row gives a name that says more than the label.
+// A field or a drop-down list and the label that names it. The label is its
+// buddy. A field's accessible name is the label's text, with the unit label's
+// after a comma. A list shown keeps its own (Qt reads its current item as its
+// value and its label through the buddy); a label naming two lists shown in
+// turn is the buddy of the one shown and the other's name.
 struct FieldName
 {
     QLabel *label;
     QWidget *field;
     QLabel *unit = nullptr;
-    QString name = {};
 };
 
 void NameFields(std::initializer_list<FieldName> rows);

@@ -55,12 +55,17 @@ void HelpWindow::ShowModal()
     exec();
 }
 
+void ShowHelp(QWidget &window, FirstUse<HelpWindow> &help)
+{
+    Guarded(&window, [&] { help->ShowModal(); });
+}
+
 void OpenHelpOnF1(QWidget &window, FirstUse<HelpWindow> &help)
 {
     auto *key = new QShortcut(QKeySequence(Qt::Key_F1), &window);
     key->setContext(Qt::WindowShortcut);
     QObject::connect(key, &QShortcut::activated, &window,
-                     [&window, &help] { Guarded(&window, [&] { help->ShowModal(); }); });
+                     [&window, &help] { ShowHelp(window, help); });
 }
 
 } // namespace desktop

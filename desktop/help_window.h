@@ -22,8 +22,11 @@ public:
     QTextBrowser *Text = nullptr;
 };
 
-// F1 in the window (its controls included) shows the help, which is made when
-// it is first asked for.
+// Shows the help over the window, made when it is first asked for; a failure
+// goes to the general error report.
+void ShowHelp(QWidget &window, FirstUse<HelpWindow> &help);
+
+// F1 in the window (its controls included) shows the help.
 void OpenHelpOnF1(QWidget &window, FirstUse<HelpWindow> &help);
 
 } // namespace desktop

@@ -24,6 +24,8 @@ namespace {
 constexpr QSize kLeastFormWindow(160, 120);
 // How much of the form around a control the focus reaches is scrolled into view.
 constexpr int kFocusMargin = 8;
+// The scroll area a form page lies in.
+constexpr const char *kFormScrollName = "FormScroll";
 // How often and how long a window shown is watched for its frame.
 constexpr int kFramePollMs = 20;
 constexpr int kFramePolls = 250;
@@ -221,6 +223,32 @@ private:
     bool m_framed = false; // the frame is known (and the design applied)
 };
 
+// Where the control lies on the form, in the form's own coordinates.
+QRect PlaceOnForm(const QWidget &form, const QWidget &control)
+{
+    return {control.mapTo(&form, QPoint(0, 0)), control.size()};
+}
+
+// Scrolls the form's scroll area so that place is in view, with a little of
+// what is around it (ensureWidgetVisible would show a field's cursor only).
+void ScrollToPlace(QScrollArea &scroll, const QRect &place)
+{
+    scroll.ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + kFocusMargin,
+                         place.height() / 2 + kFocusMargin);
+}
+
+// The scroll area of the form the control lies on, if it lies on one.
+QScrollArea *FormScrollOf(const QWidget &control)
+{
+    for (QWidget *parent = control.parentWidget(); parent; parent = parent->parentWidget()) {
+        auto *scroll = qobject_cast<QScrollArea *>(parent);
+        if (scroll && scroll->objectName() == QLatin1String(kFormScrollName) && scroll->widget()
+            && scroll->widget()->isAncestorOf(&control))
+            return scroll;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void CentreOnScreen(QWidget &window)
@@ -248,7 +276,7 @@ void PlaceInWorkArea(QWidget &window, std::optional<QSize> outerSize,
 QWidget *MakeFormPage(QWidget &window, QSize size)
 {
     auto *scroll = new QScrollArea(&window);
-    scroll->setObjectName(QStringLiteral("FormScroll"));
+    scroll->setObjectName(QLatin1String(kFormScrollName));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(false);
     scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -265,20 +293,34 @@ QWidget *MakeFormPage(QWidget &window, QSize size)
     window.setFixedSize(size);
 
     // Whatever moves the focus (Tab, a label's shortcut, the program itself)
-    // scrolls the whole control it reaches into view, with a little of what
-    // is around it (ensureWidgetVisible would show a field's cursor only).
+    // scrolls the whole control it reaches into view.
     QObject::connect(qApp, &QApplication::focusChanged, scroll,
                      [scroll = QPointer<QScrollArea>(scroll)](QWidget *, QWidget *now) {
                          QWidget *form = scroll ? scroll->widget() : nullptr;
-                         if (!now || !form || !form->isAncestorOf(now))
-                             return;
-                         const QRect place(now->mapTo(form, QPoint(0, 0)), now->size());
-                         scroll->ensureVisible(place.center().x(), place.center().y(),
-                                               place.width() / 2 + kFocusMargin,
-                                               place.height() / 2 + kFocusMargin);
+                         if (now && form && form->isAncestorOf(now))
+                             ScrollToPlace(*scroll, PlaceOnForm(*form, *now));
                      });
     new WorkAreaPlacement(window, Design {}, scroll);
     return page;
+}
+
+void BringIntoView(std::initializer_list<const QWidget *> controls)
+{
+    if (controls.size() == 0)
+        return;
+    QScrollArea *scroll = FormScrollOf(**controls.begin());
+    if (!scroll)
+        return;
+    const QWidget &form = *scroll->widget();
+    QRect together;
+    for (const QWidget *control : controls) {
+        if (form.isAncestorOf(control))
+            together |= PlaceOnForm(form, *control);
+    }
+    ScrollToPlace(*scroll, together);
+    const QWidget *focused = QApplication::focusWidget();
+    if (focused && form.isAncestorOf(focused))
+        ScrollToPlace(*scroll, PlaceOnForm(form, *focused));
 }
 
 } // namespace desktop

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QSize>
 #include <Qt>
+#include <initializer_list>
 #include <optional>
 
 class QWidget;
@@ -42,5 +43,10 @@ void PlaceInWorkArea(QWidget &window, std::optional<QSize> outerSize = std::null
 // smaller or larger up to the whole form, and the form scrolls, to whichever
 // control takes the focus.
 QWidget *MakeFormPage(QWidget &window, QSize size);
+
+// Scrolls the form the controls lie on (MakeFormPage) so that they are in
+// view together, and then the control with the focus, if it is on the form,
+// so that it stays in view: what a click shows where the form scrolls.
+void BringIntoView(std::initializer_list<const QWidget *> controls);
 
 } // namespace desktop

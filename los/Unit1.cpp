@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "common/wheel_lists.h"
+#include "desktop/about.h"
 #include "desktop/decimal_key.h"
 #include "desktop/decimal_separator.h"
 #include "desktop/dialogs.h"
@@ -9,6 +10,8 @@
 #include "desktop/field_focus.h"
 #include "desktop/fonts.h"
 #include "desktop/form_kit.h"
+#include "desktop/form_menu.h"
+#include "desktop/help_window.h"
 #include "desktop/message_box.h"
 #include "desktop/user_file.h"
 #include "desktop/window_placement.h"
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <exception>
+#include <stdexcept>
 
 namespace los {
 
@@ -44,6 +48,7 @@ TForm1::TForm1(QWidget *parent)
     NameControls();
     SetTabOrder();
     CreateConnections();
+    CreateMenu();
     desktop::CentreOnScreen(*this);
     desktop::EnterPressesFocusedButton(*this);
     desktop::KeypadDecimalKeyTypesSeparator(*this);
@@ -97,15 +102,29 @@ void TForm1::NameControls()
 {
     // clang-format off
     desktop::NameFields({
-        {lbl1, ComboBox1, nullptr, QStringLiteral("Тип обрабатываемого колеса")},
+        {lbl1, ComboBox1},
         {lbl2, edt2,      lbl7},
         {lbl3, edt3,      lbl11},
         {lbl4, edt4,      lbl12},
         {lbl6, edt6,      lbl13},
-        {lbl8, cbPZ,      nullptr, QStringLiteral("Номер варианта обработки прямозубого колеса")},
-        {lbl8, cbKZ,      nullptr, QStringLiteral("Номер варианта обработки косозубого колеса")},
+        {lbl8, cbPZ},
+        {lbl8, cbKZ},
     });
     // clang-format on
+}
+
+void TForm1::CreateMenu()
+{
+    desktop::MakeFormMenu(
+        *m_page,
+        {[this] { m_lastInputs.Fill(*m_page); }, [this] { desktop::ShowHelp(*this, Help()); },
+         [this] {
+             desktop::ShowMessage(
+                 desktop::AboutText(
+                     QStringLiteral("«Расчёт длины участка профилирования» (tavrel)"),
+                     {ShemesFileName(), m_lastInputs.FileName()}),
+                 this);
+         }});
 }
 
 void TForm1::SetTabOrder()
@@ -118,7 +137,8 @@ std::unique_ptr<PictureDialog> TForm1::CreatePictureDialog()
 {
     auto dialog = std::make_unique<PictureDialog>(this);
     dialog->setObjectName(QStringLiteral("OpenPictureDialog1"));
-    dialog->setAccessibleName(QStringLiteral("Выбор файла со схемой"));
+    // No accessible name of its own: a screen reader reads its title, which
+    // names the wheel it is asked for.
     return dialog;
 }
 
@@ -132,14 +152,22 @@ void TForm1::CreateConnections()
         connect(edit, &QLineEdit::returnPressed, this, &TForm1::btn1Click);
 }
 
-void TForm1::AttachWindows(viewer::TForm2 *viewer)
+void TForm1::AttachWindows(viewer::TForm2 *viewer, desktop::FirstUse<desktop::HelpWindow> *help)
 {
     m_viewer = viewer;
+    m_help = help;
 }
 
 viewer::TForm2 &TForm1::Viewer() const
 {
     return viewer::AttachedViewer(m_viewer);
+}
+
+desktop::FirstUse<desktop::HelpWindow> &TForm1::Help() const
+{
+    if (!m_help)
+        throw std::logic_error("Справка не создана.");
+    return *m_help;
 }
 
 void TForm1::FormCreate()
@@ -168,9 +196,14 @@ void TForm1::ComboBox1Change()
 
 void TForm1::btn1Click()
 {
+    m_resultShown = false;
     desktop::Guarded(this, [&] {
         calc::LosCalcRun(RunTexts(), *this, desktop::DecimalSeparator().toStdString());
     });
+    if (m_resultShown)
+        m_lastInputs.Keep(*m_page);
+    // Below the fields, out of view where the form scrolls.
+    desktop::BringIntoView({lbl14, lbl9});
 }
 
 void TForm1::btn2Click()
@@ -215,6 +248,7 @@ void TForm1::SetResultText(const std::string &text)
 {
     lbl9->setText(QString::fromStdString(text));
     lbl9->adjustSize();
+    m_resultShown = true;
 }
 
 void TForm1::ShowMessage(const std::string &text)

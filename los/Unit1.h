@@ -5,6 +5,7 @@
 #include "calc/los_run.h"
 #include "common/wheel_lists.h"
 #include "desktop/first_use.h"
+#include "desktop/last_inputs.h"
 #include "shemes_file.h"
 
 #include <QWidget>
@@ -14,6 +15,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace desktop {
+class HelpWindow;
+}
+
 namespace viewer {
 class TForm2;
 }
@@ -22,14 +27,19 @@ namespace los {
 
 class PictureDialog;
 
+// The inputs of the last calculation that gave a result, which the form's
+// menu offers.
+inline constexpr const char *kLastInputsFileName = "tavrel-last-run.json";
+
 class TForm1 : public QWidget, private calc::LosWindow
 {
 public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // The viewer is created after this window and lives as long as it does.
-    void AttachWindows(viewer::TForm2 *viewer);
+    // The viewer and the help are created after this window and live as long
+    // as it does; the help when first shown.
+    void AttachWindows(viewer::TForm2 *viewer, desktop::FirstUse<desktop::HelpWindow> *help);
 
     const PictureFiles &Pictures() const { return m_pictures; }
 
@@ -71,9 +81,11 @@ private:
     void NameControls();
     void SetTabOrder();
     void CreateConnections();
+    void CreateMenu();
     std::unique_ptr<PictureDialog> CreatePictureDialog();
 
     viewer::TForm2 &Viewer() const;
+    desktop::FirstUse<desktop::HelpWindow> &Help() const;
 
     // What the calculation run reads, all at once, and (calc::LosWindow) what
     // it sets.
@@ -89,6 +101,9 @@ private:
     PictureFiles m_pictures = DefaultPictureFiles();
     bool m_shemesUnread = false; // "shemes" exists but could not be read at start
     viewer::TForm2 *m_viewer = nullptr;
+    desktop::FirstUse<desktop::HelpWindow> *m_help = nullptr;
+    desktop::LastInputs m_lastInputs {QString::fromLatin1(kLastInputsFileName)};
+    bool m_resultShown = false; // by the calculation under way
 };
 
 } // namespace los

@@ -1,5 +1,6 @@
 #include "help_text.h"
 
+#include "Unit1.h"
 #include "common/help_parts.h"
 
 namespace los {
@@ -48,7 +49,8 @@ QString HelpText()
 при запуске и записывает, когда схемы выбраны кнопкой «Выбор файлов».</li>
 <li><b>Прямозубые.jpg</b>, <b>Косозубые.jpg</b> — схемы, которые показываются, пока файла
 shemes нет; программа их только читает, как и выбранные схемы.</li>
-</ul>
+)") + common::LastInputsHelp(QString::fromLatin1(kLastInputsFileName))
+        + QStringLiteral(R"(</ul>
 
 <h2>Клавиши</h2>
 <ul>

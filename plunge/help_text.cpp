@@ -1,6 +1,7 @@
 #include "help_text.h"
 
 #include "common/help_parts.h"
+#include "main.h"
 
 namespace plunge {
 
@@ -59,7 +60,8 @@ dvr = sin B · cos wt · Los; для прямозубого колеса B = 0 �
 сохранить копию под другим именем в выбранную папку и напечатать его.</li>
 <li><b>Прямозубые.jpg</b>, <b>Косозубые.jpg</b>, <b>Варианты.jpg</b> — схемы; программа
 их только читает.</li>
-</ul>
+)") + common::LastInputsHelp(QString::fromLatin1(kLastInputsFileName))
+        + QStringLiteral(R"(</ul>
 
 <h2>Клавиши</h2>
 <ul>

@@ -6,6 +6,7 @@
 
 #include "common/scheme_pictures.h"
 #include "common/wheel_lists.h"
+#include "desktop/about.h"
 #include "desktop/decimal_key.h"
 #include "desktop/decimal_separator.h"
 #include "desktop/enter_key.h"
@@ -13,6 +14,8 @@
 #include "desktop/field_focus.h"
 #include "desktop/fonts.h"
 #include "desktop/form_kit.h"
+#include "desktop/form_menu.h"
+#include "desktop/help_window.h"
 #include "desktop/message_box.h"
 #include "desktop/window_placement.h"
 
@@ -55,6 +58,7 @@ TForm1::TForm1(QWidget *parent)
     NameControls();
     SetTabOrder();
     CreateConnections();
+    CreateMenu();
     desktop::CentreOnScreen(*this);
     desktop::EnterPressesFocusedButton(*this);
     desktop::KeypadDecimalKeyTypesSeparator(*this);
@@ -182,16 +186,32 @@ void TForm1::CreateConnections()
         connect(field, &QLineEdit::returnPressed, this, &TForm1::CalcAllClick);
 }
 
+void TForm1::CreateMenu()
+{
+    desktop::MakeFormMenu(
+        *m_page,
+        {[this] { m_lastInputs.Fill(*m_page); }, [this] { desktop::ShowHelp(*this, Help()); },
+         [this] {
+             desktop::ShowMessage(
+                 desktop::AboutText(
+                     QStringLiteral("«Расчёт величины врезания» (tavrel2)"),
+                     {QString::fromLatin1(kProtocolFileName), m_lastInputs.FileName()}),
+                 this);
+         }});
+}
+
 void TForm1::SetTabOrder()
 {
     desktop::SetTabOrder({ComboBox1, edt2, edt3, edt4, edt6, Button1, btn2, cbKZ, cbPZ, Edit1,
                           Edit2, Edit3, Edit7, Edit4, Edit5, Edit6, BitBtn2, BitBtn3});
 }
 
-void TForm1::AttachWindows(viewer::TForm2 *viewer, desktop::FirstUse<TForm3> *protocolWindow)
+void TForm1::AttachWindows(viewer::TForm2 *viewer, desktop::FirstUse<TForm3> *protocolWindow,
+                           desktop::FirstUse<desktop::HelpWindow> *help)
 {
     m_viewer = viewer;
     m_protocolWindow = protocolWindow;
+    m_help = help;
 }
 
 viewer::TForm2 &TForm1::Viewer() const
@@ -204,6 +224,13 @@ TForm3 &TForm1::ProtocolWindow() const
     if (!m_protocolWindow)
         throw std::logic_error("Окно протокола не создано.");
     return m_protocolWindow->Get();
+}
+
+desktop::FirstUse<desktop::HelpWindow> &TForm1::Help() const
+{
+    if (!m_help)
+        throw std::logic_error("Справка не создана.");
+    return *m_help;
 }
 
 void TForm1::FormCreate()
@@ -251,10 +278,15 @@ void TForm1::ShemeClick()
 
 void TForm1::CalcAllClick()
 {
+    m_resultShown = false;
     desktop::Guarded(this, [&] {
         calc::CalcAllRun(RunTexts(), *this, desktop::DecimalSeparator().toStdString(),
                          kProtocolFileName);
     });
+    if (m_resultShown)
+        m_lastInputs.Keep(*m_page);
+    // Below the fields, out of view where the form scrolls.
+    desktop::BringIntoView({Label12, Label13, BitBtn3});
 }
 
 void TForm1::ProtokolClick()
@@ -290,6 +322,7 @@ void TForm1::SetResultText(const std::string &text)
 {
     Label13->setText(QString::fromStdString(text));
     Label13->resize(Label13->sizeHint());
+    m_resultShown = true;
 }
 
 void TForm1::ShowMessage(const std::string &text)

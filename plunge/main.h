@@ -6,6 +6,7 @@
 #include "calc/plunge_run.h"
 #include "common/wheel_lists.h"
 #include "desktop/first_use.h"
+#include "desktop/last_inputs.h"
 
 #include <QString>
 #include <QWidget>
@@ -14,6 +15,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace desktop {
+class HelpWindow;
+}
 
 namespace viewer {
 class TForm2;
@@ -33,15 +38,19 @@ struct PictureFiles
 
 // Written by every calculation, read back by the protocol button.
 using calc::kProtocolFileName;
+// The inputs of the last calculation that gave a result, which the form's
+// menu offers.
+inline constexpr const char *kLastInputsFileName = "tavrel2-last-run.json";
 
 class TForm1 : public QWidget, private calc::PlungeWindow
 {
 public:
     explicit TForm1(QWidget *parent = nullptr);
 
-    // The viewer and the protocol window are created after this window and
-    // live as long as it does; the protocol window when it is first shown.
-    void AttachWindows(viewer::TForm2 *viewer, desktop::FirstUse<TForm3> *protocolWindow);
+    // The viewer, the protocol window and the help are created after this
+    // window and live as long as it does; the last two when first shown.
+    void AttachWindows(viewer::TForm2 *viewer, desktop::FirstUse<TForm3> *protocolWindow,
+                       desktop::FirstUse<desktop::HelpWindow> *help);
 
     const PictureFiles &Pictures() const { return m_pictures; }
 
@@ -104,9 +113,11 @@ private:
     void NameControls();
     void SetTabOrder();
     void CreateConnections();
+    void CreateMenu();
 
     viewer::TForm2 &Viewer() const;
     TForm3 &ProtocolWindow() const;
+    desktop::FirstUse<desktop::HelpWindow> &Help() const;
 
     // What the calculation run reads, all at once, and (calc::PlungeWindow)
     // what it sets.
@@ -123,6 +134,9 @@ private:
     PictureFiles m_pictures;
     viewer::TForm2 *m_viewer = nullptr;
     desktop::FirstUse<TForm3> *m_protocolWindow = nullptr;
+    desktop::FirstUse<desktop::HelpWindow> *m_help = nullptr;
+    desktop::LastInputs m_lastInputs {QString::fromLatin1(kLastInputsFileName)};
+    bool m_resultShown = false; // by the calculation under way
 };
 
 } // namespace plunge

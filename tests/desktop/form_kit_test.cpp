@@ -31,6 +31,7 @@ class FormKitTest : public QObject
 private slots:
     void rowsMakeTheirControlsInTheirMembers();
     void fieldsAreNamedByTheirLabels();
+    void aLabelNamesTheListShown();
     void aResultLabelKeepsNoName();
     void tabFollowsTheGivenOrder();
 };
@@ -81,30 +82,49 @@ void FormKitTest::fieldsAreNamedByTheirLabels()
         = new QLabel(QStringLiteral("Величина подачи (встречное: -S,  попутное: +S)"), &window);
     auto *unit = new QLabel(QStringLiteral("мм/об"), &window);
     auto *feed = new QLineEdit(&window);
-    auto *variantLabel = new QLabel(QStringLiteral("Номер варианта"), &window);
-    auto *spur = new QComboBox(&window);
-    auto *helical = new QComboBox(&window);
     auto *kindLabel = new QLabel(QStringLiteral("Выберите  тип колеса"), &window);
     auto *kind = new QComboBox(&window);
 
     desktop::NameFields({
         {label, feed, unit},
-        {variantLabel, spur},
-        {variantLabel, helical},
-        {kindLabel, kind, nullptr, QStringLiteral("Тип колеса")},
+        {kindLabel, kind},
     });
 
     QCOMPARE(feed->accessibleName(),
              QStringLiteral("Величина подачи (встречное: -S, попутное: +S), мм/об"));
     QCOMPARE(label->buddy(), feed);
-    // Two lists shown in turn in one place: both named, the first one the buddy.
-    QCOMPARE(spur->accessibleName(), QStringLiteral("Номер варианта"));
-    QCOMPARE(helical->accessibleName(), QStringLiteral("Номер варианта"));
-    QCOMPARE(variantLabel->buddy(), spur);
-    QCOMPARE(kind->accessibleName(), QStringLiteral("Тип колеса"));
+    // A list keeps no name, which would hide its current item from AT-SPI.
+    QVERIFY(kind->accessibleName().isEmpty());
     QCOMPARE(kindLabel->buddy(), kind);
     // The labels themselves still read their own texts.
     QVERIFY(label->accessibleName().isEmpty() && unit->accessibleName().isEmpty());
+}
+
+// Two lists shown in turn in one place: the label names the one shown.
+void FormKitTest::aLabelNamesTheListShown()
+{
+    QWidget window;
+    auto *label = new QLabel(QStringLiteral("Номер варианта"), &window);
+    auto *spur = new QComboBox(&window);
+    auto *helical = new QComboBox(&window);
+    helical->hide();
+    desktop::NameFields({{label, spur}, {label, helical}});
+    window.show();
+    QCOMPARE(label->buddy(), spur);
+    spur->hide();
+    helical->show();
+    QCOMPARE(label->buddy(), helical);
+    helical->hide();
+    spur->show();
+    QCOMPARE(label->buddy(), spur);
+    // The window hidden and shown again leaves it so.
+    window.hide();
+    window.show();
+    QCOMPARE(label->buddy(), spur);
+    // The one shown keeps no name, which would hide its item from AT-SPI; the
+    // one hidden is named by the label, which Windows reads it by.
+    QVERIFY(spur->accessibleName().isEmpty());
+    QCOMPARE(helical->accessibleName(), label->text());
 }
 
 void FormKitTest::aResultLabelKeepsNoName()

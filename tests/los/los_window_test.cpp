@@ -8,14 +8,17 @@
 #include "start_program.h"
 #include "support/file_bytes.h"
 #include "support/help_window_check.h"
+#include "support/list_reading.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
 #include "support/window_test.h"
 #include "viewer/view.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
@@ -63,6 +66,19 @@ const QWidget &FormPage(const TForm1 &form)
     return page ? *page : form;
 }
 
+// The inputs as the program starts: a spur wheel, the first variants, every
+// field empty, no result.
+void ExpectDesignedInputs(const TForm1 &form)
+{
+    QCOMPARE(form.ComboBox1->currentIndex(), 0);
+    QCOMPARE(form.cbPZ->currentIndex(), 0);
+    QCOMPARE(form.cbKZ->currentIndex(), 0);
+    QVERIFY(form.cbPZ->isVisible());
+    for (const QLineEdit *field : {form.edt2, form.edt3, form.edt4, form.edt6})
+        QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
+    QCOMPARE(form.lbl9->text(), QStringLiteral("---"));
+}
+
 } // namespace
 
 class LosWindowTest : public test_support::WindowTest
@@ -100,6 +116,11 @@ private slots:
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void pictureListShowsWholeTexts();
+    void eachPictureDialogIsReadByItsTitle();
+    void lastRunsInputsComeBackAfterARestart();
+    void aFailedRunKeepsNoInputs();
+    void aDamagedInputsFileLeavesTheStartAsDesigned();
+    void formMenuOffersHelpAndAbout();
     void helpHasItsSections();
     void f1ShowsTheHelpInEveryWindow_data();
     void f1ShowsTheHelpInEveryWindow();
@@ -190,27 +211,19 @@ void LosWindowTest::controlsAreNamedForScreenReaders()
     QVERIFY(form.lbl9->textInteractionFlags() & Qt::TextSelectableByKeyboard);
 }
 
-// A screen reader says a list's name, not its current item; the item is its
-// value and follows the choice.
+// A screen reader gets each list's label and its current item, the variant
+// list of the wheel kind shown.
 void LosWindowTest::listsAreReadByTheirLabels()
 {
     const auto windows = los_test::StartProgram();
     TForm1 &form = *windows->mainWindow;
-    const QList<QPair<QComboBox *, QString>> lists = {
-        {form.ComboBox1, QStringLiteral("Тип обрабатываемого колеса")},
-        {form.cbPZ, QStringLiteral("Номер варианта обработки прямозубого колеса")},
-        {form.cbKZ, QStringLiteral("Номер варианта обработки косозубого колеса")},
-    };
-    for (const auto &[list, name] : lists) {
-        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(list);
-        QVERIFY(reader);
-        QCOMPARE(reader->role(), QAccessible::ComboBox);
-        for (int item : {1, 0}) {
-            list->setCurrentIndex(item);
-            QCOMPARE(reader->text(QAccessible::Name), name);
-            QCOMPARE(reader->text(QAccessible::Value), list->itemText(item));
-        }
-        QCOMPARE(reader->child(0)->childCount(), list->count());
+    QString why;
+    QVERIFY2(test_support::ListReadsLabelAndItem(*form.ComboBox1, *form.lbl1, &why),
+             qPrintable(why));
+    for (int kind : {0, 1}) {
+        form.ComboBox1->setCurrentIndex(kind);
+        QComboBox &variants = kind == 0 ? *form.cbPZ : *form.cbKZ;
+        QVERIFY2(test_support::ListReadsLabelAndItem(variants, *form.lbl8, &why), qPrintable(why));
     }
 }
 
@@ -596,6 +609,111 @@ void LosWindowTest::pictureListShowsWholeTexts()
                             .arg(places->viewport()->width())
                             .arg(names.sizeHintForColumn(0))));
     dialog.hide();
+}
+
+// A screen reader names each of the two picture dialogs by its own title.
+void LosWindowTest::eachPictureDialogIsReadByItsTitle()
+{
+    QStringList read;
+    for (int run = 0; run < 2; ++run) {
+        desktop::QueueDialogAnswer([&](QDialog &dialog) {
+            read << QAccessible::queryAccessibleInterface(&dialog)->text(QAccessible::Name);
+            return int(QDialog::Rejected);
+        });
+    }
+    const auto windows = los_test::StartProgram();
+    TAVREL_CLICK(*windows->mainWindow, "BitBtn1");
+    QCOMPARE(read,
+             (QStringList {QStringLiteral("Выбор схемы для прямозубого колеса"),
+                           QStringLiteral("Выбор схемы для косозубого колеса")}));
+}
+
+// A calculation, the program started again: the form is as designed, and its
+// menu puts back every text and choice of that calculation.
+void LosWindowTest::lastRunsInputsComeBackAfterARestart()
+{
+    {
+        const auto windows = los_test::StartProgram();
+        TForm1 &form = *windows->mainWindow;
+        SelectVariant(form, 0, QStringLiteral("33"));
+        SelectVariant(form, 1, QStringLiteral("22"));
+        QString why;
+        QVERIFY2(TypeWheel(form, "40", " 20", "4", test_locale::Local("-2,50"), &why),
+                 qPrintable(why));
+        TAVREL_CLICK(form, "btn1");
+        QCOMPARE(Fixture().Messages(), QStringList());
+    }
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
+    QCOMPARE(Fixture().Messages(), QStringList());
+    ExpectDesignedInputs(form);
+    TAVREL_MENU(form, "FillLastInputs");
+    QCOMPARE(Fixture().Messages(), QStringList());
+    QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("Косозубое колесо"));
+    QVERIFY(form.cbKZ->isVisible());
+    QCOMPARE(form.cbKZ->currentText(), QStringLiteral("22"));
+    QCOMPARE(form.cbPZ->currentText(), QStringLiteral("33"));
+    QCOMPARE(form.edt2->text(), QStringLiteral("40"));
+    QCOMPARE(form.edt3->text(), QStringLiteral(" 20"));
+    QCOMPARE(form.edt4->text(), QStringLiteral("4"));
+    QCOMPARE(form.edt6->text(), test_locale::Local("-2,50"));
+    QCOMPARE(form.lbl9->text(), QStringLiteral("---"));
+}
+
+// Only a calculation that gives a result is kept.
+void LosWindowTest::aFailedRunKeepsNoInputs()
+{
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
+    QString why;
+    QVERIFY2(TypeWheel(form, "40", "", "4", "2", &why), qPrintable(why));
+    TAVREL_CLICK(form, "btn1");
+    QCOMPARE(Fixture().Messages(), QStringList {kBadInput});
+    QVERIFY(!QFile::exists(los::kLastInputsFileName));
+}
+
+// A damaged file of the last inputs does not touch the start; asked for, it
+// is refused in one message and the form stays as it is.
+void LosWindowTest::aDamagedInputsFileLeavesTheStartAsDesigned()
+{
+    QVERIFY(test_support::WriteFileBytes(los::kLastInputsFileName, "[\"40\", \"20\"]"));
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
+    QCOMPARE(Fixture().Messages(), QStringList());
+    ExpectDesignedInputs(form);
+    TAVREL_MENU(form, "FillLastInputs");
+    QCOMPARE(Fixture().Messages(),
+             QStringList {QStringLiteral("Данные прошлого расчёта не подставлены: файл "
+                                         "«tavrel-last-run.json» повреждён.")});
+    ExpectDesignedInputs(form);
+}
+
+// The form's menu beside its designed controls: the last inputs, the help as
+// F1 shows it, and the program's version, licence and folder.
+void LosWindowTest::formMenuOffersHelpAndAbout()
+{
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
+    QStringList items;
+    for (const QAction *item : FormPage(form).actions())
+        items << item->text();
+    QCOMPARE(items,
+             (QStringList {QStringLiteral("Подставить данные прошлого расчёта"),
+                           QStringLiteral("Справка (F1)"), QStringLiteral("О программе")}));
+    test_support::ShownHelp help;
+    Fixture().Modals().Expect(test_support::ReadHelpWindow(&help));
+    TAVREL_MENU(form, "ShowHelp");
+    QCOMPARE(help.title, los::HelpTitle());
+
+    TAVREL_MENU(form, "ShowAbout");
+    QCOMPARE(Fixture().Messages().size(), 1);
+    const QString about = Fixture().Messages().front();
+    for (const QString &part :
+         {QStringLiteral("«Расчёт длины участка профилирования» (tavrel), версия "),
+          QStringLiteral("GNU General Public License версии 2"),
+          QStringLiteral("shemes, tavrel-last-run.json"),
+          QDir::toNativeSeparators(QDir::currentPath())})
+        QVERIFY2(about.contains(part), qPrintable(about));
 }
 
 void LosWindowTest::helpHasItsSections()

@@ -5,15 +5,19 @@
 #include "los/Unit1.h"
 #include "start_program.h"
 #include "support/test_main.h"
+#include "support/user_actions.h"
 #include "support/window_test.h"
 #include "support/work_area.h"
 #include "viewer/view.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -50,6 +54,21 @@ private slots:
         Form().ComboBox1->setCurrentIndex(1);
         QString why;
         QVERIFY2(test_support::EveryControlComesIntoView(Form(), &why), qPrintable(why));
+    }
+
+    // A calculation typed with keys and run with Enter in its last field: the
+    // result comes into view, the field stays.
+    void theResultComesIntoViewAfterARun()
+    {
+        Form().edt2->setFocus(Qt::TabFocusReason);
+        test_support::TypeKeys(QStringLiteral("40\t20\t4\t2\n"));
+        QCOMPARE(Fixture().Messages(), QStringList());
+        QVERIFY(Form().lbl9->text().endsWith(QStringLiteral(" мм")));
+        QCOMPARE(QApplication::focusWidget(), Form().edt6);
+        QString why;
+        const QList<const QWidget *> inView = {Form().lbl14, Form().lbl9, Form().edt6};
+        for (const QWidget *control : inView)
+            QVERIFY2(ShownWhole(*control, &why), qPrintable(why));
     }
 
     void viewerFitsTheWorkArea()

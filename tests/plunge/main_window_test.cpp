@@ -10,12 +10,14 @@
 #include "plunge/startup.h"
 #include "support/file_bytes.h"
 #include "support/help_window_check.h"
+#include "support/list_reading.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
 #include "support/window_test.h"
 #include "viewer/view.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -96,6 +98,30 @@ private:
         QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
     }
 
+    // The inputs as the program starts: a spur wheel, the first variants, the
+    // slant 0 and every other field empty, no result.
+    void ExpectDesignedInputs()
+    {
+        QCOMPARE(Control<QComboBox>("ComboBox1")->currentIndex(), 0);
+        QCOMPARE(Control<QComboBox>("cbPZ")->currentIndex(), 0);
+        QCOMPARE(Control<QComboBox>("cbKZ")->currentIndex(), 0);
+        QVERIFY(Control<QComboBox>("cbPZ")->isVisible());
+        QCOMPARE(Control<QLineEdit>("edt3")->text(), QStringLiteral("0"));
+        QVERIFY(!Control<QLineEdit>("edt3")->isEnabled());
+        for (const auto &[name, text] : kWorkedExample) {
+            if (name != "edt3")
+                QVERIFY2(Control<QLineEdit>(name.toLatin1())->text().isEmpty(), qPrintable(name));
+        }
+        QCOMPARE(Control<QLabel>("Label13")->text(), QStringLiteral("---"));
+        QVERIFY(!Control<QPushButton>("BitBtn3")->isEnabled());
+    }
+
+    void Restart()
+    {
+        CloseWindows();
+        StartWindows();
+    }
+
     std::unique_ptr<plunge::ProgramWindows> m_windows;
 
     void StartWindows() override
@@ -171,32 +197,18 @@ private slots:
         QVERIFY(Control<QLabel>("Label13")->accessibleName().isEmpty());
     }
 
-    // A screen reader says a list's label, not its current item; the item
-    // is its value and follows the choice.
+    // A screen reader gets each list's label and its current item, the
+    // variant list of the wheel kind shown.
     void listsAreReadByTheirLabels()
     {
-        const QString variant
-            = QStringLiteral("Номер варианта зубофрезерования колеса червячно-модульной фрезой");
-        const QList<QPair<const char *, QString>> lists = {
-            {"ComboBox1", QStringLiteral("Вид обрабатываемого колеса")},
-            {"cbPZ", variant},
-            {"cbKZ", variant},
-        };
-        for (const auto &[name, label] : lists) {
-            auto *list = Control<QComboBox>(name);
-            QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(list);
-            QVERIFY(reader);
-            QCOMPARE(reader->role(), QAccessible::ComboBox);
-            for (int item : {1, 0}) {
-                list->setCurrentIndex(item);
-                QCOMPARE(reader->text(QAccessible::Name), label);
-                QCOMPARE(reader->text(QAccessible::Value), list->itemText(item));
-            }
-            // Its items are still there to be read and chosen.
-            QVERIFY(reader->childCount() >= 1);
-            QCOMPARE(reader->child(0)->childCount(), list->count());
-            QVERIFY(reader->actionInterface()->actionNames().contains(
-                QAccessibleActionInterface::showMenuAction()));
+        QString why;
+        QVERIFY2(test_support::ListReadsLabelAndItem(*Form().ComboBox1, *Form().lbl1, &why),
+                 qPrintable(why));
+        for (int kind : {0, 1}) {
+            Form().ComboBox1->setCurrentIndex(kind);
+            QComboBox &variants = kind == 0 ? *Form().cbPZ : *Form().cbKZ;
+            QVERIFY2(test_support::ListReadsLabelAndItem(variants, *Form().lbl8, &why),
+                     qPrintable(why));
         }
     }
 
@@ -646,6 +658,84 @@ private slots:
              "Косозубые.jpg", "Варианты.jpg", "Windows-1251"});
         has(3, {"Tab", "Enter", "F1", "Esc", "Ctrl+S", "Ctrl+P", "цифровой клавиатуре"});
         has(4, {"m·i", "m − i", "K", "4.5"});
+    }
+
+    // The worked example run, the program started again: the form is as
+    // designed, and its menu puts back every text and choice of that run.
+    void lastRunsInputsComeBackAfterARestart()
+    {
+        ChooseItem("cbPZ", "33");
+        RunWorkedExample();
+        Restart();
+        QCOMPARE(Fixture().Messages(), QStringList());
+        ExpectDesignedInputs();
+        TAVREL_MENU(Form(), "FillLastInputs");
+        QCOMPARE(Fixture().Messages(), QStringList());
+        QCOMPARE(Control<QComboBox>("ComboBox1")->currentText(),
+                 QStringLiteral("Косозубое колесо"));
+        QVERIFY(Control<QComboBox>("cbKZ")->isVisible());
+        QCOMPARE(Control<QComboBox>("cbKZ")->currentText(), QStringLiteral("2"));
+        QCOMPARE(Control<QComboBox>("cbPZ")->currentText(), QStringLiteral("33"));
+        for (const auto &[name, text] : kWorkedExample)
+            QCOMPARE(Control<QLineEdit>(name.toLatin1())->text(), test_locale::Local(text));
+        // Nothing is calculated until asked.
+        QCOMPARE(Control<QLabel>("Label13")->text(), QStringLiteral("---"));
+        QVERIFY(!Control<QPushButton>("BitBtn3")->isEnabled());
+        TAVREL_CLICK(Form(), "BitBtn2");
+        QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
+    }
+
+    // Only a calculation that gives a result is kept.
+    void aFailedRunKeepsNoInputs()
+    {
+        EnterWorkedExample();
+        TAVREL_TYPE(Form(), "Edit2", QStringLiteral("0"));
+        TAVREL_CLICK(Form(), "BitBtn2");
+        QCOMPARE(Fixture().Messages(),
+                 QStringList {QStringLiteral("Число стружечных канавок не должно равняться 0!")});
+        QVERIFY(!QFile::exists(plunge::kLastInputsFileName));
+    }
+
+    // A damaged file of the last inputs does not touch the start; asked for,
+    // it is refused in one message and the form stays as it is.
+    void aDamagedInputsFileLeavesTheStartAsDesigned()
+    {
+        CloseWindows();
+        QVERIFY(test_support::WriteFileBytes(plunge::kLastInputsFileName, "{\"edt2\": \"40\""));
+        StartWindows();
+        QCOMPARE(Fixture().Messages(), QStringList());
+        ExpectDesignedInputs();
+        TAVREL_MENU(Form(), "FillLastInputs");
+        QCOMPARE(Fixture().Messages(),
+                 QStringList {QStringLiteral("Данные прошлого расчёта не подставлены: файл "
+                                             "«tavrel2-last-run.json» повреждён.")});
+        ExpectDesignedInputs();
+    }
+
+    // The form's menu beside its designed controls: the last inputs, the help
+    // as F1 shows it, and the program's version, licence and folder.
+    void formMenuOffersHelpAndAbout()
+    {
+        auto *page = Form().findChild<QWidget *>(QStringLiteral("FormPage"));
+        QStringList items;
+        for (const QAction *item : page->actions())
+            items << item->text();
+        QCOMPARE(items,
+                 (QStringList {QStringLiteral("Подставить данные прошлого расчёта"),
+                               QStringLiteral("Справка (F1)"), QStringLiteral("О программе")}));
+        test_support::ShownHelp help;
+        Fixture().Modals().Expect(test_support::ReadHelpWindow(&help));
+        TAVREL_MENU(Form(), "ShowHelp");
+        QCOMPARE(help.title, plunge::HelpTitle());
+
+        TAVREL_MENU(Form(), "ShowAbout");
+        QCOMPARE(Fixture().Messages().size(), 1);
+        const QString about = Fixture().Messages().front();
+        for (const QString &part : {QStringLiteral("«Расчёт величины врезания» (tavrel2), версия "),
+                                    QStringLiteral("GNU General Public License версии 2"),
+                                    QStringLiteral("protokol.txt, tavrel2-last-run.json"),
+                                    QDir::toNativeSeparators(QDir::currentPath())})
+            QVERIFY2(about.contains(part), qPrintable(about));
     }
 
     void f1ShowsTheHelpInEveryWindow_data()

@@ -12,9 +12,12 @@
 #include "support/work_area.h"
 #include "viewer/view.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
@@ -77,6 +80,39 @@ private slots:
         QVERIFY(Form().BitBtn3->isEnabled());
         QString why;
         QVERIFY2(test_support::EveryControlComesIntoView(Form(), &why), qPrintable(why));
+    }
+
+    // The worked example typed with keys and run with Enter in its last field:
+    // the result and the protocol button come into view, the field stays.
+    void theResultComesIntoViewAfterARun()
+    {
+        Form().ComboBox1->setFocus(Qt::TabFocusReason);
+        test_support::TypeKeys(test_locale::Local(
+            QStringLiteral("↓\t40\t20\t4\t2\t\t\t↓\t100\t12\t10\t1\t0,2\t1\t0,25\n")));
+        QCOMPARE(Fixture().Messages(), QStringList());
+        QVERIFY(Form().BitBtn3->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), Form().Edit6);
+        QString why;
+        const QList<const QWidget *> inView
+            = {Form().Label12, Form().Label13, Form().BitBtn3, Form().Edit6};
+        for (const QWidget *control : inView)
+            QVERIFY2(ShownWhole(*control, &why), qPrintable(why));
+    }
+
+    // A run that fails on the first field leaves that field focused and in view.
+    void aFailedFieldStaysInViewAfterARun()
+    {
+        EnterWorkedExample();
+        Fixture().ClearMessages();
+        TAVREL_TYPE(Form(), "edt2", QStringLiteral("x"));
+        Form().Edit6->setFocus(Qt::TabFocusReason);
+        test_support::TypeKeys(QStringLiteral("\n"));
+        QCOMPARE(Fixture().Messages(),
+                 (QStringList {QStringLiteral("Ошибка в исходных данных!"),
+                               QStringLiteral("Ошибка при выполнении расчета Los!")}));
+        QCOMPARE(QApplication::focusWidget(), Form().edt2);
+        QString why;
+        QVERIFY2(ShownWhole(*Form().edt2, &why), qPrintable(why));
     }
 
     void viewerFitsTheWorkArea()

@@ -1,11 +1,14 @@
 #include "user_actions.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace test_support {
 
@@ -41,6 +44,40 @@ bool TypeInto(QWidget &root, const char *name, const QString &text, QString *why
         return false;
     }
     return true;
+}
+
+bool ChooseFormMenuItem(QWidget &window, const char *name, QString *why)
+{
+    auto *form = window.findChild<QWidget *>(QStringLiteral("FormPage"));
+    if (!form || form->contextMenuPolicy() != Qt::ActionsContextMenu) {
+        *why = QStringLiteral("the form has no menu");
+        return false;
+    }
+    const QList<QAction *> items = form->actions();
+    const auto item = std::find_if(items.begin(), items.end(), [name](const QAction *action) {
+        return action->objectName() == QLatin1String(name);
+    });
+    if (item == items.end() || !(*item)->isVisible() || !(*item)->isEnabled()) {
+        *why = QStringLiteral("the form's menu offers no item %1").arg(QLatin1String(name));
+        return false;
+    }
+    (*item)->trigger();
+    return true;
+}
+
+void TypeKeys(const QString &keys)
+{
+    for (QChar key : keys) {
+        QWidget *focused = QApplication::focusWidget();
+        if (key == u'\t')
+            QTest::keyClick(focused, Qt::Key_Tab);
+        else if (key == u'\n')
+            QTest::keyClick(focused, Qt::Key_Return);
+        else if (key == u'↓')
+            QTest::keyClick(focused, Qt::Key_Down);
+        else
+            QTest::keyClicks(focused, QString(key));
+    }
 }
 
 bool ActivateWindow(QWidget &window)

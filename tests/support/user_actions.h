@@ -18,6 +18,14 @@ bool ClickButton(QWidget &root, const char *name, QString *why);
 // Replaces the named field's text by selecting it all and typing the new one.
 bool TypeInto(QWidget &root, const char *name, const QString &text, QString *why);
 
+// Chooses the named item of the menu of the window's form (its right-click
+// menu), as a user does from that menu.
+bool ChooseFormMenuItem(QWidget &window, const char *name, QString *why);
+
+// Types keys, each into the widget that has the focus as it comes: '\t' is
+// Tab, '\n' Enter, '↓' the down arrow, any other character itself.
+void TypeKeys(const QString &keys);
+
 // Brings the window to the front as a click on it would, and waits until its
 // widgets are active. False when it does not become active.
 bool ActivateWindow(QWidget &window);
@@ -32,6 +40,12 @@ ModalWatchdog::Action ReadMessageBox(QStringList *texts);
     do {                                                                                           \
         QString why_;                                                                              \
         QVERIFY2(test_support::ClickButton((root), (name), &why_), qPrintable(why_));              \
+    } while (false)
+
+#define TAVREL_MENU(window, name)                                                                  \
+    do {                                                                                           \
+        QString why_;                                                                              \
+        QVERIFY2(test_support::ChooseFormMenuItem((window), (name), &why_), qPrintable(why_));     \
     } while (false)
 
 #define TAVREL_ACTIVATE(window)                                                                    \
