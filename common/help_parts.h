@@ -1,5 +1,6 @@
-// The parts of the help both programs say alike: where they work and the
-// keys of their main windows, the last calculation's inputs. HTML fragments for the help window.
+// The parts of the help both programs say alike: where they work, the feed
+// field, the keys of their main windows, the last calculation's inputs. HTML fragments for the help
+// window.
 #pragma once
 
 #include <QString>
@@ -8,6 +9,9 @@ namespace common {
 
 // A paragraph: the working folder, from a terminal and from the menu.
 QString WorkingFolderHelp();
+
+// A list item of the fields: the feed S and what its sign means.
+QString FeedFieldHelp();
 
 // List items: the keys every main window takes.
 QString MainWindowKeysHelp();

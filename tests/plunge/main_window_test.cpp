@@ -642,7 +642,7 @@ private slots:
         for (const auto &[heading, text] : sections)
             headings << heading;
         QCOMPARE(headings,
-                 QStringList({"Что вычисляет программа", "Поля", "Файлы", "Клавиши",
+                 QStringList({"Что вычисляет программа", "Поля", "Сообщения", "Файлы", "Клавиши",
                               "Отличия от прежних программ"}));
         const auto has = [&](int section, const QStringList &words) {
             for (const QString &word : words)
@@ -652,12 +652,18 @@ private slots:
         has(0, {"dvr", "Los", "K'", "dt0", "wt"});
         has(1,
             {"Z,", "B,", "m,", "S,", "da0,", "z0,", "a0,", "i,", "tau,", "ha1,", "ca1,", "шт.",
-             "градус", "мм", "мм/об", "Номер варианта", "Вид обрабатываемого колеса"});
+             "градус", "мм", "мм/об", "−S", "+S", "Номер варианта", "Вид обрабатываемого колеса"});
+        // Every message of a run, by its own words.
         has(2,
+            {"«Ошибка в исходных данных!»", "«Ошибка при выполнении расчета Los!»",
+             "«Число стружечных канавок не должно равняться 0!»",
+             "«Расчет невыполним: диаметр делительного цилиндра равен 0!»",
+             "Ошибка вычислений с плавающей точкой при расчёте угла подъёма"});
+        has(3,
             {"protokol.txt", "~/.local/share/tavrel", "текущей папке", "Прямозубые.jpg",
              "Косозубые.jpg", "Варианты.jpg", "Windows-1251"});
-        has(3, {"Tab", "Enter", "F1", "Esc", "Ctrl+S", "Ctrl+P", "цифровой клавиатуре"});
-        has(4, {"m·i", "m − i", "K", "4.5"});
+        has(4, {"Tab", "Enter", "F1", "Esc", "Ctrl+S", "Ctrl+P", "цифровой клавиатуре"});
+        has(5, {"m·i", "m − i", "K", "4.5"});
     }
 
     // The worked example run, the program started again: the form is as
