@@ -12,9 +12,12 @@ namespace desktop {
 // What the menu's items do, each run under the general error report.
 struct FormMenuItems
 {
-    std::function<void()> fillLastInputs; // «Подставить данные прошлого расчёта»
-    std::function<void()> showHelp;  // «Справка (F1)», as F1 shows it
-    std::function<void()> showAbout; // «О программе»
+    // «Подставить данные прошлого расчёта»
+    std::function<void()> fillLastInputs;
+    // «Справка (F1)», as F1 shows it
+    std::function<void()> showHelp;
+    // «О программе»
+    std::function<void()> showAbout;
 };
 
 // The items are the form's actions, named FillLastInputs, ShowHelp and ShowAbout.
