@@ -23,10 +23,12 @@ inline constexpr int kMaxJpegScans = 100;
 // picture with full-resolution colour, and costs under a second.
 inline constexpr unsigned long long kMaxJpegScanBlocks = 40ULL * 1024 * 1024;
 
-// A decode still running after this many seconds gives up, whatever its
-// data: the bounds above leave only a file of hundreds of megabytes of dense
-// progressive data this slow.
-inline constexpr double kMaxJpegSeconds = 4.0;
+// A decompressor that has used this many seconds of its thread's processor
+// time gives up, whatever its data: the bounds above leave only a file of
+// hundreds of megabytes of dense data this slow, while the most detailed
+// 100-megapixel photo takes about 3 s. Processor time, not the clock: on a
+// busy machine a photo takes longer by the clock, never by this.
+inline constexpr double kMaxJpegSeconds = 5.0;
 
 // Huffman-coded data spends at least one bit on every 8 × 8 block of every
 // component (its DC code, in the first scan that holds the component), so a
@@ -39,10 +41,10 @@ inline constexpr long long kMaxJpegBlocksPerByte = 8;
 // the picture's own size. Throws DecodeFailure for corrupt or truncated data,
 // data that ends before the picture does, pictures larger than the file
 // could encode, and pictures whose decoding at full size would take more
-// than kMaxPictureBytes of memory, more scans or blocks than above, or longer
-// than `seconds`. `bands` > 0 asks for that many bands where the file allows
-// bands at all (for tests); 0 lets the picture's size and the machine's cores
-// decide.
+// than kMaxPictureBytes of memory, more scans or blocks than above, or more
+// than `seconds` of processor time on any of its threads. `bands` > 0 asks
+// for that many bands where the file allows bands at all (for tests); 0 lets
+// the picture's size and the machine's cores decide.
 QImage DecodeJpeg(PictureFile &file, QSize bound = {}, QSize *natural = nullptr, int bands = 0,
                   double seconds = kMaxJpegSeconds);
 

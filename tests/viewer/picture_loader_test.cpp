@@ -1,5 +1,6 @@
 // Loading pictures by extension: every format gives the right pixels, and
 // every hostile file gives a PictureError naming the file, never a crash.
+#include "desktop/machine.h"
 #include "picture_fixtures.h"
 #include "support/file_bytes.h"
 #include "support/test_main.h"
@@ -18,11 +19,15 @@
 #if !defined(_WIN32)
 #include "viewer/isolated_conversion.h"
 
+#include <atomic>
 #include <clocale>
 #include <csignal>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 #endif
 
 using namespace fixtures;
@@ -56,6 +61,7 @@ private slots:
     void slowJpegGivesUp_data();
     void slowJpegGivesUp();
 #if !defined(_WIN32)
+    void busyProcessorRefusesNothing();
     void pictureWrittenOverIsRefused();
 #endif
 
@@ -537,8 +543,8 @@ void PictureLoaderTest::metafileDrawsAtCoveringScale()
              qPrintable(fitted.image.pixelColor(red).name()));
 }
 
-// Past its time a decode gives up, banded or not: here the time is a
-// millisecond, where the picture takes tens of them.
+// Past its processor time a decode gives up, banded or not: here the time is
+// a millisecond, where the picture takes tens of them.
 void PictureLoaderTest::slowJpegGivesUp_data()
 {
     QTest::addColumn<QByteArray>("jpeg");
@@ -563,6 +569,62 @@ void PictureLoaderTest::slowJpegGivesUp()
 }
 
 #if !defined(_WIN32)
+// The bound is the decoding's own processor time, so a machine busy with
+// other work makes a picture take longer by the clock but never refuses it.
+// This thread shares one processor with three that only spin: the decoding
+// takes about four times its processor time by the clock, and is allowed
+// twice that processor time.
+void PictureLoaderTest::busyProcessorRefusesNothing()
+{
+    cpu_set_t own, one;
+    QCOMPARE(sched_getaffinity(0, sizeof own, &own), 0);
+    int processor = 0;
+    while (!CPU_ISSET(processor, &own))
+        ++processor;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    QCOMPARE(sched_setaffinity(0, sizeof one, &one), 0);
+    QImage alone, busy;
+    QString failure;
+    double used = 0, took = 0;
+    try {
+        QVERIFY(WriteFileBytes(QStringLiteral("busy.jpg"), EncodeJpeg(PatternPicture(3000, 2000))));
+        viewer::PictureFile file(QStringLiteral("busy.jpg"));
+        const long long before = desktop::ThreadProcessorNanoseconds();
+        alone = viewer::DecodeJpeg(file, {}, nullptr, 1);
+        used = double(desktop::ThreadProcessorNanoseconds() - before) / 1e9;
+
+        std::atomic<bool> done {false};
+        std::vector<std::thread> spinners;
+        for (int i = 0; i < 3; ++i)
+            spinners.emplace_back([&done] {
+                while (!done.load(std::memory_order_relaxed)) { }
+            });
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            busy = viewer::DecodeJpeg(file, {}, nullptr, 1, 2 * used);
+        } catch (const viewer::DecodeFailure &refusal) {
+            failure = refusal.Reason();
+        }
+        took = double(clock.nsecsElapsed()) / 1e9;
+        done = true;
+        for (std::thread &spinner : spinners)
+            spinner.join();
+    } catch (const std::exception &error) {
+        sched_setaffinity(0, sizeof own, &own);
+        QFAIL(Unexpected(error).constData());
+    }
+    QCOMPARE(sched_setaffinity(0, sizeof own, &own), 0);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(busy == alone);
+    // Else the spinning threads did not hold the processor, and the clock
+    // never passed the bound.
+    QVERIFY2(took > 2 * used,
+             qPrintable(
+                 QStringLiteral("%1 s by the clock, %2 s of processor time").arg(took).arg(used)));
+}
+
 namespace {
 
 // Another picture written over the file in place by another process, as

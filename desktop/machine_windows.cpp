@@ -1,0 +1,26 @@
+#include "desktop/machine.h"
+
+#include <windows.h>
+
+namespace desktop {
+
+namespace {
+
+long long Ticks(const FILETIME &time)
+{
+    return static_cast<long long>((static_cast<unsigned long long>(time.dwHighDateTime) << 32)
+                                  | time.dwLowDateTime);
+}
+
+} // namespace
+
+long long ThreadProcessorNanoseconds() noexcept
+{
+    FILETIME created, ended, kernel, user;
+    if (!::GetThreadTimes(::GetCurrentThread(), &created, &ended, &kernel, &user))
+        return 0;
+    // In steps of 100 nanoseconds.
+    return (Ticks(kernel) + Ticks(user)) * 100;
+}
+
+} // namespace desktop
