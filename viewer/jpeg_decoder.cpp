@@ -997,8 +997,15 @@ bool DecodeFromCoefficients(PictureFile &file, const JpegPlan &plan, long long a
 
 } // namespace
 
+int JpegProcessorSeconds(long long fileBytes)
+{
+    return kMaxJpegSeconds + static_cast<int>(std::max(0LL, fileBytes) / kJpegBytesPerSecond);
+}
+
 QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, double seconds)
 {
+    if (seconds <= 0)
+        seconds = JpegProcessorSeconds(file.Size());
     // Each decompressor's thread may use this much processor time.
     const long long allowed = static_cast<long long>(seconds * 1e9);
     JpegPlan plan;

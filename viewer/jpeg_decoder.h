@@ -23,12 +23,17 @@ inline constexpr int kMaxJpegScans = 100;
 // picture with full-resolution colour, and costs under a second.
 inline constexpr unsigned long long kMaxJpegScanBlocks = 40ULL * 1024 * 1024;
 
-// A decompressor that has used this many seconds of its thread's processor
-// time gives up, whatever its data: the bounds above leave only a file of
-// hundreds of megabytes of dense data this slow, while the most detailed
-// 100-megapixel photo takes about 3 s. Processor time, not the clock: on a
-// busy machine a photo takes longer by the clock, never by this.
-inline constexpr double kMaxJpegSeconds = 5.0;
+// A decompressor that has used more of its thread's processor time than
+// JpegProcessorSeconds gives the file gives up, whatever its data: this many
+// seconds for any file, and one more for each kJpegBytesPerSecond of it. The
+// bounds above keep a small file's work far below that; dense data takes its
+// time, about 0.04 s a megabyte on one processor (the most detailed
+// 100-megapixel photo, 100 MB progressive with full-resolution colour, 4 s).
+// Processor time, not the clock: on a busy machine a photo takes longer by
+// the clock, never by this.
+inline constexpr int kMaxJpegSeconds = 5;
+inline constexpr long long kJpegBytesPerSecond = 10LL * 1024 * 1024;
+int JpegProcessorSeconds(long long fileBytes);
 
 // Huffman-coded data spends at least one bit on every 8 × 8 block of every
 // component (its DC code, in the first scan that holds the component), so a
@@ -42,10 +47,11 @@ inline constexpr long long kMaxJpegBlocksPerByte = 8;
 // data that ends before the picture does, pictures larger than the file
 // could encode, and pictures whose decoding at full size would take more
 // than kMaxPictureBytes of memory, more scans or blocks than above, or more
-// than `seconds` of processor time on any of its threads. `bands` > 0 asks
-// for that many bands where the file allows bands at all (for tests); 0 lets
-// the picture's size and the machine's cores decide.
+// than `seconds` of processor time on any of its threads (0: what
+// JpegProcessorSeconds gives the file). `bands` > 0 asks for that many bands
+// where the file allows bands at all (for tests); 0 lets the picture's size
+// and the machine's cores decide.
 QImage DecodeJpeg(PictureFile &file, QSize bound = {}, QSize *natural = nullptr, int bands = 0,
-                  double seconds = kMaxJpegSeconds);
+                  double seconds = 0);
 
 } // namespace viewer
