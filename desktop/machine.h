@@ -10,4 +10,7 @@ namespace desktop {
 // so that a decoder's callback can call it.
 long long ThreadProcessorNanoseconds() noexcept;
 
+// The machine's physical memory in bytes; 0 when the system does not say.
+long long PhysicalMemoryBytes();
+
 } // namespace desktop

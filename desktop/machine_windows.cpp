@@ -23,4 +23,13 @@ long long ThreadProcessorNanoseconds() noexcept
     return (Ticks(kernel) + Ticks(user)) * 100;
 }
 
+long long PhysicalMemoryBytes()
+{
+    MEMORYSTATUSEX status = {};
+    status.dwLength = sizeof status;
+    if (!::GlobalMemoryStatusEx(&status))
+        return 0;
+    return static_cast<long long>(status.ullTotalPhys);
+}
+
 } // namespace desktop

@@ -38,7 +38,7 @@ enum JpegStatus
     kJpegTooManyScans,
     kJpegTooMuchWork,   // more blocks in all scans than kMaxJpegScanBlocks
     kJpegTooSlow,       // past its processor time
-    kJpegTooLarge,      // needs more memory than kMaxPictureBytes
+    kJpegTooLarge,      // needs more memory than its budget
     kJpegTooManyBlocks, // more blocks than the file's size can encode
     kJpegReadError,     // errno in `error`
     kJpegChanged,       // another band's reading saw another picture
@@ -68,6 +68,7 @@ struct JpegOutcome
     unsigned width; // the picture's own size
     unsigned height;
     long long bytes; // the memory it needs (kJpegTooLarge)
+    long long budget;
     int error;
     int code;
     int numbers[2];
@@ -345,8 +346,8 @@ void SetOutput(j_decompress_ptr cinfo, const JpegPlan &plan)
 
 // Reads the header and checks it against every bound that holds before any
 // pixel memory is taken; the plan says how the picture is to be decoded.
-void PlanGuarded(int descriptor, long long size, JpegBound bound, long long allowed, JpegPlan *plan,
-                 JpegOutcome *outcome)
+void PlanGuarded(int descriptor, long long size, JpegBound bound, long long allowed,
+                 long long budget, JpegPlan *plan, JpegOutcome *outcome)
 {
     GuardedReader reader;
     PrepareReader(&reader, outcome);
@@ -374,7 +375,8 @@ void PlanGuarded(int descriptor, long long size, JpegBound bound, long long allo
             outcome->bytes += wide * high * static_cast<long long>(sizeof(JBLOCK));
         }
     }
-    if (outcome->bytes > kMaxPictureBytes)
+    outcome->budget = budget;
+    if (outcome->bytes > budget)
         FailWith(&cinfo, kJpegTooLarge);
     // Arithmetic coding has no such bound: a plain picture of any size is a
     // few bytes, as the coder leaves out the trailing zero bytes and the
@@ -904,7 +906,7 @@ QString CorruptReason(const JpegOutcome &outcome)
     case kJpegTooSlow:
         throw DecodeFailure(QStringLiteral("рисунок JPEG разбирается дольше %1 с").arg(seconds));
     case kJpegTooLarge:
-        CheckPictureMemory(outcome.width, outcome.height, outcome.bytes);
+        CheckPictureMemory(outcome.width, outcome.height, outcome.bytes, outcome.budget);
         break;
     case kJpegTooManyBlocks:
         throw DecodeFailure(QStringLiteral("данные JPEG повреждены: в файле из %1 байт не может "
@@ -1002,6 +1004,14 @@ int JpegProcessorSeconds(long long fileBytes)
     return kMaxJpegSeconds + static_cast<int>(std::max(0LL, fileBytes) / kJpegBytesPerSecond);
 }
 
+long long JpegMemoryBudget(long long fileBytes)
+{
+    const long long machine = desktop::PhysicalMemoryBytes() / 4;
+    const long long bought
+        = std::min(machine / kJpegMemoryPerFileByte, fileBytes) * kJpegMemoryPerFileByte;
+    return std::max(kMaxPictureBytes, bought);
+}
+
 QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, double seconds)
 {
     if (seconds <= 0)
@@ -1011,7 +1021,8 @@ QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, dou
     JpegPlan plan;
     JpegOutcome outcome;
     const JpegBound box {unsigned(qMax(0, bound.width())), unsigned(qMax(0, bound.height()))};
-    PlanGuarded(file.Descriptor(), file.Size(), box, allowed, &plan, &outcome);
+    PlanGuarded(file.Descriptor(), file.Size(), box, allowed, JpegMemoryBudget(file.Size()), &plan,
+                &outcome);
     if (outcome.status != kJpegOk)
         ThrowFailure(outcome, file.Size(), seconds);
 

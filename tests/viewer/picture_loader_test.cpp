@@ -180,6 +180,11 @@ void PictureLoaderTest::hostileFilesFail_data()
     QTest::newRow("JPEG claiming 65500 × 65500")
         << "huge.jpg" << WithJpegSize(jpeg, 65500, 65500)
         << "65500 × 65500 точек, для него нужно 16367 МБ памяти, допустимо не более 500 МБ";
+    // A few hundred bytes buy no more memory than any picture has, whatever
+    // the machine has.
+    QTest::newRow("small progressive JPEG claiming 14000 × 14000")
+        << "huge3.jpg" << WithJpegSize(EncodeJpeg(picture, {.progressive = true}), 14000, 14000)
+        << "14000 × 14000 точек, для него нужно 1309 МБ памяти, допустимо не более 500 МБ";
     QTest::newRow("progressive JPEG claiming 65500 × 65500")
         << "huge2.jpg" << WithJpegSize(EncodeJpeg(picture, {.progressive = true}), 65500, 65500)
         << "слишком велик";
