@@ -1,5 +1,8 @@
 #include "desktop/machine.h"
 
+#include <algorithm>
+#include <bit>
+#include <thread>
 #include <windows.h>
 
 namespace desktop {
@@ -30,6 +33,14 @@ long long PhysicalMemoryBytes()
     if (!::GlobalMemoryStatusEx(&status))
         return 0;
     return static_cast<long long>(status.ullTotalPhys);
+}
+
+unsigned UsableProcessors()
+{
+    DWORD_PTR process = 0, system = 0;
+    if (!::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) || process == 0)
+        return std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::popcount(static_cast<unsigned long long>(process)));
 }
 
 } // namespace desktop

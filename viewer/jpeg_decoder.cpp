@@ -838,20 +838,39 @@ void DecodeCoefficientBandGuarded(const JpegCoefficients *coefficients, const Jp
     outcome->status = kJpegOk;
 }
 
-// Bands worth their own thread: each re-reads the entropy data before it, so
-// a band must hold enough rows to pay for that.
+// Bands worth their own thread, no more than the processors this process
+// may use, each of at least a megapixel.
 constexpr unsigned kMaxBands = 8;
 constexpr unsigned long long kPixelsPerBand = 1024 * 1024;
 
-unsigned BandsFor(const JpegPlan &plan)
+// Entropy decoding a byte of the file costs about as much as making this
+// many pixels of output (djpeg on baseline photos here: 6 ns a byte, 1.2 ns
+// a pixel).
+constexpr double kPixelsPerFileByte = 5;
+
+unsigned BandsFor(const JpegPlan &plan, long long fileBytes)
 {
     if (!plan.bandable && !plan.multiScan)
         return 1;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned processors = desktop::UsableProcessors();
     const unsigned long long pixels
         = static_cast<unsigned long long>(plan.outWidth) * plan.outHeight;
-    return static_cast<unsigned>(
-        std::max(1ull, std::min<unsigned long long>({kMaxBands, cores, pixels / kPixelsPerBand})));
+    const unsigned most = static_cast<unsigned>(std::max(
+        1ull, std::min<unsigned long long>({kMaxBands, processors, pixels / kPixelsPerBand})));
+    // A multi-scan picture's bands re-code their own rows only: the more
+    // processors, the more bands.
+    if (plan.multiScan)
+        return most;
+    // A single scan's band entropy-decodes all the data before it, so each
+    // band more adds half the whole entropy decoding to the work, shared by
+    // the processors, and saves a share of the rest of the decoding, less
+    // with each band. A band is added while it saves more than it adds.
+    const double entropy = kPixelsPerFileByte * static_cast<double>(fileBytes);
+    const double rest = static_cast<double>(pixels);
+    unsigned bands = 1;
+    while (bands < most && rest / (bands * (bands + 1.0)) > entropy / (2.0 * processors))
+        ++bands;
+    return bands;
 }
 
 // libjpeg's own reasons are English; those a real file can meet get
@@ -1037,7 +1056,7 @@ QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, dou
     // thread of its own and touches its own part of the pixels.
     const unsigned steps = (plan.outHeight + plan.rowsPerStep - 1) / plan.rowsPerStep;
     const bool shared = plan.bandable || plan.multiScan;
-    const unsigned wanted = shared && bands > 0 ? unsigned(bands) : BandsFor(plan);
+    const unsigned wanted = shared && bands > 0 ? unsigned(bands) : BandsFor(plan, file.Size());
     const unsigned count = std::max(1u, std::min(wanted, steps));
     unsigned char *first = image.bits();
     const size_t stride = static_cast<size_t>(image.bytesPerLine());

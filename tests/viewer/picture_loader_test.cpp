@@ -3,6 +3,7 @@
 #include "desktop/machine.h"
 #include "picture_fixtures.h"
 #include "support/file_bytes.h"
+#include "support/held_processors.h"
 #include "support/test_main.h"
 #include "support/working_folder.h"
 #include "viewer/decode_failure.h"
@@ -23,7 +24,6 @@
 #include <clocale>
 #include <csignal>
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -581,14 +581,8 @@ void PictureLoaderTest::slowJpegGivesUp()
 // twice that processor time.
 void PictureLoaderTest::busyProcessorRefusesNothing()
 {
-    cpu_set_t own, one;
-    QCOMPARE(sched_getaffinity(0, sizeof own, &own), 0);
-    int processor = 0;
-    while (!CPU_ISSET(processor, &own))
-        ++processor;
-    CPU_ZERO(&one);
-    CPU_SET(processor, &one);
-    QCOMPARE(sched_setaffinity(0, sizeof one, &one), 0);
+    const test_support::HeldProcessors held(1);
+    QVERIFY(held.Held());
     QImage alone, busy;
     QString failure;
     double used = 0, took = 0;
@@ -617,10 +611,8 @@ void PictureLoaderTest::busyProcessorRefusesNothing()
         for (std::thread &spinner : spinners)
             spinner.join();
     } catch (const std::exception &error) {
-        sched_setaffinity(0, sizeof own, &own);
         QFAIL(Unexpected(error).constData());
     }
-    QCOMPARE(sched_setaffinity(0, sizeof own, &own), 0);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY(busy == alone);
     // Else the spinning threads did not hold the processor, and the clock
