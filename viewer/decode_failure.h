@@ -11,10 +11,16 @@ namespace viewer {
 class DecodeFailure : public std::runtime_error
 {
 public:
-    explicit DecodeFailure(const QString &reason)
+    explicit DecodeFailure(const QString &reason, bool missing = false)
         : std::runtime_error(reason.toStdString())
+        , m_missing(missing)
     { }
     QString Reason() const { return QString::fromStdString(what()); }
+    // No file is there to open: the name or a folder on its path is missing.
+    bool Missing() const { return m_missing; }
+
+private:
+    bool m_missing;
 };
 
 // A picture whose data are damaged or cut short; `kind` names the format.
