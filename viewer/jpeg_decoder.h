@@ -40,7 +40,7 @@ int JpegProcessorSeconds(long long fileBytes);
 // quarter of the machine's physical memory. A progressive photo's decoding
 // holds 7 bytes a pixel (4 of pixels, 3 of coefficients; 10 with
 // full-resolution colour), and even a smooth one at quality 90 has a byte
-// of file for at most 140 of that (0.07 bytes a pixel), so every photo gets
+// of file for at most 170 of that (0.06 bytes a pixel), so every photo gets
 // what it needs (1 GB at 100 megapixels), and a file of a few kilobytes
 // claiming a huge picture no more than any picture.
 inline constexpr long long kJpegMemoryPerFileByte = 256;
@@ -61,7 +61,7 @@ inline constexpr long long kMaxJpegBlocksPerByte = 8;
 // above, or more than `seconds` of processor time on any of its threads (0:
 // what JpegProcessorSeconds gives the file). `bands` > 0 asks for that many
 // bands where the file allows bands at all (for tests); 0 lets the
-// picture's size and the machine's cores decide.
+// picture, its file and the processors the process may use decide.
 QImage DecodeJpeg(PictureFile &file, QSize bound = {}, QSize *natural = nullptr, int bands = 0,
                   double seconds = 0);
 
