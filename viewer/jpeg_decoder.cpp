@@ -857,16 +857,18 @@ unsigned BandsFor(const JpegPlan &plan, long long fileBytes)
         = static_cast<unsigned long long>(plan.outWidth) * plan.outHeight;
     const unsigned most = static_cast<unsigned>(std::max(
         1ull, std::min<unsigned long long>({kMaxBands, processors, pixels / kPixelsPerBand})));
-    // A multi-scan picture's bands re-code their own rows only: the more
-    // processors, the more bands.
+    const double entropy = kPixelsPerFileByte * static_cast<double>(fileBytes);
+    const double rest = static_cast<double>(pixels);
+    // A multi-scan picture's bands re-code its coefficients, each its own
+    // rows, coding and decoding them once more in all: about twice the
+    // file's entropy decoding added, shared by the bands, for the rest of the
+    // decoding shared among them. Dense data is decoded whole.
     if (plan.multiScan)
-        return most;
+        return rest * (most - 1) > 2 * entropy ? most : 1;
     // A single scan's band entropy-decodes all the data before it, so each
     // band more adds half the whole entropy decoding to the work, shared by
     // the processors, and saves a share of the rest of the decoding, less
     // with each band. A band is added while it saves more than it adds.
-    const double entropy = kPixelsPerFileByte * static_cast<double>(fileBytes);
-    const double rest = static_cast<double>(pixels);
     unsigned bands = 1;
     while (bands < most && rest / (bands * (bands + 1.0)) > entropy / (2.0 * processors))
         ++bands;

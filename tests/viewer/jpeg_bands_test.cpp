@@ -233,21 +233,24 @@ long long ProcessNanoseconds()
 // the process may use: on one, the bands' extra work would buy nothing, and
 // the calling thread decodes it alone; on two, a picture with little data to
 // entropy-decode is shared with another thread, while one that is mostly
-// data is not, as each band would entropy-decode the data before it for
-// little else to share. The pixels are the same.
+// data is not, as each band would entropy-decode the data before it (or, of
+// a multi-scan picture, re-code its own) for little else to share. The
+// pixels are the same.
 void JpegBandsTest::bandsFollowTheProcessors_data()
 {
     QTest::addColumn<QByteArray>("jpeg");
     QTest::addColumn<int>("processors");
     QTest::addColumn<bool>("shared");
-    const QImage picture = PatternPicture(3000, 2000);
-    const QByteArray baseline = EncodeJpeg(picture);
-    const QByteArray progressive = EncodeJpeg(picture, {.progressive = true});
+    const QByteArray baseline = EncodeJpeg(PatternPicture(3000, 2000));
+    const QByteArray progressive = EncodeJpeg(TwoColourPicture(3000, 2000), {.progressive = true});
     QTest::newRow("baseline, one processor") << baseline << 1 << false;
     QTest::newRow("progressive, one processor") << progressive << 1 << false;
     QTest::newRow("baseline, two processors") << baseline << 2 << true;
     QTest::newRow("progressive, two processors") << progressive << 2 << true;
-    QTest::newRow("noise, two processors") << EncodeJpeg(NoisePicture(3000, 2000)) << 2 << false;
+    const QImage noise = NoisePicture(3000, 2000);
+    QTest::newRow("noise, two processors") << EncodeJpeg(noise) << 2 << false;
+    QTest::newRow("progressive noise, two processors")
+        << EncodeJpeg(noise, {.progressive = true}) << 2 << false;
 }
 
 void JpegBandsTest::bandsFollowTheProcessors()
