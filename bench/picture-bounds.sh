@@ -2,8 +2,10 @@
 # Makes hostile and camera-like pictures and opens each as a user does (the
 # viewer at full size, in fit mode, and the Los calculator's picture dialog
 # preview) in a whole process of its own under /usr/bin/time: the time to
-# the picture drawn or refused, and the process's peak memory. Prints a
-# Markdown table; about five minutes and 3 GB of space in TMPDIR.
+# the picture drawn or refused, and the process's peak memory. Every photo
+# up to 102 megapixels must open, progressive with full-resolution colour
+# too, with at most 1.1 GB at its peak. Prints a Markdown table; about ten
+# minutes and 5 GB of space in TMPDIR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset bench >/dev/null
@@ -28,12 +30,19 @@ def plain(name, width, height, mode="RGB", colour=(90, 140, 210)):
 plain("plain14k.ppm", 14000, 14000)
 plain("plain13k.pgm", 13000, 13000, "L", (128,))
 
-# A detailed 50-megapixel photo: gradients under strong noise.
-w, h = 8688, 5792
-noise = Image.merge("RGB", [Image.effect_noise((w, h), 40 + 10 * i) for i in range(3)])
-ramp = Image.linear_gradient("L").resize((w, h))
-base = Image.merge("RGB", (ramp, ramp.rotate(90).resize((w, h)), ramp.transpose(Image.FLIP_TOP_BOTTOM)))
-Image.blend(base, noise, 0.5).save("photo50.ppm")
+# Photos: gradients under noise, strong for a detailed one (the densest
+# data a camera writes), faint for a smooth one (the least data for its
+# size, so the least memory its file buys).
+def photo(name, w, h, noisy=0.5):
+    noise = Image.merge("RGB", [Image.effect_noise((w, h), 40 + 10 * i) for i in range(3)])
+    ramp = Image.linear_gradient("L").resize((w, h))
+    base = Image.merge("RGB", (ramp, ramp.rotate(90).resize((w, h)), ramp.transpose(Image.FLIP_TOP_BOTTOM)))
+    Image.blend(base, noise, noisy).save(name)
+
+photo("photo50.ppm", 8688, 5792)
+photo("photo61.ppm", 9504, 6336)
+photo("smooth61.ppm", 9504, 6336, 0.03)
+photo("photo102.ppm", 11648, 8736)
 
 # Scan scripts of 100 scans: the DC values in two bits, then AC bands.
 colour = ["0,1,2: 0 0 0 1;", "0,1,2: 0 0 1 0;"]
@@ -70,10 +79,15 @@ cjpeg -progressive -outfile prog14k.jpg plain14k.ppm
 cjpeg -grayscale -outfile plain13k.jpg plain13k.pgm
 jpegtran -arithmetic -scans grey100.txt -outfile arith13k-grey100.jpg plain13k.jpg
 jpegtran -scans grey100.txt -outfile huff13k-grey100.jpg plain13k.jpg
-for sampling in 2x2 1x1; do
-  cjpeg -quality 90 -sample $sampling -outfile cam50-$sampling.jpg photo50.ppm
-  cjpeg -quality 90 -sample $sampling -progressive -outfile cam50p-$sampling.jpg photo50.ppm
+for size in 50 102; do
+  for sampling in 2x2 1x1; do
+    cjpeg -quality 90 -sample $sampling -outfile cam$size-$sampling.jpg photo$size.ppm
+    cjpeg -quality 90 -sample $sampling -progressive -outfile cam${size}p-$sampling.jpg photo$size.ppm
+  done
 done
+cjpeg -quality 90 -sample 1x1 -progressive -outfile cam61p-1x1.jpg photo61.ppm
+# ImageMagick's progressive, with full-resolution colour at this quality.
+convert smooth61.ppm -quality 90 -interlace Plane smooth61p-1x1.jpg
 rm -f ./*.ppm ./*.pgm
 
 measure() { # FILE MODE: "time s, peak MB, outcome"
@@ -90,7 +104,8 @@ echo "| file | bytes | full size | fit mode | dialog preview |"
 echo "|---|---|---|---|---|"
 for file in arith14k.jpg arith14k-100.jpg arith14k-100-cut.jpg huff14k-100.jpg prog14k.jpg \
   arith13k-grey100.jpg huff13k-grey100.jpg frame.wmf cam50-2x2.jpg cam50-1x1.jpg \
-  cam50p-2x2.jpg cam50p-1x1.jpg; do
+  cam50p-2x2.jpg cam50p-1x1.jpg cam61p-1x1.jpg smooth61p-1x1.jpg cam102-2x2.jpg cam102-1x1.jpg \
+  cam102p-2x2.jpg cam102p-1x1.jpg; do
   echo "| $file | $(stat -c %s "$file") | $(measure "$file" full) | $(measure "$file" fit) |" \
     "$(measure "$file" preview) |"
 done

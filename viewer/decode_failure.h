@@ -11,10 +11,16 @@ namespace viewer {
 class DecodeFailure : public std::runtime_error
 {
 public:
-    explicit DecodeFailure(const QString &reason)
+    explicit DecodeFailure(const QString &reason, bool missing = false)
         : std::runtime_error(reason.toStdString())
+        , m_missing(missing)
     { }
     QString Reason() const { return QString::fromStdString(what()); }
+    // No file is there to open: the name or a folder on its path is missing.
+    bool Missing() const { return m_missing; }
+
+private:
+    bool m_missing;
 };
 
 // A picture whose data are damaged or cut short; `kind` names the format.
@@ -25,10 +31,8 @@ public:
 
 // What one picture may hold in memory at once while it is decoded and shown:
 // its pixels at full size, the coefficients of a multi-scan JPEG, a file read
-// whole to be decoded. A 50-megapixel camera picture must fit whatever its
-// coding; the most it can need is 480 MB, for 8688 × 5792 progressive with
-// full-resolution colour (201 MB of pixels, 302 MB of coefficients). With
-// the rest of the program a picture then stays within 600 MB.
+// whole to be decoded. Any picture may have this much, whatever its file; a
+// JPEG whose file holds enough data may have more (JpegMemoryBudget).
 inline constexpr long long kMaxPictureBytes = 500LL * 1024 * 1024;
 
 // The bytes of width × height pixels of `bytesPerPixel` each, saturated
@@ -44,16 +48,17 @@ inline long long PixelBytes(long long width, long long height, int bytesPerPixel
 }
 
 // Throws DecodeFailure when a width × height picture needs more than
-// kMaxPictureBytes: `bytes` is all that its decoding holds at once.
-inline void CheckPictureMemory(long long width, long long height, long long bytes)
+// `budget`: `bytes` is all that its decoding holds at once.
+inline void CheckPictureMemory(long long width, long long height, long long bytes,
+                               long long budget = kMaxPictureBytes)
 {
-    if (bytes > kMaxPictureBytes)
+    if (bytes > budget)
         throw DecodeFailure(QStringLiteral("рисунок слишком велик: %1 × %2 точек, для него нужно "
                                            "%3 МБ памяти, допустимо не более %4 МБ")
                                 .arg(width)
                                 .arg(height)
                                 .arg((bytes + 1024 * 1024 - 1) / (1024 * 1024))
-                                .arg(kMaxPictureBytes / (1024 * 1024)));
+                                .arg(budget / (1024 * 1024)));
 }
 
 // The picture's pixels could not be had after all checks passed.

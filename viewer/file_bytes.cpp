@@ -14,7 +14,8 @@ PictureFile::PictureFile(const QString &path)
     calc::OpenedFile opened
         = calc::OpenRegularFile(desktop::SystemFileName(path).constData(), calc::FileUse::Read);
     if (opened.file.Get() < 0)
-        throw DecodeFailure(QString::fromStdString(opened.reason));
+        throw DecodeFailure(QString::fromStdString(opened.reason),
+                            opened.error == ENOENT || opened.error == ENOTDIR);
     if (opened.size > kMaxPictureFileBytes)
         throw DecodeFailure(QString::fromStdString(calc::FileTooLargeText(kMaxPictureFileBytes)));
     if (opened.size == 0)

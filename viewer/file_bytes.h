@@ -21,7 +21,8 @@ class PictureFile
 {
 public:
     // Throws DecodeFailure naming the reason (missing file, no access, a
-    // folder, not a regular file, too large, empty).
+    // folder, not a regular file, too large, empty), Missing() when no file
+    // is there.
     explicit PictureFile(const QString &path);
 
     long long Size() const { return m_size; }

@@ -3,6 +3,7 @@
 #include "viewer/decode_failure.h"
 #include "viewer/file_bytes.h"
 
+#include "desktop/machine.h"
 #include "desktop/user_file.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -37,8 +37,8 @@ enum JpegStatus
     kJpegScanCut,   // a scan's data ended before the picture did
     kJpegTooManyScans,
     kJpegTooMuchWork,   // more blocks in all scans than kMaxJpegScanBlocks
-    kJpegTooSlow,       // past the deadline
-    kJpegTooLarge,      // needs more memory than kMaxPictureBytes
+    kJpegTooSlow,       // past its processor time
+    kJpegTooLarge,      // needs more memory than its budget
     kJpegTooManyBlocks, // more blocks than the file's size can encode
     kJpegReadError,     // errno in `error`
     kJpegChanged,       // another band's reading saw another picture
@@ -70,6 +70,7 @@ struct JpegOutcome
     unsigned width; // the picture's own size
     unsigned height;
     long long bytes; // the memory it needs (kJpegTooLarge)
+    long long budget;
     int error;
     int code;
     int numbers[2];
@@ -77,12 +78,14 @@ struct JpegOutcome
 };
 
 // The work a decompressor may do: scans, blocks passed in all of them, and
-// time, on the clock of CLOCK_MONOTONIC.
+// the processor time of its thread since it started (never the clock, which
+// runs on while other work has the processor).
 struct JpegLimits
 {
     jpeg_progress_mgr pub;
-    long long deadline; // nanoseconds
-    int scan;           // the last scan counted
+    long long started; // the thread's processor time then, nanoseconds
+    long long allowed;
+    int scan; // the last scan counted
     unsigned long long blocks;
     unsigned components; // a bit for each component some scan carried
 };
@@ -239,11 +242,9 @@ void SkipInput(j_decompress_ptr cinfo, long count)
     source->bytes_in_buffer -= static_cast<size_t>(count);
 }
 
-long long MonotonicNanoseconds()
+bool PastItsTime(const JpegLimits &limits)
 {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    return desktop::ThreadProcessorNanoseconds() - limits.started > limits.allowed;
 }
 
 // libjpeg calls this once an iMCU row while it reads a multi-scan file's
@@ -267,21 +268,28 @@ void WatchProgress(j_common_ptr cinfo)
         if (limits->blocks > kMaxJpegScanBlocks)
             FailWith(cinfo, kJpegTooMuchWork);
     }
-    if (MonotonicNanoseconds() > limits->deadline)
+    if (PastItsTime(*limits))
         FailWith(cinfo, kJpegTooSlow);
+}
+
+// Counts from now, on the calling thread.
+void StartLimits(JpegLimits *limits, long long allowed)
+{
+    limits->pub.progress_monitor = WatchProgress;
+    limits->started = desktop::ThreadProcessorNanoseconds();
+    limits->allowed = allowed;
+    limits->scan = 0;
+    limits->blocks = 0;
+    limits->components = 0;
 }
 
 // Sets up `reader` on the file from its start. Call after setjmp on
 // reader->errors.jump, with reader->errors.status at kJpegOk.
-void StartReader(GuardedReader *reader, int descriptor, long long size, long long deadline)
+void StartReader(GuardedReader *reader, int descriptor, long long size, long long allowed)
 {
     jpeg_decompress_struct *cinfo = &reader->cinfo;
     jpeg_create_decompress(cinfo);
-    reader->limits.pub.progress_monitor = WatchProgress;
-    reader->limits.deadline = deadline;
-    reader->limits.scan = 0;
-    reader->limits.blocks = 0;
-    reader->limits.components = 0;
+    StartLimits(&reader->limits, allowed);
     cinfo->progress = &reader->limits.pub;
     FileSource *source = &reader->source;
     source->descriptor = descriptor;
@@ -371,8 +379,8 @@ void SetOutput(j_decompress_ptr cinfo, const JpegPlan &plan)
 
 // Reads the header and checks it against every bound that holds before any
 // pixel memory is taken; the plan says how the picture is to be decoded.
-void PlanGuarded(int descriptor, long long size, JpegBound bound, long long deadline,
-                 JpegPlan *plan, JpegOutcome *outcome)
+void PlanGuarded(int descriptor, long long size, JpegBound bound, long long allowed,
+                 long long budget, JpegPlan *plan, JpegOutcome *outcome)
 {
     GuardedReader reader;
     PrepareReader(&reader, outcome);
@@ -380,7 +388,7 @@ void PlanGuarded(int descriptor, long long size, JpegBound bound, long long dead
         EndReader(&reader, outcome);
         return;
     }
-    StartReader(&reader, descriptor, size, deadline);
+    StartReader(&reader, descriptor, size, allowed);
     jpeg_decompress_struct &cinfo = reader.cinfo;
 
     outcome->width = cinfo.image_width;
@@ -400,7 +408,8 @@ void PlanGuarded(int descriptor, long long size, JpegBound bound, long long dead
             outcome->bytes += wide * high * static_cast<long long>(sizeof(JBLOCK));
         }
     }
-    if (outcome->bytes > kMaxPictureBytes)
+    outcome->budget = budget;
+    if (outcome->bytes > budget)
         FailWith(&cinfo, kJpegTooLarge);
     // Arithmetic coding has no such bound: a plain picture of any size is a
     // few bytes, as the coder leaves out the trailing zero bytes and the
@@ -469,7 +478,7 @@ void CmykRowToRgb32(const JSAMPLE *cmyk, unsigned width, bool inverted, uint32_t
 // before the band are skipped, which libjpeg does by entropy decoding alone
 // (but for the rows its upsampling needs as context). Stops early,
 // unfinished, once `stop` is set.
-void DecodeBandGuarded(int descriptor, long long size, long long deadline, const JpegPlan *plan,
+void DecodeBandGuarded(int descriptor, long long size, long long allowed, const JpegPlan *plan,
                        JpegBand band, const std::atomic<bool> *stop, JpegOutcome *outcome)
 {
     GuardedReader reader;
@@ -478,7 +487,7 @@ void DecodeBandGuarded(int descriptor, long long size, long long deadline, const
         EndReader(&reader, outcome);
         return;
     }
-    StartReader(&reader, descriptor, size, deadline);
+    StartReader(&reader, descriptor, size, allowed);
     jpeg_decompress_struct &cinfo = reader.cinfo;
     outcome->width = cinfo.image_width;
     outcome->height = cinfo.image_height;
@@ -560,7 +569,7 @@ struct JpegCoefficients
 // otherwise (block smoothing of coefficients no scan completed) or the
 // components cannot be coded in one interleaved scan.
 void ReadCoefficientsGuarded(GuardedReader *reader, int descriptor, long long size,
-                             long long deadline, const JpegPlan *plan, JpegCoefficients *out,
+                             long long allowed, const JpegPlan *plan, JpegCoefficients *out,
                              JpegOutcome *outcome)
 {
     PrepareReader(reader, outcome);
@@ -568,7 +577,7 @@ void ReadCoefficientsGuarded(GuardedReader *reader, int descriptor, long long si
         EndReader(reader, outcome);
         return;
     }
-    StartReader(reader, descriptor, size, deadline);
+    StartReader(reader, descriptor, size, allowed);
     jpeg_decompress_struct &cinfo = reader->cinfo;
     outcome->width = cinfo.image_width;
     outcome->height = cinfo.image_height;
@@ -809,9 +818,9 @@ void DecodeChunk(ChunkCoder *coder, const JpegCoefficients &coefficients, const 
 
 // Decodes one band of a multi-scan picture from its coefficients. Fails with
 // kJpegNotBandable, for the picture to be decoded whole, where re-coding
-// cannot carry the coefficients; otherwise only past the deadline.
+// cannot carry the coefficients; otherwise only past its processor time.
 void DecodeCoefficientBandGuarded(const JpegCoefficients *coefficients, const JpegPlan *plan,
-                                  long long deadline, CoefficientBand band,
+                                  long long allowed, CoefficientBand band,
                                   const std::atomic<bool> *stop, JpegOutcome *outcome)
 {
     ChunkCoder coder;
@@ -837,11 +846,7 @@ void DecodeCoefficientBandGuarded(const JpegCoefficients *coefficients, const Jp
     jpeg_create_compress(&coder.encoder);
     coder.encoder.mem->access_virt_barray = AccessChunkRows;
     jpeg_create_decompress(&coder.decoder);
-    coder.limits.pub.progress_monitor = WatchProgress;
-    coder.limits.deadline = deadline;
-    coder.limits.scan = 0;
-    coder.limits.blocks = 0;
-    coder.limits.components = 0;
+    StartLimits(&coder.limits, allowed);
     coder.decoder.progress = &coder.limits.pub;
     coder.destination.pub.init_destination = InitDestination;
     coder.destination.pub.empty_output_buffer = GrowDestination;
@@ -855,7 +860,7 @@ void DecodeCoefficientBandGuarded(const JpegCoefficients *coefficients, const Jp
     for (unsigned from = band.from; from < band.to; from += band.chunk) {
         if (stop->load(std::memory_order_relaxed))
             FailWith(&coder.decoder, kJpegStopped);
-        if (MonotonicNanoseconds() > deadline)
+        if (PastItsTime(coder.limits))
             FailWith(&coder.decoder, kJpegTooSlow);
         const unsigned to = std::min(band.to, from + band.chunk);
         const unsigned streamFrom = band.context && from > 0 ? from - 1 : from;
@@ -871,20 +876,41 @@ void DecodeCoefficientBandGuarded(const JpegCoefficients *coefficients, const Jp
     outcome->status = kJpegOk;
 }
 
-// Bands worth their own thread: each re-reads the entropy data before it, so
-// a band must hold enough rows to pay for that.
+// Bands worth their own thread, no more than the processors this process
+// may use, each of at least a megapixel.
 constexpr unsigned kMaxBands = 8;
 constexpr unsigned long long kPixelsPerBand = 1024 * 1024;
 
-unsigned BandsFor(const JpegPlan &plan)
+// Entropy decoding a byte of the file costs about as much as making this
+// many pixels of output (djpeg on baseline photos here: 6 ns a byte, 1.2 ns
+// a pixel).
+constexpr double kPixelsPerFileByte = 5;
+
+unsigned BandsFor(const JpegPlan &plan, long long fileBytes)
 {
     if (!plan.bandable && !plan.multiScan)
         return 1;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned processors = desktop::UsableProcessors();
     const unsigned long long pixels
         = static_cast<unsigned long long>(plan.outWidth) * plan.outHeight;
-    return static_cast<unsigned>(
-        std::max(1ull, std::min<unsigned long long>({kMaxBands, cores, pixels / kPixelsPerBand})));
+    const unsigned most = static_cast<unsigned>(std::max(
+        1ull, std::min<unsigned long long>({kMaxBands, processors, pixels / kPixelsPerBand})));
+    const double entropy = kPixelsPerFileByte * static_cast<double>(fileBytes);
+    const double rest = static_cast<double>(pixels);
+    // A multi-scan picture's bands re-code its coefficients, each its own
+    // rows, coding and decoding them once more in all: about twice the
+    // file's entropy decoding added, shared by the bands, for the rest of the
+    // decoding shared among them. Dense data is decoded whole.
+    if (plan.multiScan)
+        return rest * (most - 1) > 2 * entropy ? most : 1;
+    // A single scan's band entropy-decodes all the data before it, so each
+    // band more adds half the whole entropy decoding to the work, shared by
+    // the processors, and saves a share of the rest of the decoding, less
+    // with each band. A band is added while it saves more than it adds.
+    unsigned bands = 1;
+    while (bands < most && rest / (bands * (bands + 1.0)) > entropy / (2.0 * processors))
+        ++bands;
+    return bands;
 }
 
 // libjpeg's own reasons are English; those a real file can meet get
@@ -939,7 +965,7 @@ QString CorruptReason(const JpegOutcome &outcome)
     case kJpegTooSlow:
         throw DecodeFailure(QStringLiteral("рисунок JPEG разбирается дольше %1 с").arg(seconds));
     case kJpegTooLarge:
-        CheckPictureMemory(outcome.width, outcome.height, outcome.bytes);
+        CheckPictureMemory(outcome.width, outcome.height, outcome.bytes, outcome.budget);
         break;
     case kJpegTooManyBlocks:
         throw DecodeFailure(QStringLiteral("данные JPEG повреждены: в файле из %1 байт не может "
@@ -978,13 +1004,13 @@ template<class Band> void RunBands(unsigned count, const Band &band)
 // bands re-coded and decoded on `count` threads. Throws the failure the whole
 // decoding would meet; false when the coefficients must be decoded whole
 // after all (nothing of the picture is then kept).
-bool DecodeFromCoefficients(PictureFile &file, const JpegPlan &plan, long long deadline,
+bool DecodeFromCoefficients(PictureFile &file, const JpegPlan &plan, long long allowed,
                             double seconds, unsigned count, unsigned char *first, size_t stride)
 {
     GuardedReader reader;
     JpegCoefficients coefficients;
     JpegOutcome outcome;
-    ReadCoefficientsGuarded(&reader, file.Descriptor(), file.Size(), deadline, &plan, &coefficients,
+    ReadCoefficientsGuarded(&reader, file.Descriptor(), file.Size(), allowed, &plan, &coefficients,
                             &outcome);
     if (outcome.status == kJpegNotBandable)
         return false;
@@ -1015,7 +1041,7 @@ bool DecodeFromCoefficients(PictureFile &file, const JpegPlan &plan, long long d
     RunBands(count, [&](unsigned index) {
         const unsigned from = std::min(steps, index * stepsPerBand);
         const unsigned to = std::min(steps, (index + 1) * stepsPerBand);
-        DecodeCoefficientBandGuarded(&coefficients, &plan, deadline,
+        DecodeCoefficientBandGuarded(&coefficients, &plan, allowed,
                                      CoefficientBand {first, stride, from, to, chunk, context},
                                      &stop, &outcomes[index]);
         if (outcomes[index].status != kJpegOk)
@@ -1032,13 +1058,30 @@ bool DecodeFromCoefficients(PictureFile &file, const JpegPlan &plan, long long d
 
 } // namespace
 
+int JpegProcessorSeconds(long long fileBytes)
+{
+    return kMaxJpegSeconds + static_cast<int>(std::max(0LL, fileBytes) / kJpegBytesPerSecond);
+}
+
+long long JpegMemoryBudget(long long fileBytes)
+{
+    const long long machine = desktop::PhysicalMemoryBytes() / 4;
+    const long long bought
+        = std::min(machine / kJpegMemoryPerFileByte, fileBytes) * kJpegMemoryPerFileByte;
+    return std::max(kMaxPictureBytes, bought);
+}
+
 QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, double seconds)
 {
-    const long long deadline = MonotonicNanoseconds() + static_cast<long long>(seconds * 1e9);
+    if (seconds <= 0)
+        seconds = JpegProcessorSeconds(file.Size());
+    // Each decompressor's thread may use this much processor time.
+    const long long allowed = static_cast<long long>(seconds * 1e9);
     JpegPlan plan;
     JpegOutcome outcome;
     const JpegBound box {unsigned(qMax(0, bound.width())), unsigned(qMax(0, bound.height()))};
-    PlanGuarded(file.Descriptor(), file.Size(), box, deadline, &plan, &outcome);
+    PlanGuarded(file.Descriptor(), file.Size(), box, allowed, JpegMemoryBudget(file.Size()), &plan,
+                &outcome);
     if (outcome.status != kJpegOk)
         ThrowFailure(outcome, file.Size(), seconds);
 
@@ -1053,12 +1096,12 @@ QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, dou
     // thread of its own and touches its own part of the pixels.
     const unsigned steps = (plan.outHeight + plan.rowsPerStep - 1) / plan.rowsPerStep;
     const bool shared = plan.bandable || plan.multiScan;
-    const unsigned wanted = shared && bands > 0 ? unsigned(bands) : BandsFor(plan);
+    const unsigned wanted = shared && bands > 0 ? unsigned(bands) : BandsFor(plan, file.Size());
     const unsigned count = std::max(1u, std::min(wanted, steps));
     unsigned char *first = image.bits();
     const size_t stride = static_cast<size_t>(image.bytesPerLine());
     if (plan.multiScan && count > 1
-        && DecodeFromCoefficients(file, plan, deadline, seconds, count, first, stride)) {
+        && DecodeFromCoefficients(file, plan, allowed, seconds, count, first, stride)) {
         if (natural != nullptr)
             *natural = QSize(int(plan.width), int(plan.height));
         return image;
@@ -1072,7 +1115,7 @@ QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, dou
     RunBands(whole, [&](unsigned index) {
         const unsigned from = std::min(plan.outHeight, index * stepsPerBand * plan.rowsPerStep);
         const unsigned to = std::min(plan.outHeight, (index + 1) * stepsPerBand * plan.rowsPerStep);
-        DecodeBandGuarded(file.Descriptor(), file.Size(), deadline, &plan,
+        DecodeBandGuarded(file.Descriptor(), file.Size(), allowed, &plan,
                           JpegBand {first, stride, from, to}, &stop, &outcomes[index]);
         if (outcomes[index].status != kJpegOk)
             stop.store(true, std::memory_order_relaxed);

@@ -23,10 +23,28 @@ inline constexpr int kMaxJpegScans = 100;
 // picture with full-resolution colour, and costs under a second.
 inline constexpr unsigned long long kMaxJpegScanBlocks = 40ULL * 1024 * 1024;
 
-// A decode still running after this many seconds gives up, whatever its
-// data: the bounds above leave only a file of hundreds of megabytes of dense
-// progressive data this slow.
-inline constexpr double kMaxJpegSeconds = 4.0;
+// A decompressor that has used more of its thread's processor time than
+// JpegProcessorSeconds gives the file gives up, whatever its data: this many
+// seconds for any file, and one more for each kJpegBytesPerSecond of it. The
+// bounds above keep a small file's work far below that; dense data takes its
+// time, about 0.04 s a megabyte on one processor (the most detailed
+// 100-megapixel photo, 100 MB progressive with full-resolution colour, 4 s).
+// Processor time, not the clock: on a busy machine a photo takes longer by
+// the clock, never by this.
+inline constexpr int kMaxJpegSeconds = 5;
+inline constexpr long long kJpegBytesPerSecond = 10LL * 1024 * 1024;
+int JpegProcessorSeconds(long long fileBytes);
+
+// What a JPEG's decoding may hold in memory: kMaxPictureBytes whatever its
+// file, and beyond that this much for each byte of the file, to at most a
+// quarter of the machine's physical memory. A progressive photo's decoding
+// holds 7 bytes a pixel (4 of pixels, 3 of coefficients; 10 with
+// full-resolution colour), and even a smooth one at quality 90 has a byte
+// of file for at most 170 of that (0.06 bytes a pixel), so every photo gets
+// what it needs (1 GB at 100 megapixels), and a file of a few kilobytes
+// claiming a huge picture no more than any picture.
+inline constexpr long long kJpegMemoryPerFileByte = 256;
+long long JpegMemoryBudget(long long fileBytes);
 
 // Huffman-coded data spends at least one bit on every 8 × 8 block of every
 // component (its DC code, in the first scan that holds the component), so a
@@ -39,11 +57,12 @@ inline constexpr long long kMaxJpegBlocksPerByte = 8;
 // the picture's own size. Throws DecodeFailure for corrupt or truncated data,
 // data that ends before the picture does, pictures larger than the file
 // could encode, and pictures whose decoding at full size would take more
-// than kMaxPictureBytes of memory, more scans or blocks than above, or longer
-// than `seconds`. `bands` > 0 asks for that many bands where the file allows
-// bands at all (for tests); 0 lets the picture's size and the machine's cores
-// decide.
+// memory than JpegMemoryBudget gives the file, more scans or blocks than
+// above, or more than `seconds` of processor time on any of its threads (0:
+// what JpegProcessorSeconds gives the file). `bands` > 0 asks for that many
+// bands where the file allows bands at all (for tests); 0 lets the
+// picture, its file and the processors the process may use decide.
 QImage DecodeJpeg(PictureFile &file, QSize bound = {}, QSize *natural = nullptr, int bands = 0,
-                  double seconds = kMaxJpegSeconds);
+                  double seconds = 0);
 
 } // namespace viewer

@@ -34,6 +34,9 @@ FittedPicture Decode(const QString &path, QSize bound)
     // The system would take the name only up to the NUL: another file.
     if (path.contains(QChar(u'\0')))
         throw DecodeFailure(QStringLiteral("в имени файла есть нулевой символ"));
+    // Opened first, so that a missing file is told as missing whatever its
+    // name's extension.
+    PictureFile file(path);
     const QString suffix = QFileInfo(path).suffix();
     const PictureFormat format = FormatOf(suffix);
     if (format == PictureFormat::Unknown) {
@@ -44,7 +47,6 @@ FittedPicture Decode(const QString &path, QSize bound)
                                            "(только .jpg, .jpeg, .bmp, .ico, .emf, .wmf)")
                                 .arg(suffix));
     }
-    PictureFile file(path);
     FittedPicture picture;
     try {
         switch (format) {
@@ -93,12 +95,12 @@ FittedPicture Load(const QString &path, QSize bound)
         return Decode(path, bound);
     } catch (const DecodeFailure &failure) {
         throw PictureError(QStringLiteral("Не удалось открыть рисунок «%1»: %2.")
-                               .arg(Shown(path), failure.Reason())
-                               .toStdString());
+                               .arg(Shown(path), failure.Reason()),
+                           failure.Missing());
     } catch (const std::bad_alloc &) {
-        throw PictureError(QStringLiteral("Не удалось открыть рисунок «%1»: не хватает памяти.")
-                               .arg(Shown(path))
-                               .toStdString());
+        throw PictureError(
+            QStringLiteral("Не удалось открыть рисунок «%1»: не хватает памяти.").arg(Shown(path)),
+            false);
     }
 }
 

@@ -14,10 +14,18 @@ namespace viewer {
 class PictureError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    PictureError(const QString &text, bool fileMissing)
+        : std::runtime_error(text.toStdString())
+        , m_fileMissing(fileMissing)
+    { }
+    // No file is there, as against one that is there but cannot be shown.
+    bool FileMissing() const { return m_fileMissing; }
+
+private:
+    bool m_fileMissing;
 };
 
-// Throws PictureError for an unknown extension, a missing file, a name with a
+// Throws PictureError for a missing file, an unknown extension, a name with a
 // NUL character or undecodable data.
 QImage LoadPicture(const QString &path);
 

@@ -134,16 +134,20 @@ void TForm2::ShowPicture(const QString &caption, const std::optional<QString> &p
 {
     setWindowTitle(caption);
     bool loaded = false;
+    QString message = failure;
     if (path) {
         try {
             LoadPicture(*path);
             loaded = true;
+        } catch (const PictureError &error) {
+            if (!error.FileMissing())
+                message += QLatin1Char('\r') + QString::fromStdString(error.what());
         } catch (const std::exception &) {
             // The message says what to do about it, whatever the cause.
         }
     }
     if (!loaded) {
-        desktop::ShowMessage(failure, messageParent);
+        desktop::ShowMessage(message, messageParent);
         return;
     }
     ShowModal();

@@ -27,8 +27,10 @@ public:
     void ShowModal();
     // Captions the window and shows the picture at path modally; once closed,
     // the window lets the picture go. When there is no path or the picture
-    // does not load, whatever the reason, the user is told `failure` over
-    // messageParent instead and the window stays hidden.
+    // does not load, the user is told `failure` over messageParent instead
+    // and the window stays hidden; when a file is there but cannot be shown,
+    // a line more names it and why, so that nobody looks for a file that is
+    // there.
     void ShowPicture(const QString &caption, const std::optional<QString> &path,
                      const QString &failure, QWidget *messageParent);
 

@@ -111,6 +111,8 @@ private slots:
     void divisionByZeroIsReported();
     void missingSchemePictureIsReported_data();
     void missingSchemePictureIsReported();
+    void damagedSchemePictureIsNamed_data();
+    void damagedSchemePictureIsNamed();
     void schemePictureIsShownModally_data();
     void schemePictureIsShownModally();
     void enterPressesTheFocusedButton_data();
@@ -494,6 +496,33 @@ void LosWindowTest::missingSchemePictureIsReported()
     form.ComboBox1->setCurrentIndex(wheelKind);
     TAVREL_CLICK(form, "btn2");
     QCOMPARE(Fixture().Messages(), QStringList {kNoScheme});
+    QVERIFY(!windows->viewer->isVisible());
+}
+
+// A picture that is there but cannot be shown keeps the two lines of a
+// missing one and names the file with the reason on a third.
+void LosWindowTest::damagedSchemePictureIsNamed_data()
+{
+    QTest::addColumn<int>("wheelKind");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("spur") << 0 << "Прямозубые.jpg";
+    QTest::newRow("helical") << 1 << "Косозубые.jpg";
+}
+
+void LosWindowTest::damagedSchemePictureIsNamed()
+{
+    QFETCH(int, wheelKind);
+    QFETCH(QString, picture);
+    QVERIFY(test_support::WriteFileBytes(picture, "not a picture"));
+    const auto windows = los_test::StartProgram();
+    TForm1 &form = *windows->mainWindow;
+    form.ComboBox1->setCurrentIndex(wheelKind);
+    TAVREL_CLICK(form, "btn2");
+    QCOMPARE(Fixture().Messages(),
+             QStringList {kNoScheme
+                          + QStringLiteral("\rНе удалось открыть рисунок «%1»: это не рисунок JPEG "
+                                           "(файл начинается с байтов 0x6e 0x6f).")
+                                .arg(picture)});
     QVERIFY(!windows->viewer->isVisible());
 }
 

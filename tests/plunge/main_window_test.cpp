@@ -523,6 +523,45 @@ private slots:
         QVERIFY(!m_windows->viewer->isVisible());
     }
 
+    // A picture that is there but cannot be shown keeps the two lines of a
+    // missing one and names the file with the reason on a third.
+    void pictureButtonsWithDamagedFiles_data()
+    {
+        QTest::addColumn<QString>("wheelType");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        const QString noScheme = QStringLiteral("Нет файла со схемой!\r") + kHowToSetPictures;
+        QTest::newRow("variants") << "Прямозубое колесо"
+                                  << "Button1"
+                                  << "Варианты.jpg"
+                                  << QStringLiteral("Нет файла с вариантами!\r")
+                + kHowToSetPictures;
+        QTest::newRow("spur scheme") << "Прямозубое колесо"
+                                     << "btn2"
+                                     << "Прямозубые.jpg" << noScheme;
+        QTest::newRow("helical scheme") << "Косозубое колесо"
+                                        << "btn2"
+                                        << "Косозубые.jpg" << noScheme;
+    }
+
+    void pictureButtonsWithDamagedFiles()
+    {
+        QFETCH(QString, wheelType);
+        QFETCH(QString, button);
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QVERIFY(test_support::WriteFileBytes(file, "not a picture"));
+        ChooseItem("ComboBox1", wheelType);
+        TAVREL_CLICK(Form(), button.toLatin1().constData());
+        QCOMPARE(Fixture().Messages(),
+                 QStringList {message
+                              + QStringLiteral("\rНе удалось открыть рисунок «%1»: это не рисунок "
+                                               "JPEG (файл начинается с байтов 0x6e 0x6f).")
+                                    .arg(file)});
+        QVERIFY(!m_windows->viewer->isVisible());
+    }
+
     // Return and keypad Enter press the focused button, as Space does.
     void enterPressesTheFocusedButton_data()
     {

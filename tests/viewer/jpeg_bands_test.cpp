@@ -4,8 +4,10 @@
 // pixels must be exactly those of one decompressor reading the whole file,
 // for every sampling, scale and band count, and a faulty file must fail with
 // the same reason whichever band meets the fault.
+#include "desktop/machine.h"
 #include "picture_fixtures.h"
 #include "support/file_bytes.h"
+#include "support/held_processors.h"
 #include "support/test_main.h"
 #include "support/working_folder.h"
 #include "viewer/decode_failure.h"
@@ -13,6 +15,10 @@
 #include "viewer/jpeg_decoder.h"
 
 #include <QtTest>
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
 
 using namespace fixtures;
 using test_support::WriteFileBytes;
@@ -29,6 +35,10 @@ private slots:
     void bandsFailAsOneDecompressor();
     void fileWithoutItsEndMarkerIsWhole_data();
     void fileWithoutItsEndMarkerIsWhole();
+#if !defined(_WIN32)
+    void bandsFollowTheProcessors_data();
+    void bandsFollowTheProcessors();
+#endif
 
 private:
     test_support::WorkingFolder m_folder;
@@ -244,6 +254,79 @@ void JpegBandsTest::fileWithoutItsEndMarkerIsWhole()
         QFAIL(error.what());
     }
 }
+#if !defined(_WIN32)
+namespace {
+
+// The processor time of every thread of the process, those ended too.
+long long ProcessNanoseconds()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto nanoseconds = [](const timeval &time) {
+        return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_usec * 1000LL;
+    };
+    return nanoseconds(usage.ru_utime) + nanoseconds(usage.ru_stime);
+}
+
+} // namespace
+
+// Left to choose, the decoder shares a picture out only among the processors
+// the process may use: on one, the bands' extra work would buy nothing, and
+// the calling thread decodes it alone; on two, a picture with little data to
+// entropy-decode is shared with another thread, while one that is mostly
+// data is not, as each band would entropy-decode the data before it (or, of
+// a multi-scan picture, re-code its own) for little else to share. The
+// pixels are the same.
+void JpegBandsTest::bandsFollowTheProcessors_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<int>("processors");
+    QTest::addColumn<bool>("shared");
+    const QByteArray baseline = EncodeJpeg(PatternPicture(3000, 2000));
+    const QByteArray progressive = EncodeJpeg(TwoColourPicture(3000, 2000), {.progressive = true});
+    QTest::newRow("baseline, one processor") << baseline << 1 << false;
+    QTest::newRow("progressive, one processor") << progressive << 1 << false;
+    QTest::newRow("baseline, two processors") << baseline << 2 << true;
+    QTest::newRow("progressive, two processors") << progressive << 2 << true;
+    const QImage noise = NoisePicture(3000, 2000);
+    QTest::newRow("noise, two processors") << EncodeJpeg(noise) << 2 << false;
+    QTest::newRow("progressive noise, two processors")
+        << EncodeJpeg(noise, {.progressive = true}) << 2 << false;
+}
+
+void JpegBandsTest::bandsFollowTheProcessors()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(int, processors);
+    QFETCH(bool, shared);
+    if (desktop::UsableProcessors() < unsigned(processors))
+        QSKIP("the process may not use that many processors");
+    QImage whole, chosen;
+    long long own = 0, others = 0;
+    try {
+        QVERIFY(WriteFileBytes(QStringLiteral("processors.jpg"), jpeg));
+        whole = Decode(QStringLiteral("processors.jpg"), {}, 1);
+        const test_support::HeldProcessors held(processors);
+        QVERIFY(held.Held());
+        const long long thread = desktop::ThreadProcessorNanoseconds();
+        const long long process = ProcessNanoseconds();
+        chosen = Decode(QStringLiteral("processors.jpg"), {}, 0);
+        own = desktop::ThreadProcessorNanoseconds() - thread;
+        others = ProcessNanoseconds() - process - own;
+    } catch (const std::exception &error) {
+        QFAIL(error.what());
+    }
+    QCOMPARE(chosen.size(), whole.size());
+    QCOMPARE(FirstDifferentRow(chosen, whole), -1);
+    const QString times = QStringLiteral("this thread %1 ms, the others %2 ms")
+                              .arg(double(own) / 1e6)
+                              .arg(double(others) / 1e6);
+    if (shared)
+        QVERIFY2(others > own / 10, qPrintable(times));
+    else
+        QVERIFY2(others < std::max(own / 20, 2000000LL), qPrintable(times));
+}
+#endif
 
 TAVREL_GUILESS_TEST_MAIN(JpegBandsTest)
 

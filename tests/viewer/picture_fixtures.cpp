@@ -340,6 +340,22 @@ QImage PatternPicture(int width, int height)
     return image;
 }
 
+QImage NoisePicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    unsigned state = 2463534242u;
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            state ^= state << 13; // xorshift: fast, and nothing for JPEG to save
+            state ^= state >> 17;
+            state ^= state << 5;
+            line[x] = 0xff000000u | (state & 0xffffffu);
+        }
+    }
+    return image;
+}
+
 QImage TwoColourPicture(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);

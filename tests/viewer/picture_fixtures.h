@@ -66,6 +66,9 @@ QImage FlatPicture(int width, int height, QColor colour);
 // wrong row, a shifted band or a wrong upsampling context shows.
 QImage PatternPicture(int width, int height);
 
+// Every pixel at random: the most data a JPEG holds for its size.
+QImage NoisePicture(int width, int height);
+
 // A 100 × 50 drawing: a red square on the left, a blue one on the right.
 // `unitsPerInch` other than 96 scales the WMF's drawing by a non-integer
 // factor on a 96 dpi screen (77: 124.7 × 62.3 pixels).

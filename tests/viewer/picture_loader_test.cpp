@@ -1,7 +1,9 @@
 // Loading pictures by extension: every format gives the right pixels, and
 // every hostile file gives a PictureError naming the file, never a crash.
+#include "desktop/machine.h"
 #include "picture_fixtures.h"
 #include "support/file_bytes.h"
+#include "support/held_processors.h"
 #include "support/test_main.h"
 #include "support/working_folder.h"
 #include "viewer/decode_failure.h"
@@ -18,11 +20,14 @@
 #if !defined(_WIN32)
 #include "viewer/isolated_conversion.h"
 
+#include <atomic>
 #include <clocale>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 #endif
 
 using namespace fixtures;
@@ -56,6 +61,7 @@ private slots:
     void slowJpegGivesUp_data();
     void slowJpegGivesUp();
 #if !defined(_WIN32)
+    void busyProcessorRefusesNothing();
     void pictureWrittenOverIsRefused();
 #endif
 
@@ -174,6 +180,11 @@ void PictureLoaderTest::hostileFilesFail_data()
     QTest::newRow("JPEG claiming 65500 × 65500")
         << "huge.jpg" << WithJpegSize(jpeg, 65500, 65500)
         << "65500 × 65500 точек, для него нужно 16367 МБ памяти, допустимо не более 500 МБ";
+    // A few hundred bytes buy no more memory than any picture has, whatever
+    // the machine has.
+    QTest::newRow("small progressive JPEG claiming 14000 × 14000")
+        << "huge3.jpg" << WithJpegSize(EncodeJpeg(picture, {.progressive = true}), 14000, 14000)
+        << "14000 × 14000 точек, для него нужно 1309 МБ памяти, допустимо не более 500 МБ";
     QTest::newRow("progressive JPEG claiming 65500 × 65500")
         << "huge2.jpg" << WithJpegSize(EncodeJpeg(picture, {.progressive = true}), 65500, 65500)
         << "слишком велик";
@@ -537,8 +548,8 @@ void PictureLoaderTest::metafileDrawsAtCoveringScale()
              qPrintable(fitted.image.pixelColor(red).name()));
 }
 
-// Past its time a decode gives up, banded or not: here the time is a
-// millisecond, where the picture takes tens of them.
+// Past its processor time a decode gives up, banded or not: here the time is
+// a millisecond, where the picture takes tens of them.
 void PictureLoaderTest::slowJpegGivesUp_data()
 {
     QTest::addColumn<QByteArray>("jpeg");
@@ -563,6 +574,54 @@ void PictureLoaderTest::slowJpegGivesUp()
 }
 
 #if !defined(_WIN32)
+// The bound is the decoding's own processor time, so a machine busy with
+// other work makes a picture take longer by the clock but never refuses it.
+// This thread shares one processor with three that only spin: the decoding
+// takes about four times its processor time by the clock, and is allowed
+// twice that processor time.
+void PictureLoaderTest::busyProcessorRefusesNothing()
+{
+    const test_support::HeldProcessors held(1);
+    QVERIFY(held.Held());
+    QImage alone, busy;
+    QString failure;
+    double used = 0, took = 0;
+    try {
+        QVERIFY(WriteFileBytes(QStringLiteral("busy.jpg"), EncodeJpeg(PatternPicture(3000, 2000))));
+        viewer::PictureFile file(QStringLiteral("busy.jpg"));
+        const long long before = desktop::ThreadProcessorNanoseconds();
+        alone = viewer::DecodeJpeg(file, {}, nullptr, 1);
+        used = double(desktop::ThreadProcessorNanoseconds() - before) / 1e9;
+
+        std::atomic<bool> done {false};
+        std::vector<std::thread> spinners;
+        for (int i = 0; i < 3; ++i)
+            spinners.emplace_back([&done] {
+                while (!done.load(std::memory_order_relaxed)) { }
+            });
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            busy = viewer::DecodeJpeg(file, {}, nullptr, 1, 2 * used);
+        } catch (const viewer::DecodeFailure &refusal) {
+            failure = refusal.Reason();
+        }
+        took = double(clock.nsecsElapsed()) / 1e9;
+        done = true;
+        for (std::thread &spinner : spinners)
+            spinner.join();
+    } catch (const std::exception &error) {
+        QFAIL(Unexpected(error).constData());
+    }
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(busy == alone);
+    // Else the spinning threads did not hold the processor, and the clock
+    // never passed the bound.
+    QVERIFY2(took > 2 * used,
+             qPrintable(
+                 QStringLiteral("%1 s by the clock, %2 s of processor time").arg(took).arg(used)));
+}
+
 namespace {
 
 // Another picture written over the file in place by another process, as

@@ -2,6 +2,7 @@
 // on a picture larger than the window, state across showings, modal showing.
 #include "picture_fixtures.h"
 #include "support/file_bytes.h"
+#include "support/message_log.h"
 #include "support/test_main.h"
 #include "support/working_folder.h"
 #include "viewer/picture_area.h"
@@ -16,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
+#include <optional>
 
 using namespace fixtures;
 using test_support::FileBytes;
@@ -40,6 +42,8 @@ private slots:
     void showModalReturnsWhenClosed();
     void closedWindowKeepsNoPicture();
     void eachPictureStartsAtItsTopLeft();
+    void refusalNamesAFileThatIsThere_data();
+    void refusalNamesAFileThatIsThere();
 
 private:
     static void ClickFit(TForm2 &form);
@@ -357,6 +361,46 @@ void ViewTest::eachPictureStartsAtItsTopLeft()
         QVERIFY(!form.isVisible());
     }
     QCOMPARE(starts, QList<QPoint>(4, QPoint(0, 0)));
+}
+
+// A picture that cannot be shown is told with the caller's message; where a
+// file is there, a third line names it and why, so that the user does not
+// look for a file that is there.
+void ViewTest::refusalNamesAFileThatIsThere_data()
+{
+    QTest::addColumn<std::optional<QString>>("path");
+    QTest::addColumn<QString>("line");
+    QVERIFY(WriteFileBytes(QStringLiteral("damaged.jpg"), "not a picture"));
+    const QByteArray jpeg = EncodeJpeg(TwoColourPicture(64, 64));
+    QVERIFY(WriteFileBytes(QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() / 2)));
+    QVERIFY(QDir().mkpath(QStringLiteral("folder.jpg")));
+    QTest::newRow("no file named") << std::optional<QString>() << QString();
+    QTest::newRow("missing file") << std::optional<QString>("absent.jpg") << QString();
+    QTest::newRow("missing folder on its path")
+        << std::optional<QString>("absent/a.jpg") << QString();
+    QTest::newRow("missing file of a kind not shown")
+        << std::optional<QString>("absent.png") << QString();
+    QTest::newRow("not a JPEG") << std::optional<QString>("damaged.jpg")
+                                << "Не удалось открыть рисунок «damaged.jpg»: это не рисунок JPEG "
+                                   "(файл начинается с байтов 0x6e 0x6f).";
+    QTest::newRow("cut short") << std::optional<QString>("cut.jpg")
+                               << "Не удалось открыть рисунок «cut.jpg»: файл JPEG обрезан: данные "
+                                  "кончаются раньше рисунка.";
+    QTest::newRow("a folder") << std::optional<QString>("folder.jpg")
+                              << "Не удалось открыть рисунок «folder.jpg»: это папка.";
+}
+
+void ViewTest::refusalNamesAFileThatIsThere()
+{
+    QFETCH(std::optional<QString>, path);
+    QFETCH(QString, line);
+    const QString failure = QStringLiteral("Нет файла со схемой!\rВоспользуйтесь кнопкой");
+    test_support::MessageLog messages;
+    TForm2 form(nullptr);
+    form.ShowPicture(QStringLiteral("Косозубые"), path, failure, nullptr);
+    QCOMPARE(messages.Texts(),
+             QStringList {line.isEmpty() ? failure : failure + QLatin1Char('\r') + line});
+    QVERIFY(!form.isVisible());
 }
 
 TAVREL_TEST_MAIN(ViewTest)
