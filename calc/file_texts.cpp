@@ -20,4 +20,9 @@ std::string FileTooLargeText(long long maxBytes)
     return "файл слишком велик, допускается не более " + bound;
 }
 
+std::string ReservedNameText(std::string_view device)
+{
+    return "имя «" + std::string(device) + "» зарезервировано системой Windows для устройства";
+}
+
 } // namespace calc

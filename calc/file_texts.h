@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace calc {
 
@@ -12,5 +13,9 @@ std::string NotRegularFileText();
 // "файл слишком велик, допускается не более 16 МБ": the bound in whole
 // megabytes or kilobytes when it is one, in bytes otherwise.
 std::string FileTooLargeText(long long maxBytes);
+
+// "имя «CON» зарезервировано системой Windows для устройства": a file name
+// Windows takes for a device whatever folder or extension it has.
+std::string ReservedNameText(std::string_view device);
 
 } // namespace calc

@@ -26,6 +26,12 @@ int FileDescriptor::Close()
     return result;
 }
 
+std::string ReservedNameReason(const std::string & /*name*/)
+{
+    // CON or lpt1.txt is an ordinary file's name here.
+    return {};
+}
+
 OpenedFile OpenRegularFile(const char *name, FileUse use)
 {
     // O_NONBLOCK: a FIFO under the name must not stop the program at the

@@ -69,7 +69,24 @@ struct OpenedFile
 // anything else that is not a regular file; writing refuses all but a
 // regular file and a character device such as /dev/null, and a missing file
 // is an ENOENT refusal. A FIFO never stops the caller at the open.
+// On Windows a name the system reserves for a device, in a folder or with an
+// extension (C:\Документы\CON, lpt1.txt), is refused with ReservedNameReason's
+// words: it never names a file there. The device's name alone ("NUL") stays
+// the device, as /dev/null does elsewhere.
 OpenedFile OpenRegularFile(const char *name, FileUse use);
+
+// Why `name` can name no file of the user's: on Windows the words of
+// file_texts.h's ReservedNameText for a device's name (see OpenRegularFile);
+// empty for any other name, and on other systems, where all are ordinary.
+std::string ReservedNameReason(const std::string &name);
+
+#if defined(_WIN32)
+// `name` (UTF-8) as the wide name Windows' calls take. A full path longer than
+// the system's old limit (MAX_PATH) gets the prefix \\?\ that lifts it, so
+// that a file deep in folders opens as any other. Empty, with the last error
+// set, for an empty name or one that is no UTF-8.
+std::wstring WideFileName(const std::string &name);
+#endif
 
 // The name a write to `name` reaches: symbolic links followed to the file
 // they name (which need not exist), so that a file replaced through a link

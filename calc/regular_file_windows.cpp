@@ -32,9 +32,42 @@ int FileDescriptor::Close()
 
 namespace {
 
+bool IsSeparator(wchar_t character)
+{
+    return character == L'\\' || character == L'/';
+}
+
+// \\.\ (devices) and \\?\ (names taken as they are): a name that already
+// says how it is meant.
+template<typename Text> bool InSystemNamespace(const Text &name)
+{
+    return name.size() >= 4 && IsSeparator(name[0]) && IsSeparator(name[1])
+        && (name[2] == '?' || name[2] == '.') && IsSeparator(name[3]);
+}
+
+// The name of a device that `name`'s last part stands for whatever its folder
+// and extension (the part before the first dot or colon, trailing spaces
+// dropped, as Windows reads it), in capitals; empty for a file's name.
+std::string DeviceOfName(const std::string &name)
+{
+    const std::size_t slash = name.find_last_of("\\/");
+    const std::string last = name.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::string stem = last.substr(0, last.find_first_of(".:"));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.pop_back();
+    for (char &letter : stem)
+        if (letter >= 'a' && letter <= 'z')
+            letter = static_cast<char>(letter - 'a' + 'A');
+    const bool numbered = stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT"))
+        && stem[3] >= '1' && stem[3] <= '9';
+    const bool reserved
+        = numbered || stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL";
+    return reserved ? stem : std::string();
+}
+
 // The name as UTF-16; empty for an empty name or one that is no UTF-8, with
 // the last error set.
-std::wstring Wide(const std::string &name)
+std::wstring Utf16(const std::string &name)
 {
     if (name.empty()) {
         ::SetLastError(ERROR_FILE_NOT_FOUND);
@@ -49,6 +82,40 @@ std::wstring Wide(const std::string &name)
     ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), length, wide.data(), size);
     return wide;
 }
+
+} // namespace
+
+std::wstring WideFileName(const std::string &name)
+{
+    std::wstring wide = Utf16(name);
+    if (InSystemNamespace(wide))
+        return wide;
+    // The limit holds for the full path a relative name stands for too.
+    const DWORD size = wide.empty() ? 0 : ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size <= MAX_PATH)
+        return wide;
+    std::wstring full(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        return wide;
+    full.resize(length);
+    // The prefix takes the name as it is: separators, dots and spaces were
+    // already resolved by GetFullPathNameW as the plain call would.
+    if (IsSeparator(full[0]) && IsSeparator(full[1]))
+        return L"\\\\?\\UNC" + full.substr(1);
+    return L"\\\\?\\" + full;
+}
+
+std::string ReservedNameReason(const std::string &name)
+{
+    const std::string device = InSystemNamespace(name) ? std::string() : DeviceOfName(name);
+    // The device's own name, with no folder or extension, is the device.
+    if (device.empty() || name.size() == device.size())
+        return {};
+    return ReservedNameText(device);
+}
+
+namespace {
 
 int LastError()
 {
@@ -77,7 +144,10 @@ HANDLE HandleOf(int fd)
 
 OpenedFile OpenRegularFile(const char *name, FileUse use)
 {
-    const std::wstring wide = Wide(name);
+    // Asked before the system, which would open the device.
+    if (std::string reason = ReservedNameReason(name); !reason.empty())
+        return Refused(0, std::move(reason));
+    const std::wstring wide = WideFileName(name);
     if (wide.empty())
         return Refused(LastError());
     // Others may read, write, rename and delete the file while it is open, as
@@ -139,7 +209,7 @@ NewFile CreateFileBeside(const std::string &target, int /*modeOf*/)
     NewFile made;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = NameBeside(target, kLetters);
-        const std::wstring wide = Wide(name);
+        const std::wstring wide = WideFileName(name);
         if (wide.empty()) {
             made.error = LastError();
             return made;
@@ -170,8 +240,8 @@ NewFile CreateFileBeside(const std::string &target, int /*modeOf*/)
 
 int ReplaceByRename(const std::string &from, const std::string &to)
 {
-    const std::wstring wideFrom = Wide(from);
-    const std::wstring wideTo = Wide(to);
+    const std::wstring wideFrom = WideFileName(from);
+    const std::wstring wideTo = WideFileName(to);
     if (wideFrom.empty() || wideTo.empty())
         return LastError();
     // A rename within the folder: the old file or the new one, on the disk
@@ -207,7 +277,7 @@ int EmptyFile(const FileDescriptor &file)
 
 int RemoveFile(const std::string &name)
 {
-    const std::wstring wide = Wide(name);
+    const std::wstring wide = WideFileName(name);
     if (wide.empty())
         return LastError();
     return ::DeleteFileW(wide.c_str()) ? 0 : LastError();

@@ -133,6 +133,11 @@ QByteArray ReadWholeFile(const QString &path, qint64 maxBytes)
 
 void ReplaceFile(const QString &path, const QByteArray &bytes)
 {
+    // Windows' device names (CON, lpt1.txt) are no files; QSaveFile would
+    // fail on its temporary file and say so instead.
+    if (const std::string reserved = calc::ReservedNameReason(SystemFileName(path).toStdString());
+        !reserved.empty())
+        ThrowWriteFailure(path, QString::fromStdString(reserved));
     const ReplacedKind kind = KindToReplace(path);
     if (kind == ReplacedKind::Folder)
         ThrowWriteFailure(path, SystemReason(EISDIR));

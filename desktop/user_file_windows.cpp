@@ -3,6 +3,7 @@
 
 #include "desktop/user_file.h"
 
+#include "calc/regular_file.h"
 #include "calc/system_reason.h"
 
 #include <QDir>
@@ -25,7 +26,8 @@ QString FileNameOfSystem(const QByteArray &name)
 
 ReplacedKind KindToReplace(const QString &path)
 {
-    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    // Named as calc's opens name it, a long path too.
+    const std::wstring name = calc::WideFileName(SystemFileName(path).toStdString());
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return ReplacedKind::Missing;
@@ -54,7 +56,8 @@ int SaveError(const QString &path, int error)
     if (error != 0)
         return error;
     // No folder there (or a file in its place): no such path, as Windows says.
-    const std::wstring folder = QDir::toNativeSeparators(QFileInfo(path).path()).toStdWString();
+    const std::wstring folder
+        = calc::WideFileName(SystemFileName(QFileInfo(path).path()).toStdString());
     const DWORD attributes = ::GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return calc::ErrnoOfWindowsError(::GetLastError());

@@ -3,6 +3,7 @@
 #include "calc/cp1251.h"
 #include "calc/errors.h"
 #include "calc/plunge_run.h"
+#include "calc/regular_file.h"
 #include "temp_dir.h"
 
 #include <algorithm>
@@ -468,6 +469,79 @@ TEST_F(PlungeRun, AProtocolOnTheNullDeviceIsWrittenThere)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
                             std::filesystem::directory_iterator()),
               0);
+}
+
+// A name Windows keeps for a device, in a folder or with an extension, is
+// refused in words saying so, and nothing is written; a name that only looks
+// like one is an ordinary file.
+TEST_F(PlungeRun, AProtocolUnderADeviceNameIsRefusedAndOneLikeItWritten)
+{
+    std::filesystem::create_directory("folder");
+    struct Case
+    {
+        std::string name;
+        std::string device; // empty: an ordinary file
+    };
+    const Case cases[] = {
+        {"lpt1.txt", "LPT1"},         {"folder\\CON", "CON"}, {"folder/Com9.log", "COM9"},
+        {"aux .protokol.txt", "AUX"}, {"nUl.txt", "NUL"},     {"com10.txt", ""},
+        {"console.txt", ""},          {"lpt.txt", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlungeWindow window;
+        if (c.device.empty()) {
+            calc::CalcAllRun(window.texts, window, ",", c.name);
+            EXPECT_EQ(window.events, (Events {"button off", "result: 5,146", "button on"}));
+            EXPECT_EQ(ReadBytes(c.name), WorkedProtocol());
+            continue;
+        }
+        std::string text = "no FileError";
+        try {
+            calc::CalcAllRun(window.texts, window, ",", c.name);
+        } catch (const calc::FileError &error) {
+            text = error.what();
+        }
+        EXPECT_EQ(text,
+                  "Не удалось создать файл протокола «" + c.name + "»: имя «" + c.device
+                      + "» зарезервировано системой Windows для устройства.");
+        EXPECT_EQ(window.events, (Events {"button off"}));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("folder"),
+                            std::filesystem::directory_iterator()),
+              0);
+}
+
+// A folder whose full path is longer than Windows' old limit of 260
+// characters takes the protocol, replaced there by the next run and read back.
+TEST_F(PlungeRun, AProtocolInAFolderOfAPathOver260CharactersIsWrittenAndReadBack)
+{
+    std::wstring folder = std::filesystem::current_path().wstring();
+    for (int level = 0; level < 5; ++level) {
+        folder += L"\\" + std::wstring(60, static_cast<wchar_t>(L'а' + level));
+        ASSERT_TRUE(::CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr)) << level;
+    }
+    ASSERT_GT(folder.size(), 300u);
+    const std::filesystem::path protocol = std::filesystem::path(folder) / "protokol.txt";
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        FakePlungeWindow window;
+        calc::CalcAllRun(window.texts, window, ",", protocol);
+        EXPECT_EQ(window.events, (Events {"button off", "result: 5,146", "button on"}));
+        const calc::OpenedFile read
+            = calc::OpenRegularFile(protocol.string().c_str(), calc::FileUse::Read);
+        ASSERT_GE(read.file.Get(), 0) << read.reason;
+        std::string bytes(static_cast<std::size_t>(read.size), '\0');
+        EXPECT_EQ(calc::ReadFileAt(read.file.Get(), bytes.data(), bytes.size(), 0),
+                  static_cast<long long>(bytes.size()));
+        EXPECT_EQ(bytes, WorkedProtocol());
+    }
+    // Nothing but the protocol is left there; the folders go with \\?\ too.
+    ASSERT_TRUE(::DeleteFileW((L"\\\\?\\" + protocol.wstring()).c_str()));
+    for (int level = 0; level < 5; ++level) {
+        ASSERT_TRUE(::RemoveDirectoryW((L"\\\\?\\" + folder).c_str()));
+        folder.resize(folder.rfind(L'\\'));
+    }
 }
 #else
 // Full devices, FIFOs, links, rights, other users and other processes are

@@ -54,4 +54,34 @@ TEST_F(RegularFile, OpensRegularFilesAndDevicesAsAskedAndRefusesTheRestInWords)
     }
 }
 
+#if defined(_WIN32)
+// Wine opens a path of any length, Windows a plain one only up to 260
+// characters: over the limit Windows' calls must be given the name with the
+// prefix \\?\ in front, resolved first as the plain call would; nothing else
+// changes.
+TEST_F(RegularFile, AWideNameOverTheOldLimitGetsThePrefixThatLiftsIt)
+{
+    const std::wstring here = std::filesystem::current_path().wstring();
+    const std::string deep(300, 'x');
+    const std::wstring wideDeep(300, L'x');
+    struct Case
+    {
+        std::string name;
+        std::wstring wide;
+    };
+    const Case cases[] = {
+        {"short.txt", L"short.txt"},
+        {"C:\\short\\протокол.txt", L"C:\\short\\протокол.txt"},
+        {"C:\\" + deep + "\\..\\" + deep + "/p.txt", L"\\\\?\\C:\\" + wideDeep + L"\\p.txt"},
+        {deep + "\\p.txt", L"\\\\?\\" + here + L"\\" + wideDeep + L"\\p.txt"},
+        {"\\\\server\\share\\" + deep, L"\\\\?\\UNC\\server\\share\\" + wideDeep},
+        {"\\\\.\\pipe\\" + deep, L"\\\\.\\pipe\\" + wideDeep},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(calc::WideFileName(c.name), c.wide);
+    }
+}
+#endif
+
 } // namespace
