@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPixmap>
 #include <QWindow>
@@ -59,7 +60,10 @@ int Preview(const QString &path)
     QElapsedTimer timer;
     timer.start();
     dialog.ShowPreview(path);
-    QApplication::processEvents();
+    // Decoded on a thread of its own: shown, or known to show nothing, once
+    // no decode is left.
+    while (dialog.PreviewsDecoding())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const QPixmap shown = dialog.Preview->pixmap();
     if (shown.isNull())
         std::printf("no preview in %.3f s\n", Seconds(timer));

@@ -550,7 +550,7 @@ void LosShemesTest::previewShowsPicturesOnly()
     los::PictureDialog &dialog = *windows->mainWindow->OpenPictureDialog1;
     QLabel &preview = *dialog.Preview;
     dialog.ShowPreview(QDir::current().absoluteFilePath("wide.bmp"));
-    QVERIFY(!preview.pixmap().isNull());
+    QTRY_VERIFY(!preview.pixmap().isNull());
     QVERIFY(preview.pixmap().width() <= preview.contentsRect().width());
     QCOMPARE(preview.pixmap().width(), 2 * preview.pixmap().height());
     // A large JPEG is decoded reduced for it, the same picture.
@@ -559,6 +559,7 @@ void LosShemesTest::previewShowsPicturesOnly()
     QPainter(&photo).fillRect(0, 0, 2000, 2000, Qt::red);
     QVERIFY(photo.save("photo.jpg", "JPEG"));
     dialog.ShowPreview(QDir::current().absoluteFilePath("photo.jpg"));
+    QTRY_VERIFY(!preview.pixmap().isNull());
     const QImage shown = preview.pixmap().toImage();
     QCOMPARE(shown.size(),
              QSize(preview.contentsRect().width(), preview.contentsRect().width() / 2));
@@ -568,6 +569,8 @@ void LosShemesTest::previewShowsPicturesOnly()
     QVERIFY2(right.blue() > 230 && right.red() < 25, qPrintable(right.name()));
     dialog.ShowPreview(QDir::current().absoluteFilePath("broken.jpg"));
     QVERIFY(preview.pixmap().isNull());
+    QTRY_VERIFY(!dialog.PreviewsDecoding());
+    QVERIFY(preview.pixmap().isNull());
     dialog.ShowPreview(QDir::currentPath());
     QVERIFY(preview.pixmap().isNull());
 
@@ -576,7 +579,7 @@ void LosShemesTest::previewShowsPicturesOnly()
     auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     QVERIFY(name);
     QTest::keyClicks(name, QStringLiteral("wide.bmp"));
-    QVERIFY(!preview.pixmap().isNull());
+    QTRY_VERIFY(!preview.pixmap().isNull());
     QCOMPARE(Fixture().Messages(), QStringList());
 }
 
