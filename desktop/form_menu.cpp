@@ -1,6 +1,9 @@
 #include "form_menu.h"
 
+#include "about.h"
 #include "error_report.h"
+#include "last_inputs.h"
+#include "message_box.h"
 
 #include <QAction>
 #include <QWidget>
@@ -20,14 +23,16 @@ void AddItem(QWidget &form, const char *name, const QString &text, std::function
 
 } // namespace
 
-void MakeFormMenu(QWidget &form, FormMenuItems items)
+void MakeFormMenu(QWidget &window, QWidget &form, const LastInputs &lastInputs,
+                  std::function<void()> showHelp, ProgramAbout about)
 {
     form.setContextMenuPolicy(Qt::ActionsContextMenu);
     AddItem(form, "FillLastInputs", QStringLiteral("Подставить данные прошлого расчёта"),
-            std::move(items.fillLastInputs));
+            [&form, &lastInputs] { lastInputs.Fill(form); });
     // F1 itself stays the window's shortcut: the item only names it.
-    AddItem(form, "ShowHelp", QStringLiteral("Справка (F1)"), std::move(items.showHelp));
-    AddItem(form, "ShowAbout", QStringLiteral("О программе"), std::move(items.showAbout));
+    AddItem(form, "ShowHelp", QStringLiteral("Справка (F1)"), std::move(showHelp));
+    AddItem(form, "ShowAbout", QStringLiteral("О программе"),
+            [&window, about] { ShowMessage(AboutText(about.name, about.files), &window); });
 }
 
 } // namespace desktop

@@ -3,24 +3,31 @@
 // are: the last calculation's inputs, the help, and what the program is.
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
 
 namespace desktop {
 
-// What the menu's items do, each run under the general error report.
-struct FormMenuItems
+class LastInputs;
+
+// What the menu says of the program in «О программе».
+struct ProgramAbout
 {
-    // «Подставить данные прошлого расчёта»
-    std::function<void()> fillLastInputs;
-    // «Справка (F1)», as F1 shows it
-    std::function<void()> showHelp;
-    // «О программе»
-    std::function<void()> showAbout;
+    // Its name as its menu entry shows it, with the command in brackets.
+    QString name;
+    // The files it keeps in its working folder.
+    QStringList files;
 };
 
-// The items are the form's actions, named FillLastInputs, ShowHelp and ShowAbout.
-void MakeFormMenu(QWidget &form, FormMenuItems items);
+// The menu of the main window's form: «Подставить данные прошлого расчёта»
+// fills the form from lastInputs, «Справка (F1)» runs showHelp (the window's
+// help, as F1 shows it), «О программе» tells what the program is. Each item runs under the
+// general error report; they are the form's actions, named FillLastInputs,
+// ShowHelp and ShowAbout.
+void MakeFormMenu(QWidget &window, QWidget &form, const LastInputs &lastInputs,
+                  std::function<void()> showHelp, ProgramAbout about);
 
 } // namespace desktop

@@ -1,7 +1,6 @@
 #include "Unit1.h"
 
 #include "common/wheel_lists.h"
-#include "desktop/about.h"
 #include "desktop/decimal_key.h"
 #include "desktop/decimal_separator.h"
 #include "desktop/dialogs.h"
@@ -115,16 +114,10 @@ void TForm1::NameControls()
 
 void TForm1::CreateMenu()
 {
-    desktop::MakeFormMenu(
-        *m_page,
-        {[this] { m_lastInputs.Fill(*m_page); }, [this] { desktop::ShowHelp(*this, Help()); },
-         [this] {
-             desktop::ShowMessage(
-                 desktop::AboutText(
-                     QStringLiteral("«Расчёт длины участка профилирования» (tavrel)"),
-                     {ShemesFileName(), m_lastInputs.FileName()}),
-                 this);
-         }});
+    desktop::MakeFormMenu(*this, *m_page, m_lastInputs,
+                          [this] { desktop::ShowHelp(*this, Help()); },
+                          {QStringLiteral("«Расчёт длины участка профилирования» (tavrel)"),
+                           {ShemesFileName(), m_lastInputs.FileName()}});
 }
 
 void TForm1::SetTabOrder()

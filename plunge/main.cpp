@@ -6,7 +6,6 @@
 
 #include "common/scheme_pictures.h"
 #include "common/wheel_lists.h"
-#include "desktop/about.h"
 #include "desktop/decimal_key.h"
 #include "desktop/decimal_separator.h"
 #include "desktop/enter_key.h"
@@ -188,16 +187,10 @@ void TForm1::CreateConnections()
 
 void TForm1::CreateMenu()
 {
-    desktop::MakeFormMenu(
-        *m_page,
-        {[this] { m_lastInputs.Fill(*m_page); }, [this] { desktop::ShowHelp(*this, Help()); },
-         [this] {
-             desktop::ShowMessage(
-                 desktop::AboutText(
-                     QStringLiteral("«Расчёт величины врезания» (tavrel2)"),
-                     {QString::fromLatin1(kProtocolFileName), m_lastInputs.FileName()}),
-                 this);
-         }});
+    desktop::MakeFormMenu(*this, *m_page, m_lastInputs,
+                          [this] { desktop::ShowHelp(*this, Help()); },
+                          {QStringLiteral("«Расчёт величины врезания» (tavrel2)"),
+                           {QString::fromLatin1(kProtocolFileName), m_lastInputs.FileName()}});
 }
 
 void TForm1::SetTabOrder()
