@@ -121,7 +121,13 @@ void PicturePreviewTest::dialogAnswersWhileALargePhotoDecodes()
     const QPixmap shown = dialog.Preview->pixmap();
     QVERIFY(!shown.isNull());
     QCOMPARE(shown.width() * 2, shown.height() * 3);
-    QVERIFY2(longest < 100,
+    // Decoded on the window's thread, the loop would stand still the whole
+    // time; beside it, it pauses only as long as a busy machine's scheduler
+    // keeps it waiting (under Wine on two cores, beside other tests, up to
+    // some 150 ms of a 1.2 s decode): under 100 ms, or a quarter of the
+    // decode's time where that is longer.
+    const qint64 bound = std::max<qint64>(100, took.elapsed() / 4);
+    QVERIFY2(longest < bound,
              qPrintable(QStringLiteral("the event loop paused for %1 ms of %2 ms")
                             .arg(longest)
                             .arg(took.elapsed())));
