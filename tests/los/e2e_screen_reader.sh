@@ -5,19 +5,14 @@
 # Usage: e2e_screen_reader.sh path/to/tavrel
 set -euo pipefail
 support=$(dirname "$0")/../support
+source "$support/screen_reader.sh"
 # On an X server of its own, in a fresh working folder, with the buses of a
 # screen reader's session.
-[[ -n ${TAVREL_UNDER_XVFB:-} ]] \
-  || exec timeout 200 "$support/with-xvfb.sh" --test "$0" "$(realpath "$1")"
-[[ -n ${TAVREL_READER_BUS:-} ]] || exec "$support/with-reader-bus.sh" "$0" "$@"
+in_reader_session "$0" "$@"
 program=$1
 
-"$program" >program.log 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
-fail() { echo "FAIL: $*" >&2; cat program.log >&2 || true; exit 1; }
+start_program "$program"
 source "$(dirname "$0")/../plunge/e2e_keys.sh"
-source "$support/screen_reader.sh"
 title='Расчёт величины врезания'
 window=$(wait_window "$title")
 
