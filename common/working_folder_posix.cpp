@@ -149,4 +149,11 @@ QByteArray MenuWorkingFolder()
     return dataHome + (dataHome.endsWith('/') ? "" : "/") + "tavrel";
 }
 
+QString WorkingFolderPlacesHelp()
+{
+    return QStringLiteral(
+        R"(в текущей папке, если она запущена из терминала, и в папке <b>~/.local/share/tavrel</b>
+(при заданной переменной XDG_DATA_HOME — в $XDG_DATA_HOME/tavrel), если запущена из меню)");
+}
+
 } // namespace common

@@ -472,6 +472,11 @@ void LosWindowTest::divisionByZeroIsReported()
     TAVREL_CLICK(form, "btn1");
     QCOMPARE(Fixture().Messages(), QStringList {kDivisionByZero});
     QCOMPARE(form.lbl9->text(), QStringLiteral("---"));
+    // The help quotes the message as it is shown, and the one of a field
+    // that is no number.
+    const QString help = test_support::HelpWords(los::HelpText());
+    for (const QString &message : {kDivisionByZero, kBadInput})
+        QVERIFY2(help.contains(u'«' + message + u'»'), qPrintable(message));
 
     // The program goes on: the next calculation is not disturbed.
     TAVREL_TYPE(form, "edt2", "40");
@@ -764,8 +769,8 @@ void LosWindowTest::helpHasItsSections()
         {"Z,", "B1,", "m,", "S,", "шт.", "град.", "мм", "мм/об", "Номер варианта обработки",
          "Тип обрабатываемого колеса", "−S", "+S"});
     has(2,
-        {"shemes", "~/.local/share/tavrel", "текущей папке", "Прямозубые.jpg", "Косозубые.jpg",
-         "Windows-1251"});
+        {"shemes", test_support::kMenuFolderInHelp, "текущей папке", "Прямозубые.jpg",
+         "Косозубые.jpg", "Windows-1251"});
     has(3, {"Tab", "Enter", "F1", "Esc", "цифровой клавиатуре"});
     has(4, {"Los"});
 }
