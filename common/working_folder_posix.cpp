@@ -152,8 +152,8 @@ QByteArray MenuWorkingFolder()
 QString WorkingFolderPlacesHelp()
 {
     return QStringLiteral(
-        R"(в текущей папке, если она запущена из терминала, и в папке <b>~/.local/share/tavrel</b>
-(при заданной переменной XDG_DATA_HOME — в $XDG_DATA_HOME/tavrel), если запущена из меню)");
+        R"(в текущей папке, если она запущена из терминала, и в папке <nobr><b>~/.local/share/tavrel</b></nobr>
+(при заданной переменной XDG_DATA_HOME — в <nobr>$XDG_DATA_HOME/tavrel</nobr>), если запущена из меню)");
 }
 
 } // namespace common

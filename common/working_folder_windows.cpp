@@ -155,7 +155,7 @@ QByteArray MenuWorkingFolder()
 QString WorkingFolderPlacesHelp()
 {
     return QStringLiteral(
-        R"(в папке <b>%APPDATA%\tavrel</b>, если она запущена из меню «Пуск» (или с ключом --menu),
+        R"(в папке <nobr><b>%APPDATA%\tavrel</b></nobr>, если она запущена из меню «Пуск» (или с ключом --menu),
 и в текущей папке, если запущена из командной строки или двойным щелчком в своей папке (тогда
 это папка программы, где лежат и схемы))");
 }
