@@ -12,6 +12,7 @@
 #include "support/window_test.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QtTest>
 #include <memory>
 
