@@ -12,6 +12,14 @@
 
 namespace calc {
 
+// The messages of the run besides kBadInputMessage, each shown from here and
+// quoted by the help from here.
+inline constexpr const char *kNoGashesMessage = "Число стружечных канавок не должно равняться 0!";
+inline constexpr const char *kNoPitchDiameterMessage
+    = "Расчет невыполним: диаметр делительного цилиндра равен 0!";
+// After kBadInputMessage for a field of the wheel's data.
+inline constexpr const char *kLosFailedMessage = "Ошибка при выполнении расчета Los!";
+
 // Everything the run reads from the main window, all UTF-8: the wheel texts
 // (whose module is also the hob's), the displayed wheel type and the hob texts.
 struct PlungeTexts : WheelTexts

@@ -32,6 +32,11 @@ QFont TitleFont()
     return PixelFont(QStringLiteral("Times New Roman"), 16, true);
 }
 
+QFont HelpFont()
+{
+    return PixelFont(QStringLiteral("Arial"), 12);
+}
+
 QFont ProtocolFont()
 {
     QFont font = PixelFont(QStringLiteral("Courier New"), 13);

@@ -20,4 +20,10 @@ QFont MsSansSerifFont(); // MS Sans Serif 11 px
 QFont TitleFont();       // Times New Roman bold 16 px
 QFont ProtocolFont();    // Courier New 13 px
 
+// The help's text, Arial 12 px: its bold words need a face drawn bold, which
+// Tahoma lacks where it is Wine's (whose bold only widens the letters). Arial
+// is on every Windows; fontconfig gives its metric twin Liberation Sans
+// (fonts-liberation), as the Windows tests' prefix does.
+QFont HelpFont();
+
 } // namespace desktop

@@ -44,7 +44,6 @@ private:
     };
     struct DecodedPreviews;
 
-    void FitTextsWhole();
     void StartDecode(const PreviewRequest &request);
     void TakeDecodedPreviews();
 

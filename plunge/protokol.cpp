@@ -9,6 +9,7 @@
 #include "desktop/dialogs.h"
 #include "desktop/enter_key.h"
 #include "desktop/error_report.h"
+#include "desktop/file_dialog_texts.h"
 #include "desktop/fonts.h"
 #include "desktop/form_kit.h"
 #include "desktop/message_box.h"
@@ -134,6 +135,7 @@ std::unique_ptr<QFileDialog> TForm3::CreateSaveDialog()
     dialog->setDefaultSuffix(QStringLiteral("txt"));
     // After the first save it stays in the folder last used.
     dialog->setDirectory(common::UserFilesFolder());
+    desktop::ShowFileDialogTextsWhole(*dialog);
     return dialog;
 }
 

@@ -3,10 +3,12 @@
 // from the installed data folder, never over a file the user already has
 // there; Cyrillic folder names work; failures come back as messages and the
 // program goes on in the current folder.
+#include "common/help_parts.h"
 #include "common/scheme_pictures.h"
 #include "common/working_folder.h"
 #include "desktop/message_box.h"
 #include "support/file_bytes.h"
+#include "support/help_window_check.h"
 #include "support/test_main.h"
 
 #include <QDir>
@@ -75,6 +77,23 @@ private slots:
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages[0].startsWith(QStringLiteral("Не удалось скопировать схему")),
                  qPrintable(m_messages[0]));
+    }
+
+    // Both programs' help says where a Windows program works: from the Start
+    // menu, from a command prompt, from its own folder (the portable zip);
+    // nothing of Linux's folders.
+    void helpSaysWhereThisSystemsProgramWorks()
+    {
+        const QString help = test_support::HelpWords(common::WorkingFolderHelp());
+        for (const QString &words :
+             {QStringLiteral("в папке %APPDATA%\\tavrel, если она запущена из меню «Пуск»"),
+              QStringLiteral("в текущей папке, если запущена из командной строки или двойным "
+                             "щелчком в своей папке (тогда это папка программы"),
+              QStringLiteral("общая для обеих программ")})
+            QVERIFY2(help.contains(words), qPrintable(help));
+        for (const QString &words :
+             {QStringLiteral(".local"), QStringLiteral("XDG"), QStringLiteral("терминал")})
+            QVERIFY2(!help.contains(words), qPrintable(help));
     }
 
     void onlyTheOptionChangesTheFolder()

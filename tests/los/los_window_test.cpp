@@ -7,6 +7,7 @@
 #include "los/picture_dialog.h"
 #include "start_program.h"
 #include "support/file_bytes.h"
+#include "support/file_dialog_texts.h"
 #include "support/help_window_check.h"
 #include "support/list_reading.h"
 #include "support/test_main.h"
@@ -24,9 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
-#include <QTreeView>
 
 using los::TForm1;
 
@@ -472,6 +471,11 @@ void LosWindowTest::divisionByZeroIsReported()
     TAVREL_CLICK(form, "btn1");
     QCOMPARE(Fixture().Messages(), QStringList {kDivisionByZero});
     QCOMPARE(form.lbl9->text(), QStringLiteral("---"));
+    // The help quotes the message as it is shown, and the one of a field
+    // that is no number.
+    const QString help = test_support::HelpWords(los::HelpText());
+    for (const QString &message : {kDivisionByZero, kBadInput})
+        QVERIFY2(help.contains(u'«' + message + u'»'), qPrintable(message));
 
     // The program goes on: the next calculation is not disturbed.
     TAVREL_TYPE(form, "edt2", "40");
@@ -614,29 +618,8 @@ void LosWindowTest::pictureListShowsWholeTexts()
     QVERIFY(picture.save(QStringLiteral("Прямозубые.jpg"), "JPEG"));
     const auto windows = los_test::StartProgram();
     los::PictureDialog &dialog = *windows->mainWindow->OpenPictureDialog1;
-    dialog.setViewMode(QFileDialog::Detail);
-    dialog.setDirectory(QDir::current());
-    dialog.show();
-    auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
-    QVERIFY(tree);
-    // The width a column's texts need, as the view itself measures it.
-    const QAbstractItemView &list = *tree;
-    QTRY_VERIFY(list.model()->rowCount(list.rootIndex()) > 0);
-    for (int column = 1; column < 4; ++column) {
-        QTRY_VERIFY2(tree->header()->sectionSize(column) >= list.sizeHintForColumn(column),
-                     qPrintable(QStringLiteral("column %1 is %2 px for texts of %3 px")
-                                    .arg(column)
-                                    .arg(tree->header()->sectionSize(column))
-                                    .arg(list.sizeHintForColumn(column))));
-    }
-    // The places beside it show their names whole too.
-    auto *places = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
-    QVERIFY(places);
-    const QAbstractItemView &names = *places;
-    QVERIFY2(places->viewport()->width() >= names.sizeHintForColumn(0),
-             qPrintable(QStringLiteral("the places are %1 px for names of %2 px")
-                            .arg(places->viewport()->width())
-                            .arg(names.sizeHintForColumn(0))));
+    QString why;
+    QVERIFY2(test_support::ShowsTextsWhole(dialog, &why), qPrintable(why));
     dialog.hide();
 }
 
@@ -764,8 +747,8 @@ void LosWindowTest::helpHasItsSections()
         {"Z,", "B1,", "m,", "S,", "шт.", "град.", "мм", "мм/об", "Номер варианта обработки",
          "Тип обрабатываемого колеса", "−S", "+S"});
     has(2,
-        {"shemes", "~/.local/share/tavrel", "текущей папке", "Прямозубые.jpg", "Косозубые.jpg",
-         "Windows-1251"});
+        {"shemes", test_support::kMenuFolderInHelp, "текущей папке", "Прямозубые.jpg",
+         "Косозубые.jpg", "Windows-1251"});
     has(3, {"Tab", "Enter", "F1", "Esc", "цифровой клавиатуре"});
     has(4, {"Los"});
 }

@@ -316,10 +316,18 @@ private slots:
         QTest::newRow("feed with the other separator")
             << FieldTexts {{"edt6", "2" + test_locale::OtherPoint() + "5"}}
             << QStringList {badData, QStringLiteral("Ошибка при выполнении расчета Los!")} << 3;
+        // m·i = 120 beyond dt0: the protocol up to the echo of the hob data.
+        QTest::newRow("arcsine without value")
+            << FieldTexts {{"Edit7", "30"}}
+            << QStringList {QStringLiteral(
+                   "Ошибка вычислений с плавающей точкой при расчёте угла подъёма винтовой "
+                   "линии wt (arcsin (m · i / dt0)): недопустимая операция (значение не "
+                   "определено).")}
+            << 19;
     }
 
-    // Each ends the run with its own message; the label keeps the earlier result
-    // and the protocol button stays off.
+    // Each ends the run with its own message, which the help quotes as it is
+    // shown; the label keeps the earlier result and the protocol button stays off.
     void runMessagesEndTheRun()
     {
         QFETCH(FieldTexts, changes);
@@ -337,6 +345,9 @@ private slots:
         TAVREL_CLICK(Form(), "BitBtn2");
 
         QCOMPARE(Fixture().Messages(), messages);
+        const QString help = test_support::HelpWords(plunge::HelpText());
+        for (const QString &message : messages)
+            QVERIFY2(help.contains(u'«' + message + u'»'), qPrintable(message));
         QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
         QVERIFY(!Control<QPushButton>("BitBtn3")->isEnabled());
         if (protocolLines < 0) {
@@ -699,7 +710,7 @@ private slots:
              "«Расчет невыполним: диаметр делительного цилиндра равен 0!»",
              "Ошибка вычислений с плавающей точкой при расчёте угла подъёма"});
         has(3,
-            {"protokol.txt", "~/.local/share/tavrel", "текущей папке", "Прямозубые.jpg",
+            {"protokol.txt", test_support::kMenuFolderInHelp, "текущей папке", "Прямозубые.jpg",
              "Косозубые.jpg", "Варианты.jpg", "Windows-1251"});
         has(4, {"Tab", "Enter", "F1", "Esc", "Ctrl+S", "Ctrl+P", "цифровой клавиатуре"});
         has(5, {"m·i", "m − i", "K", "4.5"});

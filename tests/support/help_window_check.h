@@ -33,6 +33,23 @@ inline QList<QPair<QString, QString>> HelpSections(const QString &html)
     return sections;
 }
 
+// A help text as its reader reads it: the words of the HTML without its tags
+// and line breaks, blanks run together, so a phrase is found wherever the
+// source breaks its lines.
+inline QString HelpWords(const QString &html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText().simplified();
+}
+
+// The folder the help names for a start from the menu on this system.
+#ifdef Q_OS_WIN
+inline const QString kMenuFolderInHelp = QStringLiteral("%APPDATA%\\tavrel");
+#else
+inline const QString kMenuFolderInHelp = QStringLiteral("~/.local/share/tavrel");
+#endif
+
 // What the help window showed, and how it went.
 struct ShownHelp
 {
