@@ -55,9 +55,11 @@ OpenedFile OpenRegularFile(const char *name, FileUse use)
     opened.device = use == FileUse::Write && S_ISCHR(info.st_mode);
     if (!S_ISREG(info.st_mode) && !opened.device)
         return Refused(0, NotRegularFileText());
-    // Back to blocking: a regular file or a device is written as usual.
+    // A regular file back to blocking; a device stays without waiting, so a
+    // write it would hold up (a terminal, a port) fails instead of hanging.
     const int status = ::fcntl(opened.file.Get(), F_GETFL);
-    if (status < 0 || ::fcntl(opened.file.Get(), F_SETFL, status & ~O_NONBLOCK) != 0)
+    if (!opened.device
+        && (status < 0 || ::fcntl(opened.file.Get(), F_SETFL, status & ~O_NONBLOCK) != 0))
         return Refused(errno);
     opened.size = S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : 0;
     return opened;
@@ -132,6 +134,19 @@ int EmptyFile(const FileDescriptor &file)
 int RemoveFile(const std::string &name)
 {
     return ::unlink(name.c_str()) == 0 ? 0 : errno;
+}
+
+int WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
 }
 
 long long ReadFileAt(int fd, void *to, std::size_t size, long long offset)

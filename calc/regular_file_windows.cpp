@@ -283,6 +283,25 @@ int RemoveFile(const std::string &name)
     return ::DeleteFileW(wide.c_str()) ? 0 : LastError();
 }
 
+int WriteAll(int fd, std::string_view bytes)
+{
+    const HANDLE handle = HandleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE)
+        return EBADF;
+    while (!bytes.empty()) {
+        // At most 1 GB a call, as a read.
+        const DWORD wanted
+            = static_cast<DWORD>(bytes.size() < (1U << 30) ? bytes.size() : (1U << 30));
+        DWORD written = 0;
+        if (!::WriteFile(handle, bytes.data(), wanted, &written, nullptr))
+            return LastError();
+        if (written == 0)
+            return EIO;
+        bytes.remove_prefix(written);
+    }
+    return 0;
+}
+
 long long ReadFileAt(int fd, void *to, std::size_t size, long long offset)
 {
     const HANDLE handle = HandleOf(fd);
