@@ -1,6 +1,6 @@
 // The one place the programs open a user's file through the operating
 // system: a descriptor guard, and an open that never waits on a FIFO or a
-// device and tells a regular file from everything else. regular_file.cpp
+// device and tells a regular file from everything else. regular_file_posix.cpp
 // implements it with POSIX calls, regular_file_windows.cpp with Windows' own;
 // on Windows names are UTF-8 too and the errors errno values (system_reason.h).
 #pragma once
