@@ -1,5 +1,5 @@
 // What the two systems' opens of a user's file (regular_file_posix.cpp,
-// regular_file_windows.cpp) share: the form of a refusal and the name of a
+// regular_file_windows.cpp) share, in regular_file.cpp: the form of a refusal and the name of a
 // new file beside another.
 #pragma once
 

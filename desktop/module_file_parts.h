@@ -1,4 +1,4 @@
-// What the checks of a module file on each system share: module_file_parts.cpp
+// What the checks of a module file on each system share: module_file.cpp
 // opens the file, and each system's check (module_file_posix.cpp for an ELF shared
 // object, module_file_windows.cpp for a PE DLL) reads the opened file's
 // headers.
