@@ -8,6 +8,20 @@
 
 namespace calc {
 
+void FileDescriptor::Reset(int fd)
+{
+    if (m_fd >= 0)
+        CloseDescriptor(m_fd);
+    m_fd = fd;
+}
+
+int FileDescriptor::Close()
+{
+    const int result = m_fd >= 0 ? CloseDescriptor(m_fd) : 0;
+    m_fd = -1;
+    return result;
+}
+
 OpenedFile Refused(int error, std::string reason)
 {
     OpenedFile refused;

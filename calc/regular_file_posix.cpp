@@ -12,18 +12,9 @@
 
 namespace calc {
 
-void FileDescriptor::Reset(int fd)
+int CloseDescriptor(int fd)
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = fd;
-}
-
-int FileDescriptor::Close()
-{
-    const int result = m_fd >= 0 ? ::close(m_fd) : 0;
-    m_fd = -1;
-    return result;
+    return ::close(fd);
 }
 
 std::string ReservedNameReason(const std::string & /*name*/)

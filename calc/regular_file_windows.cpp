@@ -16,18 +16,9 @@
 
 namespace calc {
 
-void FileDescriptor::Reset(int fd)
+int CloseDescriptor(int fd)
 {
-    if (m_fd >= 0)
-        ::_close(m_fd);
-    m_fd = fd;
-}
-
-int FileDescriptor::Close()
-{
-    const int result = m_fd >= 0 ? ::_close(m_fd) : 0;
-    m_fd = -1;
-    return result;
+    return ::_close(fd);
 }
 
 namespace {
