@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 namespace desktop {
 
@@ -15,9 +16,12 @@ void RegisterApplicationFonts();
 // fonts' own widths.
 QFont::HintingPreference SystemHinting();
 
+// A face at a size in pixels, hinted as SystemHinting says: every font of
+// the windows is made so.
+QFont PixelFont(const QString &family, int pixels, bool bold = false);
+
 QFont TahomaFont();      // Tahoma 11 px
 QFont MsSansSerifFont(); // MS Sans Serif 11 px
 QFont TitleFont();       // Times New Roman bold 16 px
-QFont ProtocolFont();    // Courier New 13 px
 
 } // namespace desktop

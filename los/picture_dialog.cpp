@@ -1,5 +1,6 @@
 #include "picture_dialog.h"
 
+#include "viewer/picture_format.h"
 #include "viewer/picture_loader.h"
 
 #include <QCoreApplication>
@@ -104,8 +105,8 @@ PictureDialog::PictureDialog(QWidget *parent)
     setOption(QFileDialog::HideNameFilterDetails);
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
-    setNameFilters(PictureNameFilters());
-    selectNameFilter(PictureNameFilters().front());
+    setNameFilters(viewer::PictureDialogFilters());
+    selectNameFilter(viewer::PictureDialogFilters().front());
 
     Preview = new QLabel(this);
     Preview->setObjectName(QStringLiteral("Preview"));
@@ -159,17 +160,6 @@ void PictureDialog::FitTextsWhole()
             list->resizeColumnToContents(column);
     };
     connect(files, &QFileSystemModel::directoryLoaded, list, fit);
-}
-
-QStringList PictureDialog::PictureNameFilters()
-{
-    // Qt takes the patterns from the last parentheses, separated by blanks.
-    return {
-        QStringLiteral("All (*.jpg;*.jpeg;*.bmp) (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
-        QStringLiteral("JPEG Image File (*.jpg) (*.jpg)"),
-        QStringLiteral("JPEG Image File (*.jpeg) (*.jpeg)"),
-        QStringLiteral("Bitmaps (*.bmp) (*.bmp)"),
-    };
 }
 
 void PictureDialog::ShowPreview(const QString &path)
