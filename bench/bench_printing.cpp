@@ -8,8 +8,8 @@
 #include "plunge/protocol_text.h"
 
 #include "desktop/application.h"
-#include "plunge/protocol_font.h"
 #include "desktop/user_file.h"
+#include "plunge/protocol_font.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Opening a module file to check it, the same on every system.
-#include "desktop/module_file_parts.h"
 #include "desktop/module_file.h"
+#include "desktop/module_file_parts.h"
 
 #include "calc/regular_file.h"
 
