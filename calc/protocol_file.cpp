@@ -35,6 +35,8 @@ void ProtocolFile::OpenProtocol(const std::filesystem::path &path)
 
 int ProtocolFile::WriteOut()
 {
+    if (m_written.empty())
+        return 0;
     const FileFailure failure = m_file.Write(m_written);
     m_written.clear();
     return failure.error;
