@@ -6,6 +6,7 @@
 #include "los/help_text.h"
 #include "los/picture_dialog.h"
 #include "start_program.h"
+#include "support/damaged_picture.h"
 #include "support/failed_field.h"
 #include "support/file_bytes.h"
 #include "support/help_window_check.h"
@@ -495,16 +496,13 @@ void LosWindowTest::damagedSchemePictureIsNamed()
 {
     QFETCH(int, wheelKind);
     QFETCH(QString, picture);
-    QVERIFY(test_support::WriteFileBytes(picture, "not a picture"));
+    const QString refusal = test_support::PutDamagedPicture(picture);
+    QVERIFY(!refusal.isEmpty());
     const auto windows = los_test::StartProgram();
     TForm1 &form = *windows->mainWindow;
     form.ComboBox1->setCurrentIndex(wheelKind);
     TAVREL_CLICK(form, "btn2");
-    QCOMPARE(Fixture().Messages(),
-             QStringList {kNoScheme
-                          + QStringLiteral("\rНе удалось открыть рисунок «%1»: это не рисунок JPEG "
-                                           "(файл начинается с байтов 0x6e 0x6f).")
-                                .arg(picture)});
+    QCOMPARE(Fixture().Messages(), QStringList {kNoScheme + u'\r' + refusal});
     QVERIFY(!windows->viewer->isVisible());
 }
 

@@ -8,6 +8,7 @@
 #include "plunge/main.h"
 #include "plunge/protokol.h"
 #include "plunge/startup.h"
+#include "support/damaged_picture.h"
 #include "support/failed_field.h"
 #include "support/file_bytes.h"
 #include "support/help_window_check.h"
@@ -528,14 +529,11 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, file);
         QFETCH(QString, message);
-        QVERIFY(test_support::WriteFileBytes(file, "not a picture"));
+        const QString refusal = test_support::PutDamagedPicture(file);
+        QVERIFY(!refusal.isEmpty());
         ChooseItem("ComboBox1", wheelType);
         TAVREL_CLICK(Form(), button.toLatin1().constData());
-        QCOMPARE(Fixture().Messages(),
-                 QStringList {message
-                              + QStringLiteral("\rНе удалось открыть рисунок «%1»: это не рисунок "
-                                               "JPEG (файл начинается с байтов 0x6e 0x6f).")
-                                    .arg(file)});
+        QCOMPARE(Fixture().Messages(), QStringList {message + u'\r' + refusal});
         QVERIFY(!m_windows->viewer->isVisible());
     }
 
