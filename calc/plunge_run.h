@@ -40,8 +40,10 @@ public:
     virtual void FocusField(InputField field) = 0;
 };
 
-// Runs the 12 steps. The four messages of the run go to window.ShowMessage; a
-// field that is no number is focused after them;
+// The plunge calculator's calculate button: reads the hob data, refuses no
+// gashes and a pitch diameter of 0, computes Los, K, dt0, wt and dvr while it
+// writes the protocol, and shows dvr. The four messages of the run go to
+// window.ShowMessage; a field that is no number is focused after them;
 // errors of the general kind (CalcError) are thrown. The protocol file is
 // always closed when the run ends.
 void CalcAllRun(const PlungeTexts &texts, PlungeWindow &window, std::string_view decimalSeparator,

@@ -4,9 +4,7 @@
 
 namespace desktop {
 
-namespace {
-
-QFont PixelFont(const QString &family, int pixels, bool bold = false)
+QFont PixelFont(const QString &family, int pixels, bool bold)
 {
     QFont font(family);
     font.setPixelSize(pixels);
@@ -14,8 +12,6 @@ QFont PixelFont(const QString &family, int pixels, bool bold = false)
     font.setHintingPreference(SystemHinting());
     return font;
 }
-
-} // namespace
 
 QFont TahomaFont()
 {
@@ -35,13 +31,6 @@ QFont TitleFont()
 QFont HelpFont()
 {
     return PixelFont(QStringLiteral("Arial"), 12);
-}
-
-QFont ProtocolFont()
-{
-    QFont font = PixelFont(QStringLiteral("Courier New"), 13);
-    font.setStyleHint(QFont::Monospace);
-    return font;
 }
 
 } // namespace desktop

@@ -1,6 +1,7 @@
 #include "picture_dialog.h"
 
 #include "desktop/file_dialog_texts.h"
+#include "viewer/picture_format.h"
 #include "viewer/picture_loader.h"
 
 #include <QCoreApplication>
@@ -100,8 +101,8 @@ PictureDialog::PictureDialog(QWidget *parent)
     setOption(QFileDialog::HideNameFilterDetails);
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
-    setNameFilters(PictureNameFilters());
-    selectNameFilter(PictureNameFilters().front());
+    setNameFilters(viewer::PictureDialogFilters());
+    selectNameFilter(viewer::PictureDialogFilters().front());
 
     Preview = new QLabel(this);
     Preview->setObjectName(QStringLiteral("Preview"));
@@ -131,17 +132,6 @@ PictureDialog::PictureDialog(QWidget *parent)
                 ShowPreview(directory().absoluteFilePath(text));
         });
     }
-}
-
-QStringList PictureDialog::PictureNameFilters()
-{
-    // Qt takes the patterns from the last parentheses, separated by blanks.
-    return {
-        QStringLiteral("All (*.jpg;*.jpeg;*.bmp) (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
-        QStringLiteral("JPEG Image File (*.jpg) (*.jpg)"),
-        QStringLiteral("JPEG Image File (*.jpeg) (*.jpeg)"),
-        QStringLiteral("Bitmaps (*.bmp) (*.bmp)"),
-    };
 }
 
 void PictureDialog::ShowPreview(const QString &path)

@@ -1,6 +1,7 @@
 #include "protokol.h"
 
 #include "protocol_display.h"
+#include "protocol_font.h"
 #include "protocol_printer.h"
 #include "protocol_text.h"
 #include "toolbar_pictures.h"
@@ -69,7 +70,7 @@ void TForm3::CreateControls()
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setFont(desktop::ProtocolFont());
+    Memo1->setFont(ProtocolFont());
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

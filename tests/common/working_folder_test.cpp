@@ -7,6 +7,7 @@
 #include "desktop/message_box.h"
 #include "support/file_bytes.h"
 #include "support/help_window_check.h"
+#include "support/menu_folder_steps.h"
 #include "support/permission_bits.h"
 #include "support/test_main.h"
 
@@ -19,22 +20,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using common::PrepareWorkingFolder;
 using common::SchemePictureNames;
 using test_support::FileBytes;
+using test_support::MenuFolder;
+using test_support::Prepare;
 using test_support::WriteFileBytes;
 
 namespace {
-
-QString Prepare(const QString &folder, const QString &dataFolder)
-{
-    return PrepareWorkingFolder(QFile::encodeName(folder), dataFolder);
-}
-
-QString MenuFolder()
-{
-    return QFile::decodeName(common::MenuWorkingFolder());
-}
 
 QByteArray CurrentFolderBytes()
 {

@@ -9,6 +9,7 @@
 #include "desktop/message_box.h"
 #include "support/file_bytes.h"
 #include "support/help_window_check.h"
+#include "support/menu_folder_steps.h"
 #include "support/test_main.h"
 
 #include <QDir>
@@ -16,24 +17,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using common::PrepareWorkingFolder;
 using common::SchemePictureNames;
 using test_support::FileBytes;
+using test_support::MenuFolder;
+using test_support::Prepare;
 using test_support::WriteFileBytes;
-
-namespace {
-
-QString Prepare(const QString &folder, const QString &dataFolder)
-{
-    return PrepareWorkingFolder(folder.toUtf8(), dataFolder);
-}
-
-QString MenuFolder()
-{
-    return QString::fromUtf8(common::MenuWorkingFolder());
-}
-
-} // namespace
 
 class WorkingFolderWindowsTest : public QObject
 {

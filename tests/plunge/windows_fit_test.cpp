@@ -5,10 +5,10 @@
 #include "plunge/main.h"
 #include "plunge/protokol.h"
 #include "plunge/startup.h"
+#include "support/program_window_test.h"
 #include "support/test_locale.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
-#include "support/window_test.h"
 #include "support/work_area.h"
 #include "viewer/view.h"
 
@@ -25,13 +25,16 @@
 using test_support::ShownWhole;
 using test_support::WithinWorkArea;
 
-class WindowsFitTest : public test_support::WindowTest
+class WindowsFitTest : public test_support::ProgramWindowTest<plunge::ProgramWindows>
 {
     Q_OBJECT
 
-private:
-    plunge::TForm1 &Form() { return *m_windows->mainWindow; }
+public:
+    WindowsFitTest()
+        : ProgramWindowTest(plunge::StartUp, Wait::Active)
+    { }
 
+private:
     // The helical wheel of the worked example, so that every field is open.
     void EnterWorkedExample()
     {
@@ -46,16 +49,6 @@ private:
         TAVREL_CLICK(Form(), "BitBtn2");
         QCOMPARE(Fixture().Messages(), QStringList());
     }
-
-    std::unique_ptr<plunge::ProgramWindows> m_windows;
-
-    void StartWindows() override
-    {
-        m_windows = plunge::StartUp();
-        QVERIFY(QTest::qWaitForWindowActive(&Form()));
-    }
-
-    void CloseWindows() override { m_windows.reset(); }
 
 private slots:
     void mainWindowFitsTheWorkArea()
@@ -93,10 +86,9 @@ private slots:
         QVERIFY(Form().BitBtn3->isEnabled());
         QCOMPARE(QApplication::focusWidget(), Form().Edit6);
         QString why;
-        const QList<const QWidget *> inView
-            = {Form().Label12, Form().Label13, Form().BitBtn3, Form().Edit6};
-        for (const QWidget *control : inView)
-            QVERIFY2(ShownWhole(*control, &why), qPrintable(why));
+        QVERIFY2(test_support::AllShownWhole(
+                     {Form().Label12, Form().Label13, Form().BitBtn3, Form().Edit6}, &why),
+                 qPrintable(why));
     }
 
     // A run that fails on the first field leaves that field focused and in view.
@@ -117,18 +109,10 @@ private slots:
 
     void viewerFitsTheWorkArea()
     {
-        QImage picture(900, 700, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-        QVERIFY(picture.save(QStringLiteral("Варианты.jpg"), "JPEG"));
-        QString why = QStringLiteral("the viewer was not shown");
-        bool fits = false;
-        Fixture().Modals().Expect([&](QWidget &modal) {
-            auto &viewer = static_cast<viewer::TForm2 &>(modal);
-            fits = WithinWorkArea(viewer, &why) && ShownWhole(*viewer.CheckBox1, &why);
-            modal.close();
-        });
-        TAVREL_CLICK(Form(), "Button1");
-        QVERIFY2(fits, qPrintable(why));
+        QString why;
+        QVERIFY2(test_support::ViewerFits(Fixture(), Form(), "Button1",
+                                          QStringLiteral("Варианты.jpg"), &why),
+                 qPrintable(why));
     }
 
     void protocolWindowFitsTheWorkArea()

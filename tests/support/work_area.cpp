@@ -1,6 +1,11 @@
 #include "work_area.h"
 
+#include "support/user_actions.h"
+#include "support/window_test_fixture.h"
+
 #include <QApplication>
+#include <QCheckBox>
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QScreen>
@@ -157,6 +162,41 @@ bool MainWindowFits(const QWidget &window, QSize design, QString *why)
                .arg(design.width())
                .arg(design.height());
     return false;
+}
+
+bool AllShownWhole(const QList<const QWidget *> &controls, QString *why)
+{
+    for (const QWidget *control : controls) {
+        if (!ShownWhole(*control, why))
+            return false;
+    }
+    return true;
+}
+
+bool ViewerFits(WindowTestFixture &fixture, QWidget &form, const char *button,
+                const QString &pictureFile, QString *why)
+{
+    QImage picture(900, 700, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    if (!picture.save(pictureFile, "JPEG")) {
+        *why = QStringLiteral("the picture %1 could not be saved").arg(pictureFile);
+        return false;
+    }
+    *why = QStringLiteral("the viewer was not shown");
+    bool fits = false;
+    fixture.Modals().Expect([&](QWidget &modal) {
+        const auto *check = modal.findChild<QCheckBox *>(QStringLiteral("CheckBox1"));
+        if (modal.objectName() != QLatin1String("Form2"))
+            *why = QStringLiteral("%1 was shown, not the viewer").arg(Name(modal));
+        else if (!check)
+            *why = QStringLiteral("the viewer has no CheckBox1");
+        else
+            fits = WithinWorkArea(modal, why) && ShownWhole(*check, why);
+        modal.close();
+    });
+    if (!ClickButton(form, button, why))
+        return false;
+    return fits;
 }
 
 } // namespace test_support

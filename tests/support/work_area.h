@@ -4,12 +4,15 @@
 // into view as the focus reaches it.
 #pragma once
 
+#include <QList>
 #include <QSize>
 #include <QString>
 
 class QWidget;
 
 namespace test_support {
+
+class WindowTestFixture;
 
 // The window's frame lies within its screen's available geometry.
 bool WithinWorkArea(const QWidget &window, QString *why);
@@ -26,11 +29,19 @@ bool MainWindowFits(const QWidget &window, QSize design, QString *why);
 // The control lies wholly inside each of its parents up to its window, so
 // it is on the screen wherever the window is.
 bool ShownWhole(const QWidget &control, QString *why);
+// Each of the controls shown whole.
+bool AllShownWhole(const QList<const QWidget *> &controls, QString *why);
 
 // Tab walks every control of the window's form page that takes the focus,
 // each shown whole when it has it; then the focus is given to each, the last
 // made first, by the program's own hand (setFocus), each again shown whole.
 // The form's scroll ranges reach the whole page.
 bool EveryControlComesIntoView(QWidget &window, QString *why);
+
+// Saves a picture larger than the viewer's design under `pictureFile`, clicks
+// the form's button `button`, which shows it in the viewer, and checks the
+// viewer within the work area with its check box shown whole.
+bool ViewerFits(WindowTestFixture &fixture, QWidget &form, const char *button,
+                const QString &pictureFile, QString *why);
 
 } // namespace test_support
