@@ -28,15 +28,15 @@ std::wstring TextOf(HWND window)
     return std::wstring(text.data(), static_cast<std::size_t>(length > 0 ? length : 0));
 }
 
-void PrintLine(const std::wstring& text)
+void PrintLine(const std::wstring &text)
 {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
     // Line breaks within a control's text stay visible as such.
-    for (char& c : bytes) {
+    for (char &c : bytes) {
         if (c == '\r' || c == '\n') {
             c = ' ';
         }
@@ -47,7 +47,7 @@ void PrintLine(const std::wstring& text)
 
 BOOL CALLBACK FindTopLevel(HWND window, LPARAM data)
 {
-    auto* search = reinterpret_cast<Search*>(data);
+    auto *search = reinterpret_cast<Search *>(data);
     if (IsWindowVisible(window) && TextOf(window).starts_with(search->title)) {
         search->found = window;
         return FALSE;
@@ -66,15 +66,15 @@ BOOL CALLBACK PrintChild(HWND window, LPARAM)
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
-int wmain(int argc, wchar_t** argv)
+int wmain(int argc, wchar_t **argv)
 {
     if (argc < 2) {
         std::fputs("usage: window_texts.exe TITLE [SECONDS]\n", stderr);
         return 2;
     }
-    Search search{argv[1]};
+    Search search {argv[1]};
     const long seconds = argc > 2 ? std::wcstol(argv[2], nullptr, 10) : 10;
     for (long tries = seconds * 10; tries > 0 && !search.found; --tries) {
         EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&search));
