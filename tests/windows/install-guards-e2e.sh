@@ -14,7 +14,8 @@
 #   subfolder tavrel holds other files too is refused, nothing installed;
 # - with SCREENSHOT_DIR, the installer run page by page at 96 and 144 dpi, its
 #   pages saved as setup-<page>-<dpi>dpi.png there (welcome, licence, folder,
-#   finish; -C.png with TAVREL_WINE_LANG=C.UTF-8).
+#   finish; -C.png with TAVREL_WINE_LANG=C.UTF-8), and the Windows 7 refusal
+#   as setup-windows7.png.
 # Usage: install-guards-e2e.sh PACKAGE_DIR WINDOW_TEXTS_EXE [SCREENSHOT_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -45,6 +46,9 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$here/../plunge/e2e_keys.sh"
 source "$here/install-snapshot.sh"
+# The screenshots' names: setup-<what>.png, or -C.png in the C locale.
+suffix=
+[[ $LANG == ru_* ]] || suffix=-${LANG%%.*}
 user=$(id -un)
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\tavrel'
 # The installer's wizard (its pages add their names) and its message boxes
@@ -95,6 +99,10 @@ said=$("$wine" "$window_texts" "$setup_title" 2>&1 | tr -d '\r') || fail "cannot
 grep -q -F -x "$expected" <<<"$said" || fail "the installer on Windows 7 says «$said», expected «$expected»"
 # (Wine names the button in the prefix's language.)
 grep -q -E -x '(OK|ОК)' <<<"$said" || fail "the message box has no OK button: «$said»"
+if [[ -n $shots ]]; then
+  mkdir -p "$shots"
+  xwd -root -silent | convert xwd:- -trim "png:$shots/setup-windows7$suffix.png"
+fi
 xdotool windowfocus --sync "$box"
 press Return
 status=0
@@ -185,8 +193,6 @@ echo "C:\\Busy with a busy tavrel: refused (exit $status), nothing changed"
 # 144 dpi (Windows' display scale of 100 and 150 %).
 if [[ -n $shots ]]; then
   mkdir -p "$shots"
-  suffix=
-  [[ $LANG == ru_* ]] || suffix=-${LANG%%.*}
   page_shot() { xwd -root -silent | convert xwd:- -trim "png:$shots/setup-$1-${dpi}dpi$suffix.png"; }
   for dpi in 96 144; do
     fresh_prefix "dpi$dpi"
