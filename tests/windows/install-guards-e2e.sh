@@ -12,10 +12,11 @@
 #   installation goes into the same folder and keeps a file the user put
 #   there; the uninstaller leaves exactly the user's files; a folder whose
 #   subfolder tavrel holds other files too is refused, nothing installed;
-# - with SCREENSHOT_DIR, the installer run page by page at 96 and 144 dpi, its
-#   pages saved as setup-<page>-<dpi>dpi.png there (welcome, licence, folder,
-#   finish; -C.png with TAVREL_WINE_LANG=C.UTF-8), and the Windows 7 refusal
-#   as setup-windows7.png.
+# - the installer run page by page at 96 and 144 dpi, C:\Tools typed as its
+#   folder: the finish page names C:\Tools\tavrel. With SCREENSHOT_DIR, the
+#   pages are saved as setup-<page>-<dpi>dpi.png there (welcome, licence,
+#   folder, finish; -C.png with TAVREL_WINE_LANG=C.UTF-8), and the Windows 7
+#   refusal as setup-windows7.png.
 # Usage: install-guards-e2e.sh PACKAGE_DIR WINDOW_TEXTS_EXE [SCREENSHOT_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -189,37 +190,52 @@ diff before.files refused.files >&2 || fail "the installer refused C:\\Busy but 
 diff before.reg refused.reg >&2 || fail "the installer refused C:\\Busy but changed the uninstall entries"
 echo "C:\\Busy with a busy tavrel: refused (exit $status), nothing changed"
 
-# The installer as a user goes through it, up to its finish page, at 96 and
-# 144 dpi (Windows' display scale of 100 and 150 %).
-if [[ -n $shots ]]; then
+# The installer as a user goes through it, at 96 and 144 dpi (Windows'
+# display scale of 100 and 150 %), the folder typed as C:\Tools, which holds a
+# file of the user's: the finish page names C:\Tools\tavrel, and the
+# programs are there. With SCREENSHOT_DIR, each page is saved.
+page_shot() {
+  [[ -n $shots ]] || return 0
   mkdir -p "$shots"
-  page_shot() { xwd -root -silent | convert xwd:- -trim "png:$shots/setup-$1-${dpi}dpi$suffix.png"; }
-  for dpi in 96 144; do
-    fresh_prefix "dpi$dpi"
-    sed -i "s/^\"LogPixels\"=dword:.*/\"LogPixels\"=dword:$(printf %08x "$dpi")/" \
-      "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg"
-    "$wine" "$setup" >setup.log 2>&1 &
-    setup_pid=$!
-    wait_window "^$setup_title\$" >/dev/null
-    # Welcome, licence, folder: each page's default button is «Далее» or
-    # «Установить»; the files page goes on to the finish page by itself.
-    for page in welcome licence folder; do
-      xdotool windowfocus --sync "$(wait_window "^$setup_title")"
-      sleep 1
-      page_shot "$page"
-      press Return
-    done
-    for _ in $(seq 120); do
-      "$wine" "$window_texts" "$setup_title" 1 2>/dev/null | grep -q -F 'установлены' && break
-      sleep 0.5
-    done
-    "$wine" "$window_texts" "$setup_title" 1 2>/dev/null | tr -d '\r' >finish.txt || true
-    grep -q -F -x "Программы tavrel $version установлены" finish.txt ||
-      fail "no finish page at $dpi dpi: $(cat finish.txt)"
+  xwd -root -silent | convert xwd:- -trim "png:$shots/setup-$1-${dpi}dpi$suffix.png"
+}
+for dpi in 96 144; do
+  fresh_prefix "dpi$dpi"
+  sed -i "s/^\"LogPixels\"=dword:.*/\"LogPixels\"=dword:$(printf %08x "$dpi")/" \
+    "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg"
+  mkdir -p "$drive/Tools"
+  printf 'Мои заметки об инструментах\r\n' >"$drive/Tools/README.txt"
+  "$wine" "$setup" >setup.log 2>&1 &
+  setup_pid=$!
+  wait_window "^$setup_title\$" >/dev/null
+  # Welcome, licence, folder: each page's default button is «Далее» or
+  # «Установить»; the files page goes on to the finish page by itself. The
+  # folder page starts with its folder field focused and its text selected.
+  for page in welcome licence folder; do
+    xdotool windowfocus --sync "$(wait_window "^$setup_title")"
     sleep 1
-    page_shot finish
-    kill "$setup_pid" 2>/dev/null || true
-    echo "the installer's pages at $dpi dpi: $shots/setup-*-${dpi}dpi*.png"
+    if [[ $page == folder ]]; then
+      press ctrl+a
+      write 'C:\Tools'
+    fi
+    page_shot "$page"
+    press Return
   done
-fi
+  for _ in $(seq 120); do
+    "$wine" "$window_texts" "$setup_title" 1 2>/dev/null | grep -q -F 'установлены' && break
+    sleep 0.5
+  done
+  "$wine" "$window_texts" "$setup_title" 1 2>/dev/null | tr -d '\r' >finish.txt || true
+  grep -q -F -x "Программы tavrel $version установлены" finish.txt ||
+    fail "no finish page at $dpi dpi: $(cat finish.txt)"
+  grep -q -F 'Папка программ: C:\Tools\tavrel' finish.txt ||
+    fail "the finish page at $dpi dpi names another folder: $(cat finish.txt)"
+  [[ $(printf 'Мои заметки об инструментах\r\n') == "$(cat "$drive/Tools/README.txt")" &&
+    -f $drive/Tools/tavrel/tavrel2.exe ]] || fail "installed into C:\Tools by hand, the user's README.txt was changed"
+  sleep 1
+  page_shot finish
+  kill "$setup_pid" 2>/dev/null || true
+  wait "$setup_pid" 2>/dev/null || true
+  echo "by hand at $dpi dpi: C:\Tools chosen, the programs in C:\Tools\tavrel, the user's README.txt kept"
+done
 echo "PASS: whole test $((SECONDS - started)) s"
