@@ -3,9 +3,10 @@
 # Wine, each part in a fresh copy of the pristine prefix on an Xvfb of its own:
 # - the Windows version: every program and DLL of ours asks for Windows 10 in
 #   its PE header, the portable zip's README.txt names it, and on a prefix set
-#   to Windows 7 the installer refuses, silently (/S) with its exit code and
-#   run as a user runs it with its Russian message box (read as Windows gives
-#   it to a screen reader, window_texts.exe), installing nothing either way;
+#   to Windows 7 or 8.1 the installer refuses, silently (/S) with its exit
+#   code and run as a user runs it with its Russian message box (read as
+#   Windows gives it to a screen reader, window_texts.exe), installing nothing
+#   either way;
 # - the user's own files: installed with /D=C:\Tools into a folder holding the
 #   user's README.txt and other files, the programs go into C:\Tools\tavrel and
 #   every file of the user's stays as it was; an upgrade over that
@@ -15,8 +16,8 @@
 # - the installer run page by page at 96 and 144 dpi, C:\Tools typed as its
 #   folder: the finish page names C:\Tools\tavrel. With SCREENSHOT_DIR, the
 #   pages are saved as setup-<page>-<dpi>dpi.png there (welcome, licence,
-#   folder, finish; -C.png with TAVREL_WINE_LANG=C.UTF-8), and the Windows 7
-#   refusal as setup-windows7.png.
+#   folder, finish; -C.png with TAVREL_WINE_LANG=C.UTF-8), and the refusals
+#   as setup-win7.png and setup-win81.png.
 # Usage: install-guards-e2e.sh PACKAGE_DIR WINDOW_TEXTS_EXE [SCREENSHOT_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -80,40 +81,44 @@ done < <(grep -i -E '^tavrel[^/]*\.(exe|dll)$' "$package/shipped-files.txt")
 grep -q 'Windows 10 и более' "$stage/README.txt" || fail "README.txt names no Windows version"
 echo "PE headers: $headers programs and DLLs of ours ask for Windows 10.0"
 
-# Windows 7: refused, silently and in a message box, nothing installed.
-fresh_prefix win7
-"$wine" winecfg -v win7 >/dev/null 2>&1 || fail "cannot set the prefix to Windows 7"
-"$wineserver" -w
-snapshot before
-status=0
-"$wine" "$setup" /S >setup.log 2>&1 || status=$?
-"$wineserver" -w
-((status == 2)) || fail "the silent installer on Windows 7 exited with $status, not 2 (aborted)"
-snapshot silent
-diff before.files silent.files >&2 || fail "the silent installer on Windows 7 changed drive C (above)"
-diff before.reg silent.reg >&2 || fail "the silent installer on Windows 7 changed the uninstall entries"
-"$wine" "$setup" >setup.log 2>&1 &
-setup_pid=$!
-box=$(wait_window "^$setup_title\$")
-expected="Программам нужна Windows 10 или более поздняя, а на этом компьютере Windows 7 (версия 6.1). Ничего не установлено."
-said=$("$wine" "$window_texts" "$setup_title" 2>&1 | tr -d '\r') || fail "cannot read the installer's window: $said"
-grep -q -F -x "$expected" <<<"$said" || fail "the installer on Windows 7 says «$said», expected «$expected»"
-# (Wine names the button in the prefix's language.)
-grep -q -E -x '(OK|ОК)' <<<"$said" || fail "the message box has no OK button: «$said»"
-if [[ -n $shots ]]; then
-  mkdir -p "$shots"
-  xwd -root -silent | convert xwd:- -trim "png:$shots/setup-windows7$suffix.png"
-fi
-xdotool windowfocus --sync "$box"
-press Return
-status=0
-wait "$setup_pid" || status=$?
-"$wineserver" -w
-((status == 2)) || fail "the installer on Windows 7 exited with $status after its message"
-snapshot shown
-diff before.files shown.files >&2 || fail "the installer on Windows 7 changed drive C after its message (above)"
-diff before.reg shown.reg >&2 || fail "the installer on Windows 7 changed the uninstall entries"
-echo "Windows 7: «$expected», nothing installed"
+# An older Windows (winecfg's name, the one the installer names, its version):
+# refused, silently and in a message box, nothing installed.
+for older in "win7:Windows 7:6.1" "win81:Windows 8.1:6.3"; do
+  IFS=: read -r wine_version name number <<<"$older"
+  fresh_prefix "$wine_version"
+  "$wine" winecfg -v "$wine_version" >/dev/null 2>&1 || fail "cannot set the prefix to $name"
+  "$wineserver" -w
+  snapshot before
+  status=0
+  "$wine" "$setup" /S >setup.log 2>&1 || status=$?
+  "$wineserver" -w
+  ((status == 2)) || fail "the silent installer on $name exited with $status, not 2 (aborted)"
+  snapshot silent
+  diff before.files silent.files >&2 || fail "the silent installer on $name changed drive C (above)"
+  diff before.reg silent.reg >&2 || fail "the silent installer on $name changed the uninstall entries"
+  "$wine" "$setup" >setup.log 2>&1 &
+  setup_pid=$!
+  box=$(wait_window "^$setup_title\$")
+  expected="Программам нужна Windows 10 или более поздняя, а на этом компьютере $name (версия $number). Ничего не установлено."
+  said=$("$wine" "$window_texts" "$setup_title" 2>&1 | tr -d '\r') || fail "cannot read the installer's window: $said"
+  grep -q -F -x "$expected" <<<"$said" || fail "the installer on $name says «$said», expected «$expected»"
+  # (Wine names the button in the prefix's language.)
+  grep -q -E -x '(OK|ОК)' <<<"$said" || fail "the message box has no OK button: «$said»"
+  if [[ -n $shots ]]; then
+    mkdir -p "$shots"
+    xwd -root -silent | convert xwd:- -trim "png:$shots/setup-$wine_version$suffix.png"
+  fi
+  xdotool windowfocus --sync "$box"
+  press Return
+  status=0
+  wait "$setup_pid" || status=$?
+  "$wineserver" -w
+  ((status == 2)) || fail "the installer on $name exited with $status after its message"
+  snapshot shown
+  diff before.files shown.files >&2 || fail "the installer on $name changed drive C after its message (above)"
+  diff before.reg shown.reg >&2 || fail "the installer on $name changed the uninstall entries"
+  echo "$name: «$expected», nothing installed"
+done
 
 # A folder of the user's: the programs go into a folder of their own there.
 fresh_prefix tools
