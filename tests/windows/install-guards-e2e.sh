@@ -51,6 +51,7 @@ source "$here/install-snapshot.sh"
 # The screenshots' names: setup-<what>.png, or -C.png in the C locale.
 suffix=
 [[ $LANG == ru_* ]] || suffix=-${LANG%%.*}
+# shellcheck disable=SC2034 # read by snapshot
 user=$(id -un)
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\tavrel'
 # The installer's wizard (its pages add their names) and its message boxes
@@ -241,6 +242,6 @@ for dpi in 96 144; do
   page_shot finish
   kill "$setup_pid" 2>/dev/null || true
   wait "$setup_pid" 2>/dev/null || true
-  echo "by hand at $dpi dpi: C:\Tools chosen, the programs in C:\Tools\tavrel, the user's README.txt kept"
+  echo "by hand at $dpi dpi: C:\\Tools chosen, the programs in C:\\Tools\\tavrel, the user's README.txt kept"
 done
 echo "PASS: whole test $((SECONDS - started)) s"
