@@ -92,48 +92,71 @@ bool LinkTo(const char *to)
 }
 #endif
 
+// The cases of both systems, then those of this system.
+std::vector<Target> CommonTargets()
+{
+    return {
+        {"nothing", "target", Nothing, {}},
+        {"a regular file",
+         "target",
+         [] { return test_support::WriteFileBytes(QStringLiteral("target"), "old"); },
+         {}},
+        {"a folder", "target", [] { return QDir().mkdir(QStringLiteral("target")); },
+         Reason(EISDIR)},
+    };
+}
+
+#if defined(_WIN32)
+std::vector<Target> SystemTargets()
+{
+    return {
+        {"the null device", "NUL", Nothing, {}},
+        {"a name Windows keeps for a device", "lpt1.txt", Nothing,
+         QString::fromStdString(calc::ReservedNameText("LPT1"))},
+    };
+}
+
+#else
+std::vector<Target> SystemTargets()
+{
+    return {
+        {"a file with its own rights",
+         "target",
+         [] {
+             return test_support::WriteFileBytes(QStringLiteral("target"), "old")
+                 && ::chmod("target", 0640) == 0;
+         },
+         {}},
+        {"a link to a file in another folder",
+         "target",
+         [] {
+             return QDir().mkdir(QStringLiteral("elsewhere"))
+                 && test_support::WriteFileBytes(QStringLiteral("elsewhere/file"), "old")
+                 && LinkTo("elsewhere/file");
+         },
+         {}},
+        {"a link to a file not there yet",
+         "target",
+         [] { return QDir().mkdir(QStringLiteral("elsewhere")) && LinkTo("elsewhere/file"); },
+         {}},
+        {"a link to the null device", "target", [] { return LinkTo("/dev/null"); }, {}},
+        {"a link to a full device", "target", [] { return LinkTo("/dev/full"); }, Reason(ENOSPC)},
+        {"a FIFO", "target", [] { return ::mkfifo("target", 0644) == 0; },
+         QString::fromStdString(calc::NotRegularFileText())},
+        {"a missing folder", "none/target", Nothing, Reason(ENOENT)},
+    };
+}
+
+#endif
+
 const std::vector<Target> &Targets()
 {
-    static const std::vector<Target> targets
-        = { {"nothing", "target", Nothing, {}},
-            {"a regular file",
-             "target",
-             [] { return test_support::WriteFileBytes(QStringLiteral("target"), "old"); },
-             {}},
-            {"a folder", "target", [] { return QDir().mkdir(QStringLiteral("target")); },
-             Reason(EISDIR)},
-#if defined(_WIN32)
-            {"the null device", "NUL", Nothing, {}},
-            {"a name Windows keeps for a device", "lpt1.txt", Nothing,
-             QString::fromStdString(calc::ReservedNameText("LPT1"))},
-#else
-            {"a file with its own rights",
-             "target",
-             [] {
-                 return test_support::WriteFileBytes(QStringLiteral("target"), "old")
-                     && ::chmod("target", 0640) == 0;
-             },
-             {}},
-            {"a link to a file in another folder",
-             "target",
-             [] {
-                 return QDir().mkdir(QStringLiteral("elsewhere"))
-                     && test_support::WriteFileBytes(QStringLiteral("elsewhere/file"), "old")
-                     && LinkTo("elsewhere/file");
-             },
-             {}},
-            {"a link to a file not there yet",
-             "target",
-             [] { return QDir().mkdir(QStringLiteral("elsewhere")) && LinkTo("elsewhere/file"); },
-             {}},
-            {"a link to the null device", "target", [] { return LinkTo("/dev/null"); }, {}},
-            {"a link to a full device", "target", [] { return LinkTo("/dev/full"); },
-             Reason(ENOSPC)},
-            {"a FIFO", "target", [] { return ::mkfifo("target", 0644) == 0; },
-             QString::fromStdString(calc::NotRegularFileText())},
-            {"a missing folder", "none/target", Nothing, Reason(ENOENT)},
-#endif
-          };
+    static const std::vector<Target> targets = [] {
+        std::vector<Target> all = CommonTargets();
+        for (Target &target : SystemTargets())
+            all.push_back(std::move(target));
+        return all;
+    }();
     return targets;
 }
 
