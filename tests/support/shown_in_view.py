@@ -20,6 +20,9 @@ import time
 
 import pyatspi
 
+# The window is found as the screen reader's script finds it.
+from screen_reader import window_of
+
 BOUND_S = 60
 POLL_S = 0.2
 
@@ -33,19 +36,6 @@ def within(inner, outer):
     x, y, w, h = inner
     ox, oy, ow, oh = outer
     return x >= ox and y >= oy and x + w <= ox + ow and y + h <= oy + oh
-
-
-def window_of(pid, title):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for index in range(desktop.childCount):
-        app = desktop.getChildAtIndex(index)
-        if app is None or app.get_process_id() != pid:
-            continue
-        app.clear_cache()
-        for window in app:
-            if window is not None and window.name == title:
-                return window
-    return None
 
 
 def find(node, role, name, path):
