@@ -41,3 +41,6 @@ type_example() {
 # From the variants' list, where the typing leaves the focus, on round to the
 # feed and Enter there.
 run_example() { press Tab Tab Tab Tab Tab Return; }
+
+# From where the focus starts to a list of the form, the wheel type.
+to_a_list() { press Tab Tab Tab Tab Tab Tab; }

@@ -4,8 +4,8 @@
 # (Alt+F4) and started again; the form starts empty, and the form's menu
 # (a right click on a label) fills it with every field and list as typed,
 # read through AT-SPI. Then the file of those inputs damaged: the program
-# starts as designed, the menu item gives one short message and the program
-# goes on with the form untouched.
+# starts as designed, the menu item (the Menu key in a list) gives one short
+# message and the program goes on with the form untouched.
 # Usage: e2e_last_inputs.sh tavrel2|tavrel path/to/program
 set -euo pipefail
 support=$(dirname "$0")/../support
@@ -51,18 +51,24 @@ quit() {
   ((status == 0)) || fail "the program ended with status $status"
 }
 
-# The form's menu, opened by a right click on a label of the form, and its
-# item «Подставить данные прошлого расчёта», highlighted with Down as a
-# screen reader announces it, and chosen with Enter.
+# The form's menu, opened by a right click on a label of the form (mouse) or
+# by the Menu key in a list of the form (keys), and its item «Подставить
+# данные прошлого расчёта», highlighted with Down as a screen reader
+# announces it, and chosen with Enter.
 fill_from_last_run() {
-  local at item
-  at=$(/usr/bin/python3 "$support/at_spi_control.py" point "$pid" "label:Модуль") \
-    || fail "the label «Модуль» is not shown"
-  xdotool mousemove ${at} click 3
-  item=$(/usr/bin/python3 "$support/at_spi_control.py" keys "$pid" Down) \
-    || fail "no menu opened on the form"
+  local at item keys=(Menu Down)
+  if [[ $1 == mouse ]]; then
+    at=$(/usr/bin/python3 "$support/at_spi_control.py" point "$pid" "label:Модуль") \
+      || fail "the label «Модуль» is not shown"
+    xdotool mousemove ${at} click 3
+    keys=(Down)
+  else
+    to_a_list
+  fi
+  item=$(/usr/bin/python3 "$support/at_spi_control.py" keys "$pid" "${keys[@]}") \
+    || fail "no menu opened on the form ($1)"
   [[ $item == "menu item:Подставить данные прошлого расчёта" ]] \
-    || fail "the form's menu starts with $item"
+    || fail "the form's menu ($1) starts with $item"
   press Return
 }
 
@@ -93,7 +99,7 @@ quit
 # Started again: the form is empty, and the menu fills it as typed.
 start
 no_message
-fill_from_last_run
+fill_from_last_run mouse
 reads_as "$title" < <(example_reading)
 no_message
 quit
@@ -115,7 +121,7 @@ for damage in "cut short" "a folder in its place"; do
   esac
   start
   no_message
-  fill_from_last_run
+  fill_from_last_run keys
   message_reads "$expected"
   reads_as "$title" < <(designed_reading)
   kill -0 "$pid" 2>/dev/null || fail "the program ended after the message"

@@ -47,3 +47,6 @@ type_example() { type_worked_example; }
 
 # Enter in the last field, where the typing leaves the focus.
 run_example() { press Return; }
+
+# From where the focus starts to a list of the form: there already.
+to_a_list() { :; }
