@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QToolButton>
 
+using test_support::CaptionsWhole;
 using test_support::ShownWhole;
 using test_support::WithinWorkArea;
 
@@ -63,6 +64,7 @@ private slots:
         const QSize design(612, 587);
         QString why;
         QVERIFY2(test_support::MainWindowFits(Form(), design, &why), qPrintable(why));
+        QVERIFY2(CaptionsWhole(Form(), &why), qPrintable(why));
         if (!test_support::WorkAreaHolds(Form(), design)) {
             // Too tall for the area: as tall as the area allows.
             const QRect area = Form().screen()->availableGeometry();
@@ -124,7 +126,8 @@ private slots:
         bool fits = false;
         Fixture().Modals().Expect([&](QWidget &modal) {
             auto &viewer = static_cast<viewer::TForm2 &>(modal);
-            fits = WithinWorkArea(viewer, &why) && ShownWhole(*viewer.CheckBox1, &why);
+            fits = WithinWorkArea(viewer, &why) && ShownWhole(*viewer.CheckBox1, &why)
+                && CaptionsWhole(viewer, &why);
             modal.close();
         });
         TAVREL_CLICK(Form(), "Button1");
@@ -138,7 +141,7 @@ private slots:
         bool fits = false;
         Fixture().Modals().Expect([&](QWidget &modal) {
             auto &protocol = static_cast<plunge::TForm3 &>(modal);
-            fits = WithinWorkArea(protocol, &why);
+            fits = WithinWorkArea(protocol, &why) && CaptionsWhole(protocol, &why);
             for (QToolButton *button :
                  {protocol.ToolButton1, protocol.ToolButton2, protocol.ToolButton3})
                 fits = fits && ShownWhole(*button, &why);

@@ -1,12 +1,19 @@
 #include "work_area.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QList>
+#include <QPushButton>
 #include <QRect>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 namespace test_support {
@@ -59,6 +66,65 @@ bool ShownWhole(const QWidget &control, QString *why)
                        .arg(widget->width())
                        .arg(widget->height());
             return false;
+        }
+    }
+    return true;
+}
+
+bool CaptionsWhole(const QWidget &window, QString *why)
+{
+    const auto cut = [&](const QWidget &control, const QString &text, int needs, int has) {
+        *why = QStringLiteral("%1: «%2» needs %3 px, has %4 (font %5)")
+                   .arg(Name(control), text)
+                   .arg(needs)
+                   .arg(has)
+                   .arg(control.font().toString());
+        return false;
+    };
+    for (const QWidget *control : window.findChildren<QWidget *>()) {
+        if (!control->isVisibleTo(&window))
+            continue;
+        const QFontMetrics metrics = control->fontMetrics();
+        if (const auto *button = qobject_cast<const QToolButton *>(control)) {
+            if (button->toolButtonStyle() == Qt::ToolButtonIconOnly || button->text().isEmpty())
+                continue;
+            // As the style lays the label out: within the button's frame, the
+            // icon and 4 px beside the text; a text wider than the rest is elided.
+            QStyleOptionToolButton option;
+            option.initFrom(button);
+            const int frame
+                = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+            const int icon = button->icon().isNull()
+                ? 0
+                : button->icon().actualSize(button->iconSize()).width() + 4;
+            const int needs = 2 * frame + icon + metrics.horizontalAdvance(button->text());
+            if (needs > button->width())
+                return cut(*button, button->text(), needs, button->width());
+        } else if (const auto *box = qobject_cast<const QCheckBox *>(control)) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, box)
+                + box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, box);
+            const int needs = indicator + metrics.horizontalAdvance(box->text());
+            if (needs > box->width())
+                return cut(*box, box->text(), needs, box->width());
+        } else if (const auto *push = qobject_cast<const QPushButton *>(control)) {
+            QString text = push->text();
+            text.remove(QLatin1Char('&'));
+            const int needs = metrics.horizontalAdvance(text);
+            if (needs > push->contentsRect().width())
+                return cut(*push, text, needs, push->contentsRect().width());
+        } else if (const auto *label = qobject_cast<const QLabel *>(control)) {
+            QString text = label->text();
+            if (label->wordWrap() || text.isEmpty() || Qt::mightBeRichText(text)
+                || text.contains(QLatin1Char('\n')))
+                continue;
+            if (label->buddy())
+                text.remove(QLatin1Char('&'));
+            const int has = label->contentsRect().width() - 2 * label->margin();
+            const int needs = metrics.horizontalAdvance(text);
+            if (needs > has)
+                return cut(*label, text, needs, has);
         }
     }
     return true;

@@ -1,6 +1,6 @@
 // What the window-fit tests of both programs check: a window's frame within
 // its screen's work area, a control shown whole in its window (not cut by the
-// window's edge or by a scroll area's), and a form whose every control comes
+// window's edge or by a scroll area's), its caption whole, and a form whose every control comes
 // into view as the focus reaches it.
 #pragma once
 
@@ -26,6 +26,12 @@ bool MainWindowFits(const QWidget &window, QSize design, QString *why);
 // The control lies wholly inside each of its parents up to its window, so
 // it is on the screen wherever the window is.
 bool ShownWhole(const QWidget &control, QString *why);
+
+// Every caption of the window's visible buttons, check boxes and one-line
+// labels fits its control, measured with the control's own font: a tool
+// button as wide as its text and icon need (else its style elides the text),
+// a push button, check box or label whose text fits its contents.
+bool CaptionsWhole(const QWidget &window, QString *why);
 
 // Tab walks every control of the window's form page that takes the focus,
 // each shown whole when it has it; then the focus is given to each, the last
