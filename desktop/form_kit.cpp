@@ -76,14 +76,16 @@ void NameListByLabel(QLabel &label, QComboBox &list)
 }
 
 // The least width at which the button shows its text whole, in the font it
-// has: the style lays the label out within the button's frame, the picture
-// and 4 px beside the text, and elides a text wider than the rest (Windows'
-// MS Sans Serif is wider than a designed width made for other fonts).
+// has: a style lays the label out within the button's frame (the Windows
+// styles 2 px in, whatever their frame's width), the picture and 4 px beside
+// the text, and elides a text wider than the rest (Windows' MS Sans Serif is
+// wider than a designed width allowed for).
 int ToolButtonLabelWidth(const QToolButton &button)
 {
     QStyleOptionToolButton option;
     option.initFrom(&button);
-    const int frame = button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button);
+    const int frame
+        = std::max(2, button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button));
     const int picture
         = button.icon().isNull() ? 0 : button.icon().actualSize(button.iconSize()).width() + 4;
     return 2 * frame + picture + button.fontMetrics().horizontalAdvance(button.text());

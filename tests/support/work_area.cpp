@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
@@ -11,10 +12,10 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStyleOptionToolButton>
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
+#include <cmath>
 
 namespace test_support {
 
@@ -88,18 +89,33 @@ bool CaptionsWhole(const QWidget &window, QString *why)
         if (const auto *button = qobject_cast<const QToolButton *>(control)) {
             if (button->toolButtonStyle() == Qt::ToolButtonIconOnly || button->text().isEmpty())
                 continue;
-            // As the style lays the label out: within the button's frame, the
-            // icon and 4 px beside the text; a text wider than the rest is elided.
-            QStyleOptionToolButton option;
-            option.initFrom(button);
-            const int frame
-                = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
-            const int icon = button->icon().isNull()
-                ? 0
-                : button->icon().actualSize(button->iconSize()).width() + 4;
-            const int needs = 2 * frame + icon + metrics.horizontalAdvance(button->text());
-            if (needs > button->width())
-                return cut(*button, button->text(), needs, button->width());
+            // Drawn as a button of the same kind wide enough for any text
+            // draws it: an elided text differs from the whole one.
+            const QImage drawn = const_cast<QToolButton *>(button)->grab().toImage();
+            QToolButton wide;
+            wide.setFont(button->font());
+            wide.setIcon(button->icon());
+            wide.setIconSize(button->iconSize());
+            wide.setText(button->text());
+            wide.setToolButtonStyle(button->toolButtonStyle());
+            wide.setAutoRaise(button->autoRaise());
+            wide.resize(button->width() + 400, button->height());
+            const QImage whole = wide.grab().toImage();
+            // Left of the button's right edge, where its frame may be drawn.
+            const int edge = int(std::ceil(4 * drawn.devicePixelRatio()));
+            bool same = whole.devicePixelRatio() == drawn.devicePixelRatio()
+                && whole.height() == drawn.height();
+            for (int y = 0; same && y < drawn.height(); ++y) {
+                for (int x = 0; same && x < drawn.width() - edge; ++x)
+                    same = drawn.pixel(x, y) == whole.pixel(x, y);
+            }
+            if (!same) {
+                *why = QStringLiteral("%1: «%2» is not drawn whole %3 px wide (font %4)")
+                           .arg(Name(*button), button->text())
+                           .arg(button->width())
+                           .arg(button->font().toString());
+                return false;
+            }
         } else if (const auto *box = qobject_cast<const QCheckBox *>(control)) {
             QStyleOptionButton option;
             option.initFrom(box);

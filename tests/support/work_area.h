@@ -28,9 +28,10 @@ bool MainWindowFits(const QWidget &window, QSize design, QString *why);
 bool ShownWhole(const QWidget &control, QString *why);
 
 // Every caption of the window's visible buttons, check boxes and one-line
-// labels fits its control, measured with the control's own font: a tool
-// button as wide as its text and icon need (else its style elides the text),
-// a push button, check box or label whose text fits its contents.
+// labels is whole in the font the control has: a tool button draws its text
+// as one of its kind wide enough for any text does (its style elides a text
+// it is too narrow for); the text of a push button, check box or label fits
+// its contents.
 bool CaptionsWhole(const QWidget &window, QString *why);
 
 // Tab walks every control of the window's form page that takes the focus,
