@@ -69,9 +69,9 @@ private slots:
             // Too tall for the area: as tall as the area allows.
             const QRect area = Form().screen()->availableGeometry();
             QVERIFY(Form().height() < design.height());
-            QVERIFY2(Form().frameGeometry().height() >= area.height() - 2,
+            QVERIFY2(test_support::FrameHeight(Form()) >= area.height() - 2,
                      qPrintable(QStringLiteral("%1 of %2")
-                                    .arg(Form().frameGeometry().height())
+                                    .arg(test_support::FrameHeight(Form()))
                                     .arg(area.height())));
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QList>
@@ -15,7 +16,12 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace test_support {
 
@@ -38,6 +44,56 @@ QString Name(const QWidget &widget)
 
 } // namespace
 
+#ifdef _WIN32
+// Windows' own account, beside Qt's: the window's rectangle, its frame
+// included, within its monitor's work area, in the system's pixels.
+bool WithinSystemWorkArea(const QWidget &window, QString *why)
+{
+    const QWindow *handle = window.windowHandle();
+    // Only the system's own platform has a window of the system's behind it.
+    if (!handle || QGuiApplication::platformName() != QLatin1String("windows"))
+        return true;
+    const auto hwnd = reinterpret_cast<HWND>(handle->winId());
+    RECT frame = {};
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (!GetWindowRect(hwnd, &frame)
+        || !GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        *why = QStringLiteral("%1: Windows gives no rectangle of it").arg(Name(window));
+        return false;
+    }
+    const RECT &area = monitor.rcWork;
+    if (frame.left >= area.left && frame.top >= area.top && frame.right <= area.right
+        && frame.bottom <= area.bottom)
+        return true;
+    *why = QStringLiteral("%1: Windows' window rectangle %2x%3 at %4,%5 is not within the work "
+                          "area %6x%7 at %8,%9")
+               .arg(Name(window))
+               .arg(frame.right - frame.left)
+               .arg(frame.bottom - frame.top)
+               .arg(frame.left)
+               .arg(frame.top)
+               .arg(area.right - area.left)
+               .arg(area.bottom - area.top)
+               .arg(area.left)
+               .arg(area.top);
+    return false;
+}
+#endif
+
+int FrameHeight(const QWidget &window)
+{
+#ifdef _WIN32
+    const QWindow *handle = window.windowHandle();
+    if (handle && QGuiApplication::platformName() == QLatin1String("windows")) {
+        RECT frame = {};
+        if (GetWindowRect(reinterpret_cast<HWND>(handle->winId()), &frame))
+            return int(std::lround((frame.bottom - frame.top) / window.devicePixelRatioF()));
+    }
+#endif
+    return window.frameGeometry().height();
+}
+
 bool WithinWorkArea(const QWidget &window, QString *why)
 {
     const QScreen *screen = window.screen();
@@ -47,8 +103,13 @@ bool WithinWorkArea(const QWidget &window, QString *why)
     }
     const QRect area = screen->availableGeometry();
     const QRect frame = window.frameGeometry();
-    if (area.contains(frame))
+    if (area.contains(frame)) {
+#ifdef _WIN32
+        return WithinSystemWorkArea(window, why);
+#else
         return true;
+#endif
+    }
     *why = QStringLiteral("%1: frame %2 is not within the work area %3")
                .arg(Name(window), Text(frame), Text(area));
     return false;

@@ -11,8 +11,13 @@ class QWidget;
 
 namespace test_support {
 
-// The window's frame lies within its screen's available geometry.
+// The window's frame lies within its screen's available geometry; on Windows
+// the system's window rectangle within its monitor's work area too.
 bool WithinWorkArea(const QWidget &window, QString *why);
+
+// The height of the window's frame, in its own pixels: on Windows that of
+// the system's window rectangle, which Qt's frameGeometry() may count short.
+int FrameHeight(const QWidget &window);
 
 // Whether the window's screen's work area holds `design` with the window's
 // frame around it.

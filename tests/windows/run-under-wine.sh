@@ -57,6 +57,11 @@ if [[ -n ${TAVREL_WINE_DPI:-} ]]; then
   sed -i "s/^\"LogPixels\"=dword:.*/\"LogPixels\"=dword:$(printf %08x "$TAVREL_WINE_DPI")/" \
     "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg"
 fi
+# Windows' frames drawn by Wine itself, as Windows draws them, where no window
+# manager is there to frame the windows (TAVREL_WINE_OWN_FRAMES=1).
+if [[ -n ${TAVREL_WINE_OWN_FRAMES:-} ]]; then
+  printf '\n[Software\\\\Wine\\\\X11 Driver] 1700000000\n"Decorated"="N"\n' >>"$WINEPREFIX/user.reg"
+fi
 
 set +e
 "$wine" "$@"
