@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+using test_support::CaptionsWhole;
 using test_support::ShownWhole;
 using test_support::WithinWorkArea;
 
@@ -38,6 +39,7 @@ private slots:
     {
         QString why;
         QVERIFY2(test_support::MainWindowFits(Form(), QSize(568, 273), &why), qPrintable(why));
+        QVERIFY2(CaptionsWhole(Form(), &why), qPrintable(why));
     }
 
     void everyControlComesIntoView()
@@ -79,7 +81,8 @@ private slots:
             Fixture().Modals().Expect([&](QWidget &modal) {
                 QString why;
                 const auto *buttons = modal.findChild<QDialogButtonBox *>();
-                if (!WithinWorkArea(modal, &why) || !buttons || !ShownWhole(*buttons, &why))
+                if (!WithinWorkArea(modal, &why) || !buttons || !ShownWhole(*buttons, &why)
+                    || !CaptionsWhole(modal, &why))
                     failures << (buttons ? why : QStringLiteral("no buttons"));
                 const QSize least = modal.minimumSizeHint();
                 if (modal.width() < least.width() || modal.height() < least.height())

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QToolButton>
 
+using test_support::CaptionsWhole;
 using test_support::ShownWhole;
 using test_support::WithinWorkArea;
 
@@ -56,13 +57,14 @@ private slots:
         const QSize design(612, 587);
         QString why;
         QVERIFY2(test_support::MainWindowFits(Form(), design, &why), qPrintable(why));
+        QVERIFY2(CaptionsWhole(Form(), &why), qPrintable(why));
         if (!test_support::WorkAreaHolds(Form(), design)) {
             // Too tall for the area: as tall as the area allows.
             const QRect area = Form().screen()->availableGeometry();
             QVERIFY(Form().height() < design.height());
-            QVERIFY2(Form().frameGeometry().height() >= area.height() - 2,
+            QVERIFY2(test_support::FrameHeight(Form()) >= area.height() - 2,
                      qPrintable(QStringLiteral("%1 of %2")
-                                    .arg(Form().frameGeometry().height())
+                                    .arg(test_support::FrameHeight(Form()))
                                     .arg(area.height())));
         }
     }
@@ -122,7 +124,7 @@ private slots:
         bool fits = false;
         Fixture().Modals().Expect([&](QWidget &modal) {
             auto &protocol = static_cast<plunge::TForm3 &>(modal);
-            fits = WithinWorkArea(protocol, &why);
+            fits = WithinWorkArea(protocol, &why) && CaptionsWhole(protocol, &why);
             for (QToolButton *button :
                  {protocol.ToolButton1, protocol.ToolButton2, protocol.ToolButton3})
                 fits = fits && ShownWhole(*button, &why);
