@@ -37,6 +37,15 @@ foreach(plugin IN LISTS tavrel_plugins)
     DEPENDS ${TAVREL_WINDOWS_PREFIX}/plugins/${plugin} VERBATIM)
   list(APPEND copies ${copy})
 endforeach()
+# Qt's Russian texts, from the same Debian package as the Windows package's
+# (Qt finds them in translations/ below its prefix).
+set(tavrel_qt_translation /usr/share/qt6/translations/qtbase_ru.qm)
+set(copy ${CMAKE_BINARY_DIR}/translations/qtbase_ru.qm)
+add_custom_command(OUTPUT ${copy}
+  COMMAND ${CMAKE_COMMAND} -E copy ${tavrel_qt_translation} ${copy}
+  DEPENDS ${tavrel_qt_translation} VERBATIM)
+list(APPEND copies ${copy})
 add_custom_target(windows_runtime ALL DEPENDS ${copies})
-# Qt finds its plugins from the programs' folder: plugins/ beside bin/.
+# Qt finds its plugins and translations from the programs' folder: plugins/
+# and translations/ beside bin/.
 file(WRITE ${TAVREL_PROGRAM_DIR}/qt.conf "[Paths]\nPrefix=..\n")

@@ -105,8 +105,13 @@ void FileDialogTest::fileKindsAreInRussian()
     QVERIFY(loaded.count() > 0 || loaded.wait(10000));
     const QModelIndex schemes = files->index(folder.filePath(QStringLiteral("schemes")));
     QVERIFY(schemes.isValid());
-    QCOMPARE(files->index(schemes.row(), 2, schemes.parent()).data().toString(),
-             QStringLiteral("Папка"));
+    // Qt names a folder "File Folder" on Windows, as Windows' own dialogs do.
+#ifdef Q_OS_WIN
+    const QString folderKind = QStringLiteral("Папка с файлами");
+#else
+    const QString folderKind = QStringLiteral("Папка");
+#endif
+    QCOMPARE(files->index(schemes.row(), 2, schemes.parent()).data().toString(), folderKind);
 }
 
 TAVREL_TEST_MAIN(FileDialogTest)
