@@ -491,7 +491,7 @@ def source_version():
     ).stdout.strip() or "?"
 
 
-def write_page(args, commit, pictures, maps, memory, opens, calc, cores, seconds):
+def write_page(args, commit, pictures, maps, memory, opens, calc, on_cores, seconds):
     cpu, cores, kernel, qt, jpeg = machine()
     bare = maps["bare"]
     pss = memory["pss"]
@@ -591,7 +591,7 @@ def write_page(args, commit, pictures, maps, memory, opens, calc, cores, seconds
         "",
         f"![Picture-open time against megapixels]({os.path.basename(args.plot)})",
         "",
-        *cores_section(*cores),
+        *cores_section(*on_cores),
         "",
         "## How it is measured",
         "",
@@ -664,6 +664,8 @@ def main():
         sets, results = bench.on_cores(args.runs, kinds)
         log("the calculation run")
         calc = bench.calculation(args.runs)
+        # Kept in the log too, whatever becomes of the page.
+        log("\n".join(cores_section(kinds, sets, results, processors)))
         write_plot(args.plot, pictures, opens)
         write_page(args, commit, pictures, maps, memory, opens, calc,
                    (kinds, sets, results, processors), time.monotonic() - started)
