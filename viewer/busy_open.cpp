@@ -15,6 +15,9 @@ namespace {
 
 // A short open shows no busy pointer, so that it does not flicker.
 constexpr int kBusyPointerAfterMs = 100;
+// How often the window's thread looks whether the work has ended: polled
+// rather than posted to, so that the work's thread touches nothing of Qt's.
+constexpr int kLookMs = 2;
 
 // Keys, the mouse and the closing of windows wait while the work runs, so
 // that nothing else starts meanwhile; Esc gives the work up.
@@ -66,16 +69,15 @@ private:
 bool RunWhileBusy(const std::function<void(const std::atomic<bool> &cancel)> &work)
 {
     std::atomic<bool> cancel {false};
+    std::atomic<bool> ended {false};
     std::exception_ptr failure;
-    QEventLoop loop;
     const auto run = [&] {
         try {
             work(cancel);
         } catch (...) {
             failure = std::current_exception();
         }
-        // Posted: the loop lives until this thread has been joined.
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        ended.store(true);
     };
     std::thread worker;
     try {
@@ -97,7 +99,16 @@ bool RunWhileBusy(const std::function<void(const std::atomic<bool> &cancel)> &wo
         pointerBusy = true;
     });
     pointer.start(kBusyPointerAfterMs);
+    QEventLoop loop;
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&ended, &loop] {
+        if (ended.load())
+            loop.quit();
+    });
+    look.start(kLookMs);
     loop.exec();
+    look.stop();
     worker.join();
     pointer.stop();
     if (pointerBusy)
