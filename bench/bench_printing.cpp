@@ -8,8 +8,8 @@
 #include "plunge/protocol_text.h"
 
 #include "desktop/application.h"
-#include "desktop/fonts.h"
 #include "desktop/user_file.h"
+#include "plunge/protocol_font.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,7 +47,7 @@ void BM_PrintToPdf(benchmark::State &state)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         const plunge::PrintoutFile file
-            = plunge::PrintProtocol(text, desktop::ProtocolFont(), printer);
+            = plunge::PrintProtocol(text, plunge::ProtocolFont(), printer);
         desktop::ReplaceFile(file.path, file.pdf);
     }
     state.counters["bytes"] = double(QFile(path).size());

@@ -10,17 +10,26 @@ namespace {
 
 [[noreturn]] void ThrowFault(bool invalid, bool divisionByZero, const char *what)
 {
-    const char *fault = "переполнение";
+    FpFault fault = FpFault::Overflow;
     if (invalid)
-        fault = "недопустимая операция (значение не определено)";
+        fault = FpFault::Invalid;
     else if (divisionByZero)
-        fault = "деление на ноль";
+        fault = FpFault::DivisionByZero;
     ClearFpFaults();
-    throw FloatingPointError(std::string("Ошибка вычислений с плавающей точкой при ") + what + ": "
-                             + fault + ".");
+    throw FloatingPointError(FloatingPointMessage(what, fault));
 }
 
 } // namespace
+
+std::string FloatingPointMessage(const char *what, FpFault fault)
+{
+    const char *words = "переполнение";
+    if (fault == FpFault::Invalid)
+        words = "недопустимая операция (значение не определено)";
+    else if (fault == FpFault::DivisionByZero)
+        words = "деление на ноль";
+    return std::string("Ошибка вычислений с плавающей точкой при ") + what + ": " + words + ".";
+}
 
 void CheckFpFaults(const char *what)
 {

@@ -3,8 +3,20 @@
 #pragma once
 
 #include <cfenv>
+#include <string>
 
 namespace calc {
+
+enum class FpFault
+{
+    Invalid,
+    DivisionByZero,
+    Overflow
+};
+
+// The message of FloatingPointError: "Ошибка вычислений с плавающей точкой
+// при <what>: <the fault's words>." The help quotes it from here too.
+std::string FloatingPointMessage(const char *what, FpFault fault);
 
 inline constexpr int kFpFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 

@@ -15,7 +15,7 @@ double EvaluateLos(const LosFormulaSet &set, const LosInput &input)
             ClearExtendedFaults();
             // Volatile: the rounding to double belongs to the checked part.
             const volatile double los = static_cast<double>(row.formula(input));
-            CheckExtendedFaults("расчёте Los");
+            CheckExtendedFaults(kLosStep);
             return los;
         }
     }

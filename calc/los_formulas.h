@@ -8,6 +8,10 @@
 
 namespace calc {
 
+// The step named by the floating-point message of a formula that fails, such
+// as one dividing by Z = 0 (FloatingPointMessage), which the help quotes.
+inline constexpr const char *kLosStep = "расчёте Los";
+
 enum class WheelKind
 {
     Spur,

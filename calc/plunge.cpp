@@ -64,7 +64,7 @@ void ComputeLeadAndPlunge(const HobInput &hob, PlungeResult &result)
     }
     const long double wt = std::atan2(x, std::sqrt(radicand));
     const volatile double storedWt = static_cast<double>(wt);
-    CheckFpFaults("расчёте угла подъёма винтовой линии wt (arcsin (m · i / dt0))");
+    CheckFpFaults(kLeadAngleStep);
 
     const long double cosLos = std::cos(Extended(storedWt)) * Extended(result.Los);
     const long double dvr = std::sin(Extended(hob.beta)) * cosLos;

@@ -6,6 +6,11 @@
 
 namespace calc {
 
+// The step named by the floating-point message of an arcsine with no value
+// (FloatingPointMessage), which the help quotes.
+inline constexpr const char *kLeadAngleStep
+    = "расчёте угла подъёма винтовой линии wt (arcsin (m · i / dt0))";
+
 // Hob data of one run. Angles in radians; beta is 0 for a spur wheel.
 struct HobInput
 {

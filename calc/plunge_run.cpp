@@ -80,7 +80,7 @@ void CalcAllRun(const PlungeTexts &texts, PlungeWindow &window, std::string_view
     }
     // 3. The number of gashes.
     if (!(hob.z0 > 0)) {
-        window.ShowMessage("Число стружечных канавок не должно равняться 0!");
+        window.ShowMessage(kNoGashesMessage);
         return;
     }
 
@@ -89,7 +89,7 @@ void CalcAllRun(const PlungeTexts &texts, PlungeWindow &window, std::string_view
     ComputeRelief(hob, result);
     // 5. The pitch diameter.
     if (result.dt0 == 0) {
-        window.ShowMessage("Расчет невыполним: диаметр делительного цилиндра равен 0!");
+        window.ShowMessage(kNoPitchDiameterMessage);
         return;
     }
 
@@ -103,7 +103,7 @@ void CalcAllRun(const PlungeTexts &texts, PlungeWindow &window, std::string_view
     // once both messages are read.
     std::optional<InputField> failed;
     if (!LosStep(texts, hob, decimalSeparator, window, protocol, result.Los, failed)) {
-        window.ShowMessage("Ошибка при выполнении расчета Los!");
+        window.ShowMessage(kLosFailedMessage);
         protocol.CloseProtocol();
         if (failed)
             window.FocusField(*failed);

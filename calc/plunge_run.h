@@ -12,6 +12,14 @@
 
 namespace calc {
 
+// The messages of the run besides kBadInputMessage, each shown from here and
+// quoted by the help from here.
+inline constexpr const char *kNoGashesMessage = "Число стружечных канавок не должно равняться 0!";
+inline constexpr const char *kNoPitchDiameterMessage
+    = "Расчет невыполним: диаметр делительного цилиндра равен 0!";
+// After kBadInputMessage for a field of the wheel's data.
+inline constexpr const char *kLosFailedMessage = "Ошибка при выполнении расчета Los!";
+
 // Everything the run reads from the main window, all UTF-8: the wheel texts
 // (whose module is also the hob's), the displayed wheel type and the hob texts.
 struct PlungeTexts : WheelTexts
@@ -32,8 +40,10 @@ public:
     virtual void FocusField(InputField field) = 0;
 };
 
-// Runs the 12 steps. The four messages of the run go to window.ShowMessage; a
-// field that is no number is focused after them;
+// The plunge calculator's calculate button: reads the hob data, refuses no
+// gashes and a pitch diameter of 0, computes Los, K, dt0, wt and dvr while it
+// writes the protocol, and shows dvr. The four messages of the run go to
+// window.ShowMessage; a field that is no number is focused after them;
 // errors of the general kind (CalcError) are thrown. The protocol file is
 // always closed when the run ends.
 void CalcAllRun(const PlungeTexts &texts, PlungeWindow &window, std::string_view decimalSeparator,

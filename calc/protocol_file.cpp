@@ -1,12 +1,11 @@
-// The 31 lines of "protokol.txt", written through one buffered stream; errors
-// of the stream surface at the latest when the file is closed.
+// The 31 lines of "protokol.txt", gathered by section and handed to the
+// system at each flush and at the closing, where a write's error shows.
 #include "protocol_file.h"
 #include "extended.h"
 
 #include "cp1251.h"
 #include "errors.h"
 #include "number_text.h"
-#include "regular_file.h"
 #include "system_reason.h"
 
 #include <cerrno>
@@ -14,30 +13,6 @@
 namespace calc {
 
 namespace {
-
-// Writes the whole of the file `from` over `to` in place; 0 or the errno.
-int RewriteFromFile(const std::string &from, const std::string &to)
-{
-    OpenedFile source = OpenRegularFile(from.c_str(), FileUse::Read);
-    if (source.file.Get() < 0) {
-        return source.error != 0 ? source.error : EINVAL;
-    }
-    std::string bytes(static_cast<std::size_t>(source.size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const long long got = ReadFileAt(source.file.Get(), bytes.data() + done,
-                                         bytes.size() - done, static_cast<long long>(done));
-        if (got < 0) {
-            return errno;
-        }
-        if (got == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
-    return RewriteInPlace(to, bytes);
-}
 
 constexpr std::string_view kRule
     = "---------------------------------------------------------------------";
@@ -51,85 +26,29 @@ ProtocolFile::~ProtocolFile()
 
 void ProtocolFile::OpenProtocol(const std::filesystem::path &path)
 {
-    Abandon();
     m_name = path.string();
     m_section.clear();
-    m_final = FinalName(m_name);
-    OpenedFile existing = OpenRegularFile(m_final.c_str(), FileUse::Write);
-    if (existing.file.Get() < 0 && existing.error != ENOENT) {
-        ThrowCannotCreate(existing.reason);
-    }
-    FileDescriptor target;
-    if (existing.device) {
-        // A character device such as /dev/full or /dev/null is written as
-        // the user asked, and its failures are write errors.
-        target = std::move(existing.file);
-    } else {
-        NewFile made = CreateFileBeside(m_final, existing.file.Get());
-        if (made.file.Get() >= 0) {
-            m_temporary = made.name;
-            target = std::move(made.file);
-        } else if (existing.file.Get() >= 0 && (made.error == EACCES || made.error == EPERM)) {
-            // A folder that takes no new file still lets an existing
-            // writable protocol be rewritten in place.
-            if (const int error = EmptyFile(existing.file); error != 0) {
-                ThrowCannotCreate(SystemReason(error));
-            }
-            target = std::move(existing.file);
-        } else {
-            ThrowCannotCreate(SystemReason(made.error));
-        }
-    }
-    m_file = ::fdopen(target.Get(), "wb");
-    if (m_file == nullptr) {
-        const int error = errno;
-        target.Reset();
-        Abandon();
-        ThrowCannotCreate(SystemReason(error));
-    }
-    target.Release();
+    m_written.clear();
+    if (const FileFailure failure = m_file.Start(m_name))
+        ThrowCannotCreate(failure.reason);
 }
 
-bool ProtocolFile::Finish()
+int ProtocolFile::WriteOut()
 {
-    if (m_file == nullptr) {
-        return true;
-    }
-    std::FILE *file = m_file;
-    m_file = nullptr;
-    errno = 0;
-    const bool hadError = std::ferror(file) != 0;
-    const bool closed = std::fclose(file) == 0;
-    int error = errno;
-    bool renamed = false;
-    if (!hadError && closed && !m_temporary.empty()) {
-        error = ReplaceByRename(m_temporary, m_final);
-        renamed = error == 0;
-        // A folder of all users with the sticky bit lets only a file's owner
-        // rename over it: a protocol this user may write is rewritten in place.
-        if (error == EPERM) {
-            error = RewriteFromFile(m_temporary, m_final);
-        }
-    }
-    const bool done = !hadError && closed && error == 0;
-    if (!renamed && !m_temporary.empty()) {
-        RemoveFile(m_temporary);
-    }
-    m_temporary.clear();
-    errno = error;
-    return done;
+    if (m_written.empty())
+        return 0;
+    const FileFailure failure = m_file.Write(m_written);
+    m_written.clear();
+    return failure.error;
 }
 
-void ProtocolFile::Abandon()
+int ProtocolFile::Finish()
 {
-    if (m_file != nullptr) {
-        std::fclose(m_file);
-        m_file = nullptr;
-    }
-    if (!m_temporary.empty()) {
-        RemoveFile(m_temporary);
-        m_temporary.clear();
-    }
+    if (!m_file.Started())
+        return 0;
+    if (const int error = WriteOut(); error != 0)
+        return error;
+    return m_file.Commit().error;
 }
 
 void ProtocolFile::ThrowCannotCreate(const std::string &reason) const
@@ -140,7 +59,7 @@ void ProtocolFile::ThrowCannotCreate(const std::string &reason) const
 void ProtocolFile::ThrowCannotWrite(int error)
 {
     // Nothing of a failed write takes the place of the earlier protocol.
-    Abandon();
+    m_file.Abandon();
     throw FileError("Не удалось записать файл протокола «" + m_name + "»: " + SystemReason(error)
                     + ".");
 }
@@ -166,11 +85,9 @@ void ProtocolFile::WriteSection()
                             + "»");
     }
     m_section.clear();
-    errno = 0;
-    if (m_file == nullptr
-        || std::fwrite(bytes->data(), 1, bytes->size(), m_file) != bytes->size()) {
-        ThrowCannotWrite(errno);
-    }
+    if (!m_file.Started())
+        ThrowCannotWrite(EBADF);
+    m_written.append(*bytes);
 }
 
 void ProtocolFile::WriteProtocolHeader()
@@ -234,17 +151,14 @@ void ProtocolFile::WriteProtocolResults(const PlungeResult &result)
 
 void ProtocolFile::FlushProtocol()
 {
-    errno = 0;
-    if (m_file != nullptr && std::fflush(m_file) != 0) {
-        ThrowCannotWrite(errno);
-    }
+    if (const int error = WriteOut(); error != 0)
+        ThrowCannotWrite(error);
 }
 
 void ProtocolFile::CloseProtocol()
 {
-    if (!Finish()) {
-        ThrowCannotWrite(errno);
-    }
+    if (const int error = Finish(); error != 0)
+        ThrowCannotWrite(error);
 }
 
 } // namespace calc

@@ -2,10 +2,10 @@
 // sections as the run goes.
 #pragma once
 
+#include "file_replacement.h"
 #include "plunge.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,12 +14,10 @@ namespace calc {
 
 inline constexpr const char *kProtocolFileName = "protokol.txt";
 
-// The protocol is written beside the file under a temporary name and put in
-// its place when the run ends, so a reader (the protocol window, another
-// program in the same folder) sees the earlier protocol or the new one whole,
-// never a part; of two runs at once the later to end is kept. A character
-// device (/dev/null) is written as the user asked, and in a folder that takes
-// no new file an existing writable protocol is rewritten in place.
+// The protocol replaces the file whole when the run ends (file_replacement.h),
+// so a reader (the protocol window, another program in the same folder) sees
+// the earlier protocol or the new one, never a part; of two runs at once the
+// later to end is kept.
 class ProtocolFile
 {
 public:
@@ -30,9 +28,8 @@ public:
     ProtocolFile(const ProtocolFile &) = delete;
     ProtocolFile &operator=(const ProtocolFile &) = delete;
 
-    // Starts a new protocol; refuses a folder, a FIFO or anything else that
-    // is neither a regular file nor a character device, without waiting on
-    // it. Throws FileError naming the file and the reason.
+    // Starts a new protocol; refuses what file_replacement.h refuses,
+    // without waiting on it. Throws FileError naming the file and the reason.
     void OpenProtocol(const std::filesystem::path &path = kProtocolFileName);
     void WriteProtocolHeader();
     // Texts are the displayed texts of the two lists (UTF-8). Angle B in radians.
@@ -52,17 +49,17 @@ public:
 private:
     void WriteLine(std::string_view utf8Line); // into the section being built
     void WriteSection();                       // converts and writes it
-    // Closes and, when written under a temporary name, renames it into place;
-    // false with errno set on a failure, after which the temporary is gone.
-    bool Finish();
-    void Abandon(); // closes and removes the temporary file
+    // Hands the bytes gathered to the system; 0 or the errno.
+    int WriteOut();
+    // Writes out and puts the file in place; 0 or the errno of a failure,
+    // after which nothing of the new file is left.
+    int Finish();
     [[noreturn]] void ThrowCannotCreate(const std::string &reason) const;
     [[noreturn]] void ThrowCannotWrite(int error);
-    std::FILE *m_file = nullptr;
-    std::string m_name;      // as the user names it, for messages
-    std::string m_final;     // the file the protocol replaces
-    std::string m_temporary; // empty when written in place
-    std::string m_section;   // UTF-8 lines with CR LF
+    FileReplacement m_file;
+    std::string m_name;    // as the user names it, for messages
+    std::string m_section; // UTF-8 lines with CR LF
+    std::string m_written; // Windows-1251 sections not yet handed to the system
 };
 
 } // namespace calc

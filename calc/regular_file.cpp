@@ -1,155 +1,47 @@
-#include "regular_file.h"
-
 #include "regular_file_parts.h"
 
-#include "file_texts.h"
+#include "regular_file.h"
 #include "system_reason.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <random>
 
 namespace calc {
 
 void FileDescriptor::Reset(int fd)
 {
     if (m_fd >= 0)
-        ::close(m_fd);
+        CloseDescriptor(m_fd);
     m_fd = fd;
 }
 
 int FileDescriptor::Close()
 {
-    const int result = m_fd >= 0 ? ::close(m_fd) : 0;
+    const int result = m_fd >= 0 ? CloseDescriptor(m_fd) : 0;
     m_fd = -1;
     return result;
 }
 
-std::string ReservedNameReason(const std::string & /*name*/)
+OpenedFile Refused(int error, std::string reason)
 {
-    // CON or lpt1.txt is an ordinary file's name here.
-    return {};
+    OpenedFile refused;
+    refused.error = error;
+    refused.reason = std::move(reason);
+    return refused;
 }
 
-OpenedFile OpenRegularFile(const char *name, FileUse use)
+OpenedFile Refused(int error)
 {
-    // O_NONBLOCK: a FIFO under the name must not stop the program at the
-    // open; for writing without a reader that open fails at once (ENXIO).
-    const int flags
-        = (use == FileUse::Write ? O_WRONLY : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    OpenedFile opened;
-    opened.file.Reset(::open(name, flags));
-    if (opened.file.Get() < 0) {
-        const int error = errno;
-        struct stat info = {};
-        if (error == ENXIO && ::stat(name, &info) == 0 && !S_ISREG(info.st_mode))
-            return Refused(0, NotRegularFileText());
-        return Refused(error);
-    }
-    struct stat info = {};
-    if (::fstat(opened.file.Get(), &info) != 0)
-        return Refused(errno);
-    if (S_ISDIR(info.st_mode))
-        return Refused(EISDIR);
-    opened.device = use == FileUse::Write && S_ISCHR(info.st_mode);
-    if (!S_ISREG(info.st_mode) && !opened.device)
-        return Refused(0, NotRegularFileText());
-    // Back to blocking: a regular file or a device is written as usual.
-    const int status = ::fcntl(opened.file.Get(), F_GETFL);
-    if (status < 0 || ::fcntl(opened.file.Get(), F_SETFL, status & ~O_NONBLOCK) != 0)
-        return Refused(errno);
-    opened.size = S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : 0;
-    return opened;
+    return Refused(error, SystemReason(error));
 }
 
-std::string FinalName(const std::string &name)
+std::string NameBeside(const std::string &target, std::string_view letters)
 {
-    std::string current = name;
-    // The system's own limit on links in a path.
-    for (int hops = 0; hops < 40; ++hops) {
-        char target[4096];
-        const ssize_t length = ::readlink(current.c_str(), target, sizeof target);
-        if (length < 0)
-            return current;
-        if (length == sizeof target)
-            return name;
-        std::string next(target, static_cast<std::size_t>(length));
-        // A relative link is relative to the folder that holds it.
-        const std::size_t slash = current.rfind('/');
-        if (!next.empty() && next.front() != '/' && slash != std::string::npos)
-            next = current.substr(0, slash + 1) + next;
-        current = std::move(next);
-    }
+    thread_local std::random_device random;
+    std::string name = target + '.';
+    for (int letter = 0; letter < 6; ++letter)
+        name += letters[random() % letters.size()];
     return name;
-}
-
-NewFile CreateFileBeside(const std::string &target, int modeOf)
-{
-    constexpr std::string_view kLetters
-        = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    NewFile made;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = NameBeside(target, kLetters);
-        // 0666 and O_EXCL: the rights the umask leaves, as for any created
-        // file, and never a file someone else made under the name.
-        made.file.Reset(::open(
-            name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666));
-        if (made.file.Get() >= 0) {
-            made.name = std::move(name);
-            break;
-        }
-        if (errno != EEXIST) {
-            made.error = errno;
-            return made;
-        }
-    }
-    if (made.file.Get() < 0) {
-        made.error = EEXIST;
-        return made;
-    }
-    struct stat info = {};
-    if (modeOf >= 0 && ::fstat(modeOf, &info) == 0 && S_ISREG(info.st_mode)
-        && ::fchmod(made.file.Get(), info.st_mode & 07777) != 0) {
-        made.error = errno;
-        made.file.Reset();
-        ::unlink(made.name.c_str());
-        made.name.clear();
-    }
-    return made;
-}
-
-int ReplaceByRename(const std::string &from, const std::string &to)
-{
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-int EmptyFile(const FileDescriptor &file)
-{
-    return ::ftruncate(file.Get(), 0) == 0 ? 0 : errno;
-}
-
-int RemoveFile(const std::string &name)
-{
-    return ::unlink(name.c_str()) == 0 ? 0 : errno;
-}
-
-long long ReadFileAt(int fd, void *to, std::size_t size, long long offset)
-{
-    for (;;) {
-        const ssize_t got = ::pread(fd, to, size, static_cast<off_t>(offset));
-        if (got >= 0 || errno != EINTR)
-            return got;
-    }
-}
-
-FileStamp StampOf(const FileDescriptor &file)
-{
-    struct stat info = {};
-    if (::fstat(file.Get(), &info) != 0)
-        return {};
-    return {true, static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
-            info.st_mtim.tv_nsec};
 }
 
 } // namespace calc

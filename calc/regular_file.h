@@ -1,6 +1,6 @@
 // The one place the programs open a user's file through the operating
 // system: a descriptor guard, and an open that never waits on a FIFO or a
-// device and tells a regular file from everything else. regular_file.cpp
+// device and tells a regular file from everything else. regular_file_posix.cpp
 // implements it with POSIX calls, regular_file_windows.cpp with Windows' own;
 // on Windows names are UTF-8 too and the errors errno values (system_reason.h).
 #pragma once
@@ -110,11 +110,9 @@ NewFile CreateFileBeside(const std::string &target, int modeOf = -1);
 int ReplaceByRename(const std::string &from, const std::string &to);
 // Returns 0 or the errno.
 int RemoveFile(const std::string &name);
-// Writes `bytes` over the existing regular file `name` in place, emptied
-// first: for a file this process may write but not replace, as in a folder of
-// all users with the sticky bit, where only a file's owner may rename over
-// it. Returns 0 or the errno.
-int RewriteInPlace(const std::string &name, std::string_view bytes);
+// Writes all of `bytes` to the open file `fd` at its position, a short write
+// continued; returns 0 or the errno of the write that failed.
+int WriteAll(int fd, std::string_view bytes);
 
 // What tells an open file rewritten in place: its size and the time of its
 // last change, to the nanosecond the system keeps.

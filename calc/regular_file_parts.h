@@ -1,6 +1,7 @@
-// What the two systems' opens of a user's file (regular_file.cpp,
-// regular_file_windows.cpp) share: the form of a refusal and the name of a
-// new file beside another.
+// What the two systems' opens of a user's file (regular_file_posix.cpp,
+// regular_file_windows.cpp) share, in regular_file.cpp: the descriptor guard
+// over each system's close, the form of a refusal and the name of a new file
+// beside another.
 #pragma once
 
 #include "regular_file.h"
@@ -9,6 +10,9 @@
 #include <string_view>
 
 namespace calc {
+
+// Closes a descriptor with the system's call; 0 or -1 with errno set.
+int CloseDescriptor(int fd);
 
 // A refusal with its errno (0 for one errno cannot say) and Russian reason.
 OpenedFile Refused(int error, std::string reason);

@@ -16,18 +16,9 @@
 
 namespace calc {
 
-void FileDescriptor::Reset(int fd)
+int CloseDescriptor(int fd)
 {
-    if (m_fd >= 0)
-        ::_close(m_fd);
-    m_fd = fd;
-}
-
-int FileDescriptor::Close()
-{
-    const int result = m_fd >= 0 ? ::_close(m_fd) : 0;
-    m_fd = -1;
-    return result;
+    return ::_close(fd);
 }
 
 namespace {
@@ -281,6 +272,25 @@ int RemoveFile(const std::string &name)
     if (wide.empty())
         return LastError();
     return ::DeleteFileW(wide.c_str()) ? 0 : LastError();
+}
+
+int WriteAll(int fd, std::string_view bytes)
+{
+    const HANDLE handle = HandleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE)
+        return EBADF;
+    while (!bytes.empty()) {
+        // At most 1 GB a call, as a read.
+        const DWORD wanted
+            = static_cast<DWORD>(bytes.size() < (1U << 30) ? bytes.size() : (1U << 30));
+        DWORD written = 0;
+        if (!::WriteFile(handle, bytes.data(), wanted, &written, nullptr))
+            return LastError();
+        if (written == 0)
+            return EIO;
+        bytes.remove_prefix(written);
+    }
+    return 0;
 }
 
 long long ReadFileAt(int fd, void *to, std::size_t size, long long offset)

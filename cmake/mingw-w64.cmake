@@ -22,6 +22,19 @@ set(TAVREL_WINDOWS_PREFIX ${TAVREL_WINDOWS_PREFIX} CACHE PATH
 # Passed on to the try_compile projects, which read this file again.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TAVREL_WINDOWS_PREFIX)
 
+# The oldest Windows the programs run on: Qt 6 needs Windows 10 (its
+# libraries import WaitOnAddress, SHCORE.dll and GetDpiForWindow). Every
+# program and DLL of ours carries it as its OS and subsystem version, so that
+# an older Windows refuses to start one in its own words instead of failing
+# in the loader; the installer and the portable zip's README.txt name it too
+# (cmake/windows_package.cmake).
+set(TAVREL_WINDOWS_MAJOR 10)
+set(TAVREL_WINDOWS_MINOR 0)
+foreach(kind EXE SHARED MODULE)
+  set(CMAKE_${kind}_LINKER_FLAGS_INIT
+    "-Wl,--major-os-version,${TAVREL_WINDOWS_MAJOR},--minor-os-version,${TAVREL_WINDOWS_MINOR},--major-subsystem-version,${TAVREL_WINDOWS_MAJOR},--minor-subsystem-version,${TAVREL_WINDOWS_MINOR}")
+endforeach()
+
 # Libraries and headers only from mingw's own root and the prefix; programs
 # (moc, rcc, nasm) from the host.
 set(CMAKE_FIND_ROOT_PATH /usr/${tavrel_triple} ${TAVREL_WINDOWS_PREFIX})

@@ -121,6 +121,7 @@ function(tavrel_windows_package_target)
             TAVREL_PICTURES_FOLDER=pictures
             TAVREL_MENU_ARGUMENTS=--menu
             TAVREL_SETUP_ICON=${CMAKE_BINARY_DIR}/plunge/tavrel2.ico
+            TAVREL_WINDOWS_MAJOR=${TAVREL_WINDOWS_MAJOR}
             bash ${PROJECT_SOURCE_DIR}/packaging/windows/make-package.sh
             ${TAVREL_PACKAGE_DIR} ${files}
     DEPENDS ${depends} tavrel2_ico scheme_pictures

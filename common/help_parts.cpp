@@ -1,15 +1,20 @@
 #include "common/help_parts.h"
 
+#include "common/working_folder_system.h"
+
 namespace common {
 
 QString WorkingFolderHelp()
 {
-    return QStringLiteral(
-        R"(<p>Программа работает в рабочей папке: в текущей папке, если она запущена из терминала,
-и в папке <b>~/.local/share/tavrel</b> (при заданной переменной XDG_DATA_HOME —
-в $XDG_DATA_HOME/tavrel), если запущена из меню. Эта папка общая для обеих программ;
+    return QStringLiteral("<p>Программа работает в рабочей папке: ") + WorkingFolderPlacesHelp()
+        + QStringLiteral(R"(. Эта папка общая для обеих программ;
 недостающие схемы копируются в неё при запуске.</p>
 )");
+}
+
+QString QuotedMessage(const std::string &message)
+{
+    return u'«' + QString::fromStdString(message).toHtmlEscaped() + u'»';
 }
 
 QString FeedFieldHelp()
@@ -35,7 +40,7 @@ QString LastInputsHelp(const QString &fileName)
     return QStringLiteral(
                R"(<li><b>%1</b> — поля и списки последнего расчёта, давшего результат, такими,
 как они были набраны и выбраны. При запуске форма пуста; щелчок правой кнопкой мыши по форме
-вне полей и кнопок открывает меню, команда «Подставить данные прошлого расчёта» заполняет
+вне полей и кнопок или клавиша Menu в списке открывает меню, команда «Подставить данные прошлого расчёта» заполняет
 форму из этого файла. В том же меню — «Справка (F1)» и «О программе» (версия, лицензия
 и рабочая папка).</li>
 )")

@@ -4,11 +4,17 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 namespace common {
 
-// A paragraph: the working folder, from a terminal and from the menu.
+// A paragraph: the working folder, where this system's program works
+// (WorkingFolderPlacesHelp).
 QString WorkingFolderHelp();
+
+// A message the program shows (UTF-8), in «» as the help quotes it: the help
+// takes each message from the constant it is shown from.
+QString QuotedMessage(const std::string &message);
 
 // A list item of the fields: the feed S and what its sign means.
 QString FeedFieldHelp();

@@ -149,4 +149,11 @@ QByteArray MenuWorkingFolder()
     return dataHome + (dataHome.endsWith('/') ? "" : "/") + "tavrel";
 }
 
+QString WorkingFolderPlacesHelp()
+{
+    return QStringLiteral(
+        R"(в текущей папке, если она запущена из терминала, и в папке <nobr><b>~/.local/share/tavrel</b></nobr>
+(при заданной переменной XDG_DATA_HOME — в <nobr>$XDG_DATA_HOME/tavrel</nobr>), если запущена из меню)");
+}
+
 } // namespace common

@@ -29,4 +29,9 @@ QString MakeFolders(const QByteArray &folder);
 // Makes `folder` the current folder; returns 0 or the errno.
 int EnterFolder(const QByteArray &folder);
 
+// The help's words for where a program of this system works (from a terminal
+// or its own folder, and from the menu), an HTML fragment that ends a sentence
+// without its full stop.
+QString WorkingFolderPlacesHelp();
+
 } // namespace common

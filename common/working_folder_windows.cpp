@@ -152,4 +152,12 @@ QByteArray MenuWorkingFolder()
     return (QDir::toNativeSeparators(folder) + QStringLiteral("\\tavrel")).toUtf8();
 }
 
+QString WorkingFolderPlacesHelp()
+{
+    return QStringLiteral(
+        R"(в папке <nobr><b>%APPDATA%\tavrel</b></nobr>, если она запущена из меню «Пуск» (или с ключом --menu),
+и в текущей папке, если запущена из командной строки или двойным щелчком в своей папке (тогда
+это папка программы, где лежат и схемы))");
+}
+
 } // namespace common

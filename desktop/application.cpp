@@ -4,6 +4,7 @@
 #include "fonts.h"
 #include "message_box.h"
 #include "module.h"
+#include "qt_translation.h"
 #include "window_class.h"
 #include "window_system.h"
 
@@ -11,8 +12,6 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPixmap>
 #include <QPlatformSurfaceEvent>
 #include <QResource>
@@ -59,10 +58,8 @@ Application::Application(int &argc, char **argv)
     // Only the name: a display name would be appended to every window caption.
     setApplicationName(ApplicationTitle());
     // The whole interface is Russian, so Qt's own dialog texts are too.
-    if (m_qtTranslator.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
-                            QStringLiteral("_"),
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(&m_qtTranslator);
+    if (m_qtTranslation.Load())
+        installTranslator(&m_qtTranslation);
     RegisterApplicationFonts();
     setFont(TahomaFont());
 }

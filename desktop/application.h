@@ -3,10 +3,11 @@
 // sets the windows' font and is the last safety net of the general error report.
 #pragma once
 
+#include "qt_translation.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QString>
-#include <QTranslator>
 
 namespace desktop {
 
@@ -23,7 +24,7 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:
-    QTranslator m_qtTranslator;
+    QtTranslation m_qtTranslation;
     QByteArray m_windowClass;
 };
 

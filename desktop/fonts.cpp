@@ -4,9 +4,7 @@
 
 namespace desktop {
 
-namespace {
-
-QFont PixelFont(const QString &family, int pixels, bool bold = false)
+QFont PixelFont(const QString &family, int pixels, bool bold)
 {
     QFont font(family);
     font.setPixelSize(pixels);
@@ -14,8 +12,6 @@ QFont PixelFont(const QString &family, int pixels, bool bold = false)
     font.setHintingPreference(SystemHinting());
     return font;
 }
-
-} // namespace
 
 QFont TahomaFont()
 {
@@ -32,11 +28,9 @@ QFont TitleFont()
     return PixelFont(QStringLiteral("Times New Roman"), 16, true);
 }
 
-QFont ProtocolFont()
+QFont HelpFont()
 {
-    QFont font = PixelFont(QStringLiteral("Courier New"), 13);
-    font.setStyleHint(QFont::Monospace);
-    return font;
+    return PixelFont(QStringLiteral("Arial"), 12);
 }
 
 } // namespace desktop

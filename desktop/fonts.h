@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 namespace desktop {
 
@@ -15,9 +16,18 @@ void RegisterApplicationFonts();
 // fonts' own widths.
 QFont::HintingPreference SystemHinting();
 
+// A face at a size in pixels, hinted as SystemHinting says: every font of
+// the windows is made so.
+QFont PixelFont(const QString &family, int pixels, bool bold = false);
+
 QFont TahomaFont();      // Tahoma 11 px
 QFont MsSansSerifFont(); // MS Sans Serif 11 px
 QFont TitleFont();       // Times New Roman bold 16 px
-QFont ProtocolFont();    // Courier New 13 px
+
+// The help's text, Arial 12 px: its bold words need a face drawn bold, which
+// Tahoma lacks where it is Wine's (whose bold only widens the letters). Arial
+// is on every Windows; fontconfig gives its metric twin Liberation Sans
+// (fonts-liberation), as the Windows tests' prefix does.
+QFont HelpFont();
 
 } // namespace desktop

@@ -8,8 +8,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <iterator>
 
 namespace desktop {
@@ -70,6 +73,22 @@ void NameListByLabel(QLabel &label, QComboBox &list)
     else
         list.setAccessibleName(label.text());
     new BuddyOfShownList(label, list);
+}
+
+// The least width at which the button shows its text whole, in the font it
+// has: a style lays the label out within the button's frame (the Windows
+// styles 2 px in, whatever their frame's width), the picture and 4 px beside
+// the text, and elides a text wider than the rest (Windows' MS Sans Serif is
+// wider than a designed width allowed for).
+int ToolButtonLabelWidth(const QToolButton &button)
+{
+    QStyleOptionToolButton option;
+    option.initFrom(&button);
+    const int frame
+        = std::max(2, button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button));
+    const int picture
+        = button.icon().isNull() ? 0 : button.icon().actualSize(button.iconSize()).width() + 4;
+    return 2 * frame + picture + button.fontMetrics().horizontalAdvance(button.text());
 }
 
 } // namespace
@@ -145,7 +164,7 @@ QToolButton *MakeToolButton(QToolBar &bar, const char *name, const QString &text
     button->setText(text);
     button->setIcon(picture);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setFixedWidth(width);
+    button->setFixedWidth(std::max(width, ToolButtonLabelWidth(*button)));
     // Reached by Tab; a click leaves the focus where it was.
     button->setFocusPolicy(Qt::TabFocus);
     button->setAccessibleName(text);

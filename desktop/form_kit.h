@@ -38,8 +38,9 @@ QStringList NumberItems(std::initializer_list<int> numbers);
 // A push button that Enter presses only when it has the focus (see enter_key.h);
 // a screen reader reads its text.
 QPushButton *MakeButton(QWidget &parent, const char *name, const QString &text, const QRect &place);
-// A tool bar button with its picture and its text beside it, added to the bar;
-// Tab reaches it, a click does not move the focus to it.
+// A tool bar button with its picture and its text beside it, added to the bar,
+// `width` wide or as wide as its text needs; Tab reaches it, a click does not
+// move the focus to it.
 QToolButton *MakeToolButton(QToolBar &bar, const char *name, const QString &text,
                             const QIcon &picture, int width);
 

@@ -6,6 +6,7 @@
 #include "message_box.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QWidget>
 
 namespace desktop {
@@ -27,6 +28,10 @@ void MakeFormMenu(QWidget &window, QWidget &form, const LastInputs &lastInputs,
                   std::function<void()> showHelp, ProgramAbout about)
 {
     form.setContextMenuPolicy(Qt::ActionsContextMenu);
+    // A list takes the Menu key's request for a menu and shows none: passed
+    // on, it opens the form's, so the keyboard reaches it too.
+    for (QComboBox *list : form.findChildren<QComboBox *>())
+        list->setContextMenuPolicy(Qt::NoContextMenu);
     AddItem(form, "FillLastInputs", QStringLiteral("Подставить данные прошлого расчёта"),
             [&form, &lastInputs] { lastInputs.Fill(form); });
     // F1 itself stays the window's shortcut: the item only names it.

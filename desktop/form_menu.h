@@ -1,6 +1,7 @@
 // The menu of a main window's form, opened by a right click on its
-// background (its labels included) and leaving the designed controls as they
-// are: the last calculation's inputs, the help, and what the program is.
+// background (its labels included) or by the Menu key in one of its lists,
+// and leaving the designed controls as they are: the last calculation's
+// inputs, the help, and what the program is.
 #pragma once
 
 #include <QString>

@@ -1,6 +1,7 @@
 #include "help_window.h"
 
 #include "error_report.h"
+#include "fonts.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -36,6 +37,7 @@ HelpWindow::HelpWindow(const QString &title, const QString &html, QWidget *paren
     Text->setObjectName(QStringLiteral("HelpText"));
     Text->setAccessibleName(QStringLiteral("Текст справки"));
     Text->setOpenLinks(false);
+    Text->setFont(HelpFont());
     Text->setHtml(html);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,7 @@
 // The check of a module file before the dynamic loader is given it. The loader
 // maps each segment of a module straight from the file, and touching a mapped
 // page past the file's end is a SIGBUS (an in-page error on Windows), so a
-// truncated file must never reach it. module_file.cpp checks an ELF shared
+// truncated file must never reach it. module_file_posix.cpp checks an ELF shared
 // object, module_file_windows.cpp a PE DLL.
 #pragma once
 

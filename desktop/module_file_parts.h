@@ -1,5 +1,5 @@
-// What the checks of a module file on each system share: module_file_parts.cpp
-// opens the file, and each system's check (module_file.cpp for an ELF shared
+// What the checks of a module file on each system share: module_file.cpp
+// opens the file, and each system's check (module_file_posix.cpp for an ELF shared
 // object, module_file_windows.cpp for a PE DLL) reads the opened file's
 // headers.
 #pragma once

@@ -2,6 +2,7 @@
 
 #include "calc/cp1251.h"
 #include "calc/errors.h"
+#include "calc/file_replacement.h"
 #include "calc/file_texts.h"
 #include "calc/regular_file.h"
 #include "calc/system_reason.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 
 namespace desktop {
@@ -21,33 +21,12 @@ namespace {
 constexpr qsizetype kLongestShownPath = 160;
 constexpr qsizetype kKeptEnd = 60;
 
-// The reason a QSaveFile step failed: errno as the step left it, and where it
-// left none, what the file's state says.
-[[noreturn]] void ThrowSaveFailure(QSaveFile &file, int error)
+// "Не удалось записать файл «path»: …" for a failed step of its
+// replacement; a folder deleted under the program is named as such.
+[[noreturn]] void ThrowReplaceFailure(const QString &path, const calc::FileFailure &failure)
 {
-    const QString path = file.fileName();
-    const QFileDevice::FileError kind = file.error();
-    file.cancelWriting();
-    QString reason = MissingFolderReason(path);
-    error = SaveError(path, error);
-    if (reason.isEmpty() && error != 0)
-        reason = SystemReason(error);
-    if (reason.isEmpty() && QFileInfo(path).isDir())
-        reason = SystemReason(EISDIR);
-    if (reason.isEmpty()) {
-        switch (kind) {
-        case QFileDevice::RenameError:
-            reason = QStringLiteral("не удалось заменить прежний файл новым");
-            break;
-        case QFileDevice::OpenError:
-            reason = QStringLiteral("не удалось создать временный файл рядом с ним");
-            break;
-        default:
-            reason = SystemReason(EIO);
-            break;
-        }
-    }
-    ThrowWriteFailure(path, reason);
+    const QString missing = MissingFolderReason(path);
+    ThrowWriteFailure(path, missing.isEmpty() ? QString::fromStdString(failure.reason) : missing);
 }
 
 } // namespace
@@ -133,48 +112,14 @@ QByteArray ReadWholeFile(const QString &path, qint64 maxBytes)
 
 void ReplaceFile(const QString &path, const QByteArray &bytes)
 {
-    // Windows' device names (CON, lpt1.txt) are no files; QSaveFile would
-    // fail on its temporary file and say so instead.
-    if (const std::string reserved = calc::ReservedNameReason(SystemFileName(path).toStdString());
-        !reserved.empty())
-        ThrowWriteFailure(path, QString::fromStdString(reserved));
-    const ReplacedKind kind = KindToReplace(path);
-    if (kind == ReplacedKind::Folder)
-        ThrowWriteFailure(path, SystemReason(EISDIR));
-    // Renaming over a FIFO or a device would replace it, writing into one
-    // may never end: only a regular file is ever replaced.
-    if (kind == ReplacedKind::Other)
-        ThrowWriteFailure(path, QString::fromStdString(calc::NotRegularFileText()));
-
-    QSaveFile file(path);
-    // A folder that takes no temporary file still lets an existing writable
-    // file be overwritten; then that is done in place.
-    if (kind == ReplacedKind::Regular && OnlyWritableInPlace(path))
-        file.setDirectWriteFallback(true);
-
-    // Unbuffered, so that every short write is seen here; a buffered
-    // QSaveFile may commit the part of the text that was written.
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        ThrowSaveFailure(file, errno);
-    for (qint64 done = 0; done < bytes.size();) {
-        errno = 0;
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            ThrowSaveFailure(file, errno);
-        done += written;
-    }
-    errno = 0;
-    if (file.commit())
-        return;
-    // A folder of all users with the sticky bit lets only a file's owner
-    // rename over it: a file this user may write is rewritten in place.
-    if (const int error = errno; error != EPERM || kind != ReplacedKind::Regular)
-        ThrowSaveFailure(file, error);
-    const std::string name = SystemFileName(path).toStdString();
-    const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
-    if (const int error = calc::RewriteInPlace(name, text); error != 0)
-        ThrowWriteFailure(path, SystemReason(error));
+    calc::FileReplacement file;
+    if (const calc::FileFailure failure = file.Start(SystemFileName(path).toStdString()))
+        ThrowReplaceFailure(path, failure);
+    if (const calc::FileFailure failure
+        = file.Write(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
+        ThrowReplaceFailure(path, failure);
+    if (const calc::FileFailure failure = file.Commit())
+        ThrowReplaceFailure(path, failure);
 }
 
 } // namespace desktop

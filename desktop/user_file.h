@@ -44,11 +44,8 @@ FileHead ReadFileHead(const QString &path, qint64 maxBytes);
 // also for a larger file.
 QByteArray ReadWholeFile(const QString &path, qint64 maxBytes);
 
-// Replaces the file by these bytes through a temporary file beside it, so a
-// failed write (a full disk, a file size limit) leaves an existing file whole.
-// In a folder where no temporary file can be made, an existing writable file
-// is overwritten in place. Only a regular file is ever replaced. Throws
-// calc::FileError.
+// Replaces the file whole by these bytes, as calc/file_replacement.h does
+// and refuses. Throws calc::FileError.
 void ReplaceFile(const QString &path, const QByteArray &bytes);
 
 } // namespace desktop

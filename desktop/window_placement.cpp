@@ -1,5 +1,7 @@
 #include "window_placement.h"
 
+#include "desktop/window_frame.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QMargins>
@@ -49,15 +51,6 @@ QRect WorkArea(const QWidget &window, const QScreen &screen)
 {
     const int slack = RoundingSlack(window);
     return screen.availableGeometry().adjusted(slack, slack, -slack, -slack);
-}
-
-// The frame around the client as the window system knows it now (nothing
-// before a window manager has framed the window). The widget's own
-// frameGeometry() learns of a frame only when the window next moves.
-QMargins FrameMargins(const QWidget &window)
-{
-    const QWindow *handle = window.windowHandle();
-    return handle ? handle->frameMargins() : QMargins();
 }
 
 QSize Grown(QSize size, const QMargins &margins)
@@ -135,7 +128,7 @@ private:
             m_framing.stop();
             return;
         }
-        const QMargins frame = FrameMargins(m_window);
+        const QMargins frame = WindowFrame(m_window);
         if (frame.isNull())
             return;
         if (m_framed && frame == m_fittedFrame) {
@@ -180,7 +173,7 @@ private:
         const QRect area = WorkArea(m_window, *screen);
         if (!m_window.isVisible())
             return;
-        const QMargins frame = FrameMargins(m_window);
+        const QMargins frame = WindowFrame(m_window);
         m_fittedFrame = frame;
         const bool framing = !m_framed && !frame.isNull();
         m_framed = m_framed || framing;

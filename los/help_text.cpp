@@ -1,6 +1,9 @@
 #include "help_text.h"
 
 #include "Unit1.h"
+#include "calc/field_reading.h"
+#include "calc/fp_guard.h"
+#include "calc/los_formulas.h"
 #include "common/help_parts.h"
 
 namespace los {
@@ -36,10 +39,13 @@ QString HelpText()
 </ul>
 <p>Дробная часть вводится после десятичного разделителя системы (в русской — запятая);
 клавиша разделителя на цифровой клавиатуре вводит его при любой раскладке. Поля Z и m
-принимают только целые числа. Если текст поля не число, программа сообщает «Ошибка в
-исходных данных!» и затем ставит курсор в это поле, выделив его текст. При Z = 0 формулы
-прямозубых вариантов 11 и 22 и косозубых 55 и 88 делят на ноль: программа сообщает об
-ошибке вычислений.</p>
+принимают только целые числа. Если текст поля не число, программа сообщает )")
+        + common::QuotedMessage(calc::kBadInputMessage)
+        + QStringLiteral(R"( и затем ставит курсор в это поле, выделив его текст. При Z = 0 формулы
+прямозубых вариантов 11 и 22 и косозубых 55 и 88 делят на ноль: программа сообщает )")
+        + common::QuotedMessage(
+               calc::FloatingPointMessage(calc::kLosStep, calc::FpFault::DivisionByZero))
+        + QStringLiteral(R"(.</p>
 
 <h2>Файлы</h2>
 )") + common::WorkingFolderHelp()

@@ -1,20 +1,17 @@
 #include "picture_dialog.h"
 
+#include "desktop/file_dialog_texts.h"
+#include "viewer/picture_format.h"
 #include "viewer/picture_loader.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPixmap>
-#include <QStyle>
 #include <QTimer>
-#include <QTreeView>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -104,8 +101,8 @@ PictureDialog::PictureDialog(QWidget *parent)
     setOption(QFileDialog::HideNameFilterDetails);
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
-    setNameFilters(PictureNameFilters());
-    selectNameFilter(PictureNameFilters().front());
+    setNameFilters(viewer::PictureDialogFilters());
+    selectNameFilter(viewer::PictureDialogFilters().front());
 
     Preview = new QLabel(this);
     Preview->setObjectName(QStringLiteral("Preview"));
@@ -120,7 +117,7 @@ PictureDialog::PictureDialog(QWidget *parent)
 
     // Room for the file list's columns beside the preview.
     resize(860, 480);
-    FitTextsWhole();
+    desktop::ShowFileDialogTextsWhole(*this);
     // Polled rather than posted to: a decoding thread then touches nothing of
     // a dialog that may be gone when it ends.
     m_collect = new QTimer(this);
@@ -135,41 +132,6 @@ PictureDialog::PictureDialog(QWidget *parent)
                 ShowPreview(directory().absoluteFilePath(text));
         });
     }
-}
-
-void PictureDialog::FitTextsWhole()
-{
-    // Qt lays out the places and the detail list's columns for English texts,
-    // which cuts the Russian ones («Комп…», «10,…KiB», «Из…EG»). The places
-    // are made no narrower than their names.
-    if (auto *places = findChild<QListView *>(QStringLiteral("sidebar"))) {
-        const QAbstractItemView &names = *places;
-        places->setMinimumWidth(
-            names.sizeHintForColumn(0) + 2 * places->frameWidth()
-            + places->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, places));
-    }
-    // The columns after the name as wide as what they show, once a folder is
-    // read.
-    auto *list = findChild<QTreeView *>(QStringLiteral("treeView"));
-    auto *files = findChild<QFileSystemModel *>();
-    if (!list || !files)
-        return;
-    const auto fit = [list] {
-        for (int column = 1; column < list->header()->count(); ++column)
-            list->resizeColumnToContents(column);
-    };
-    connect(files, &QFileSystemModel::directoryLoaded, list, fit);
-}
-
-QStringList PictureDialog::PictureNameFilters()
-{
-    // Qt takes the patterns from the last parentheses, separated by blanks.
-    return {
-        QStringLiteral("All (*.jpg;*.jpeg;*.bmp) (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
-        QStringLiteral("JPEG Image File (*.jpg) (*.jpg)"),
-        QStringLiteral("JPEG Image File (*.jpeg) (*.jpeg)"),
-        QStringLiteral("Bitmaps (*.bmp) (*.bmp)"),
-    };
 }
 
 void PictureDialog::ShowPreview(const QString &path)

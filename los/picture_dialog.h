@@ -20,9 +20,6 @@ class PictureDialog : public QFileDialog
 public:
     explicit PictureDialog(QWidget *parent = nullptr);
 
-    // The four file types, each as description and patterns.
-    static QStringList PictureNameFilters();
-
     // Clears the preview and has the picture at path decoded, scaled into the
     // preview box, on another thread; it is shown when it arrives unless
     // another path was asked for meanwhile. A file that is no picture that
@@ -44,7 +41,6 @@ private:
     };
     struct DecodedPreviews;
 
-    void FitTextsWhole();
     void StartDecode(const PreviewRequest &request);
     void TakeDecodedPreviews();
 

@@ -1,6 +1,7 @@
 #include "protokol.h"
 
 #include "protocol_display.h"
+#include "protocol_font.h"
 #include "protocol_printer.h"
 #include "protocol_text.h"
 #include "toolbar_pictures.h"
@@ -9,6 +10,7 @@
 #include "desktop/dialogs.h"
 #include "desktop/enter_key.h"
 #include "desktop/error_report.h"
+#include "desktop/file_dialog_texts.h"
 #include "desktop/fonts.h"
 #include "desktop/form_kit.h"
 #include "desktop/message_box.h"
@@ -68,7 +70,7 @@ void TForm3::CreateControls()
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setFont(desktop::ProtocolFont());
+    Memo1->setFont(ProtocolFont());
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -134,6 +136,7 @@ std::unique_ptr<QFileDialog> TForm3::CreateSaveDialog()
     dialog->setDefaultSuffix(QStringLiteral("txt"));
     // After the first save it stays in the folder last used.
     dialog->setDirectory(common::UserFilesFolder());
+    desktop::ShowFileDialogTextsWhole(*dialog);
     return dialog;
 }
 

@@ -1,7 +1,7 @@
 // Windows metafiles. On Linux EMF goes through libemf2svg, WMF through
 // libwmf's SVG device, both drawn with Qt SVG onto a white picture; the
 // converting libraries are in the metafile module, loaded when a metafile is
-// first read (metafile_converters.cpp). On Windows the system's GDI draws
+// first read (metafile_posix.cpp). On Windows the system's GDI draws
 // them (metafile_windows.cpp). Either way the drawing runs in a bounded child
 // process. The checks before either are in metafile_reader.cpp.
 #pragma once

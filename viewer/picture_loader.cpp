@@ -13,22 +13,6 @@ namespace viewer {
 
 namespace {
 
-PictureFormat FormatOf(const QString &suffix)
-{
-    const QString lower = suffix.toLower();
-    if (lower == QLatin1String("jpg") || lower == QLatin1String("jpeg"))
-        return PictureFormat::Jpeg;
-    if (lower == QLatin1String("bmp"))
-        return PictureFormat::Bitmap;
-    if (lower == QLatin1String("ico"))
-        return PictureFormat::Icon;
-    if (lower == QLatin1String("emf"))
-        return PictureFormat::Emf;
-    if (lower == QLatin1String("wmf"))
-        return PictureFormat::Wmf;
-    return PictureFormat::Unknown;
-}
-
 FittedPicture Decode(const QString &path, QSize bound, const std::atomic<bool> *cancel)
 {
     // The system would take the name only up to the NUL: another file.
@@ -38,32 +22,29 @@ FittedPicture Decode(const QString &path, QSize bound, const std::atomic<bool> *
     // name's extension.
     PictureFile file(path);
     const QString suffix = QFileInfo(path).suffix();
-    const PictureFormat format = FormatOf(suffix);
-    if (format == PictureFormat::Unknown) {
+    const PictureFormat *format = FormatOfExtension(suffix);
+    if (!format) {
         if (suffix.isEmpty())
             throw DecodeFailure(QStringLiteral(
                 "у имени файла нет расширения, по которому выбирается формат рисунка"));
         throw DecodeFailure(QStringLiteral("рисунки с расширением «.%1» не поддерживаются "
-                                           "(только .jpg, .jpeg, .bmp, .ico, .emf, .wmf)")
-                                .arg(suffix));
+                                           "(только %2)")
+                                .arg(suffix, ReadExtensionsText()));
     }
     FittedPicture picture;
     try {
-        switch (format) {
-        case PictureFormat::Jpeg:
+        switch (format->reader) {
+        case PictureReader::Jpeg:
             picture.image = DecodeJpeg(file, bound, &picture.natural, 0, 0, cancel);
             break;
-        case PictureFormat::Bitmap:
-        case PictureFormat::Icon:
-            picture.image = DecodeWithQtReader(file.ReadAll(), format);
+        case PictureReader::QtReader:
+            picture.image = DecodeWithQtReader(file.ReadAll(), *format);
             break;
-        case PictureFormat::Emf:
+        case PictureReader::Emf:
             picture.image = DecodeEmf(file.ReadAll(), bound, &picture.natural);
             break;
-        case PictureFormat::Wmf:
+        case PictureReader::Wmf:
             picture.image = DecodeWmf(file.ReadAll(), bound, &picture.natural);
-            break;
-        case PictureFormat::Unknown:
             break;
         }
     } catch (const DecodeFailure &) {

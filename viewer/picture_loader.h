@@ -1,6 +1,6 @@
-// Loading a picture file by its name's extension: .jpg/.jpeg (libjpeg-turbo),
-// .bmp, .ico (Qt's readers, format forced), .emf, .wmf (metafiles). Safe on
-// hostile files: one memory budget, bounded time, no crash, no hang.
+// Loading a picture file by its name's extension, each format decoded by the
+// reader picture_format.h names for it. Safe on hostile files: one memory
+// budget, bounded time, no crash, no hang.
 #pragma once
 
 #include <QImage>

@@ -53,14 +53,13 @@ bool ReadBitmapLayout(const QByteArray &bytes, BitmapLayout *layout)
     return true;
 }
 
-QImage DecodeWithQtReader(const QByteArray &bytes, PictureFormat format)
+QImage DecodeWithQtReader(const QByteArray &bytes, const PictureFormat &format)
 {
-    const bool bitmap = format == PictureFormat::Bitmap;
-    const QString kind = bitmap ? QStringLiteral("BMP") : QStringLiteral("ICO");
+    const QString kind = QLatin1String(format.kind);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, bitmap ? "bmp" : "ico");
+    QImageReader reader(&buffer, format.qtFormat);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     // Our own budget is the limit, not Qt's default of 128 MB.
@@ -72,7 +71,8 @@ QImage DecodeWithQtReader(const QByteArray &bytes, PictureFormat format)
         CheckPictureMemory(width, height, bytes.size() + PixelBytes(width, height, 4));
     };
     BitmapLayout layout;
-    if (bitmap && ReadBitmapLayout(bytes, &layout)) {
+    // A bitmap's header tells its size, and whether the file holds all of it.
+    if (qstrcmp(format.qtFormat, "bmp") == 0 && ReadBitmapLayout(bytes, &layout)) {
         checkMemory(layout.width, layout.height);
         if (bytes.size() < layout.expectedBytes)
             throw DecodeFailure(

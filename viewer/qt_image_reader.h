@@ -9,10 +9,10 @@
 
 namespace viewer {
 
-// `format` is Bitmap or Icon. Throws DecodeFailure for undecodable or
+// `format` is one of Qt's reader (its qtFormat). Throws DecodeFailure for undecodable or
 // truncated data and for pictures that with `bytes` would take more than
 // kMaxPictureBytes. A picture with alpha comes premultiplied, as it is drawn.
-QImage DecodeWithQtReader(const QByteArray &bytes, PictureFormat format);
+QImage DecodeWithQtReader(const QByteArray &bytes, const PictureFormat &format);
 
 // What a bitmap's own header says, read before Qt's reader runs.
 struct BitmapLayout

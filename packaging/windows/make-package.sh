@@ -20,6 +20,8 @@
 #   TAVREL_PICTURES_FOLDER  where the programs look for them, from their folder
 #   TAVREL_MENU_ARGUMENTS   what the Start-menu shortcuts pass
 #   TAVREL_SETUP_ICON       the installer's icon (the plunge calculator's)
+#   TAVREL_WINDOWS_MAJOR    the oldest Windows the programs run on (10), which
+#                           the installer checks and README.txt names
 # Usage: make-package.sh OUT_DIR PROGRAM_OR_MODULE...
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,7 +29,8 @@ root_dir=$(cd "$here/../.." && pwd)
 [ $# -ge 2 ] || { echo "usage: $0 OUT_DIR FILE..." >&2; exit 2; }
 out=$1
 shift
-: "${TAVREL_WINDOWS_PREFIX:?}" "${TAVREL_VERSION:?}" "${TAVREL_PICTURES:?}" "${TAVREL_SETUP_ICON:?}"
+: "${TAVREL_WINDOWS_PREFIX:?}" "${TAVREL_VERSION:?}" "${TAVREL_PICTURES:?}" "${TAVREL_SETUP_ICON:?}" \
+  "${TAVREL_WINDOWS_MAJOR:?}"
 pictures_folder=${TAVREL_PICTURES_FOLDER:-.}
 menu_arguments=${TAVREL_MENU_ARGUMENTS:-}
 fail() { echo "make-package: $*" >&2; exit 1; }
@@ -123,7 +126,7 @@ mingw_source=$(dpkg-query -W -f='${source:Package} ${source:Version}' mingw-w64-
 translations_source=$(dpkg-query -W -f='${source:Package} ${source:Version}' qt6-translations-l10n)
 {
   printf '\xef\xbb\xbf'
-  sed -e "s|@VERSION@|$TAVREL_VERSION|g" -e "s|@QT_VERSION@|$qt_version|g" \
+  sed -e "s|@VERSION@|$TAVREL_VERSION|g" -e "s|@WINDOWS@|$TAVREL_WINDOWS_MAJOR|g" -e "s|@QT_VERSION@|$qt_version|g" \
     -e "s|@JPEG_VERSION@|$jpeg_version|g" -e "s|@GCC_SOURCE@|$gcc_source|g" \
     -e "s|@MINGW_SOURCE@|$mingw_source|g" -e "s|@TRANSLATIONS_SOURCE@|$translations_source|g" \
     "$here/readme.txt.in" | sed 's/\r*$/\r/'
@@ -149,7 +152,7 @@ rm -f "$setup"
 makensis -V2 -INPUTCHARSET UTF8 -NOCD \
   "-DVERSION=$TAVREL_VERSION" "-DSTAGE=$stage" "-DOUTFILE=$setup" \
   "-DREMOVE=$nsis_remove" "-DSIZE_KB=$size_kb" "-DMENU_ARGUMENTS=$menu_arguments" \
-  "-DSETUP_ICON=$TAVREL_SETUP_ICON" \
+  "-DSETUP_ICON=$TAVREL_SETUP_ICON" "-DWINDOWS_MAJOR=$TAVREL_WINDOWS_MAJOR" \
   "$here/tavrel.nsi"
 
 # The portable zip: the same files in one folder, and the scheme pictures

@@ -213,7 +213,7 @@ private:
 
 TEST_F(MultiBytePointLocale, EveryFormGivesTheSameDigits)
 {
-    // The numbers of the user's report first: Los 23.424 and the angle 20.
+    // A Los and an angle as the protocol shows them first: 23.424 and 20.0.
     EXPECT_EQ(calc::FixedText(23.424L, 3, 3), "23.424");
     EXPECT_EQ(calc::FixedText(20.0L, 3, 1), "20.0");
     EXPECT_EQ(calc::LabelGeneral(23.424L, kPoint), "23\u066b424");

@@ -1,10 +1,13 @@
 // The working folder of a program started from its menu entry: made on first
 // start, filled with the scheme pictures from the installed data folder, never
 // over a file the user already has there; failures come back as messages.
+#include "common/help_parts.h"
 #include "common/scheme_pictures.h"
 #include "common/working_folder.h"
 #include "desktop/message_box.h"
 #include "support/file_bytes.h"
+#include "support/help_window_check.h"
+#include "support/menu_folder_steps.h"
 #include "support/permission_bits.h"
 #include "support/test_main.h"
 
@@ -17,22 +20,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using common::PrepareWorkingFolder;
 using common::SchemePictureNames;
 using test_support::FileBytes;
+using test_support::MenuFolder;
+using test_support::Prepare;
 using test_support::WriteFileBytes;
 
 namespace {
-
-QString Prepare(const QString &folder, const QString &dataFolder)
-{
-    return PrepareWorkingFolder(QFile::encodeName(folder), dataFolder);
-}
-
-QString MenuFolder()
-{
-    return QFile::decodeName(common::MenuWorkingFolder());
-}
 
 QByteArray CurrentFolderBytes()
 {
@@ -82,6 +76,7 @@ private slots:
     void failureIsShownAndTheProgramGoesOn();
     void userFilesFolderFollowsTheStart_data();
     void userFilesFolderFollowsTheStart();
+    void helpSaysWhereThisSystemsProgramWorks();
 
 private:
     QString data(const QString &name) const { return m_data.path() + u'/' + name; }
@@ -371,4 +366,19 @@ void WorkingFolderTest::userFilesFolderFollowsTheStart()
 }
 
 TAVREL_TEST_MAIN(WorkingFolderTest)
+// Both programs' help says where a Linux program works, and nothing of
+// Windows' folders.
+void WorkingFolderTest::helpSaysWhereThisSystemsProgramWorks()
+{
+    const QString help = test_support::HelpWords(common::WorkingFolderHelp());
+    for (const QString &words :
+         {QStringLiteral("в текущей папке, если она запущена из терминала"),
+          QStringLiteral("в папке ~/.local/share/tavrel (при заданной переменной XDG_DATA_HOME — "
+                         "в $XDG_DATA_HOME/tavrel), если запущена из меню"),
+          QStringLiteral("общая для обеих программ")})
+        QVERIFY2(help.contains(words), qPrintable(help));
+    for (const QString &words : {QStringLiteral("APPDATA"), QStringLiteral("«Пуск»")})
+        QVERIFY2(!help.contains(words), qPrintable(help));
+}
+
 #include "working_folder_test.moc"

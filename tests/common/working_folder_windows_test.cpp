@@ -3,10 +3,13 @@
 // from the installed data folder, never over a file the user already has
 // there; Cyrillic folder names work; failures come back as messages and the
 // program goes on in the current folder.
+#include "common/help_parts.h"
 #include "common/scheme_pictures.h"
 #include "common/working_folder.h"
 #include "desktop/message_box.h"
 #include "support/file_bytes.h"
+#include "support/help_window_check.h"
+#include "support/menu_folder_steps.h"
 #include "support/test_main.h"
 
 #include <QDir>
@@ -14,24 +17,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using common::PrepareWorkingFolder;
 using common::SchemePictureNames;
 using test_support::FileBytes;
+using test_support::MenuFolder;
+using test_support::Prepare;
 using test_support::WriteFileBytes;
-
-namespace {
-
-QString Prepare(const QString &folder, const QString &dataFolder)
-{
-    return PrepareWorkingFolder(folder.toUtf8(), dataFolder);
-}
-
-QString MenuFolder()
-{
-    return QString::fromUtf8(common::MenuWorkingFolder());
-}
-
-} // namespace
 
 class WorkingFolderWindowsTest : public QObject
 {
@@ -75,6 +65,23 @@ private slots:
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages[0].startsWith(QStringLiteral("Не удалось скопировать схему")),
                  qPrintable(m_messages[0]));
+    }
+
+    // Both programs' help says where a Windows program works: from the Start
+    // menu, from a command prompt, from its own folder (the portable zip);
+    // nothing of Linux's folders.
+    void helpSaysWhereThisSystemsProgramWorks()
+    {
+        const QString help = test_support::HelpWords(common::WorkingFolderHelp());
+        for (const QString &words :
+             {QStringLiteral("в папке %APPDATA%\\tavrel, если она запущена из меню «Пуск»"),
+              QStringLiteral("в текущей папке, если запущена из командной строки или двойным "
+                             "щелчком в своей папке (тогда это папка программы"),
+              QStringLiteral("общая для обеих программ")})
+            QVERIFY2(help.contains(words), qPrintable(help));
+        for (const QString &words :
+             {QStringLiteral(".local"), QStringLiteral("XDG"), QStringLiteral("терминал")})
+            QVERIFY2(!help.contains(words), qPrintable(help));
     }
 
     void onlyTheOptionChangesTheFolder()

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -54,6 +56,7 @@ class FileDialogTest : public QObject
 
 private slots:
     void typedNameLeavesNoCompletionListBehind();
+    void fileKindsAreInRussian();
 };
 
 void FileDialogTest::typedNameLeavesNoCompletionListBehind()
@@ -82,6 +85,28 @@ void FileDialogTest::typedNameLeavesNoCompletionListBehind()
         QCOMPARE(OpenCompletionLists(dialog), 0);
         QVERIFY(!QApplication::activePopupWidget());
     }
+}
+
+// The detail list's kind column, as the dialog shows it, names a folder in
+// Russian, as its other texts are.
+void FileDialogTest::fileKindsAreInRussian()
+{
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/file-dialog-XXXXXX"));
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("schemes")));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    auto *files = dialog.findChild<QFileSystemModel *>();
+    QVERIFY(files);
+    QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
+    dialog.setDirectory(folder.path());
+    dialog.show();
+    QVERIFY(loaded.count() > 0 || loaded.wait(10000));
+    const QModelIndex schemes = files->index(folder.filePath(QStringLiteral("schemes")));
+    QVERIFY(schemes.isValid());
+    QCOMPARE(files->index(schemes.row(), 2, schemes.parent()).data().toString(),
+             QStringLiteral("Папка"));
 }
 
 TAVREL_TEST_MAIN(FileDialogTest)

@@ -191,11 +191,9 @@ private slots:
         QFETCH(QString, reason);
         const QString file
             = QStringLiteral("tavrel-fault-%1.so").arg(QTest::currentDataTag()).replace(u' ', u'-');
-        const QString path = FaultFolder() + u'/' + file;
-        QVERIFY(test_support::PutModuleFile(path, bytes));
-        QCOMPARE(FailureOf(file, entry.constData()), Failure(file, reason));
-        // Asked again, the same.
-        QCOMPARE(FailureOf(file, entry.constData()), Failure(file, reason));
+        QCOMPARE(
+            test_support::DamagedModuleFault(FaultFolder(), file, bytes, entry.constData(), reason),
+            QString());
     }
 
     // A module found nowhere but in the current folder, which a relative
@@ -205,8 +203,9 @@ private slots:
         test_support::WorkingFolder folder;
         QVERIFY(folder.IsValid());
         const QString file = QStringLiteral("tavrel-here.so");
-        QVERIFY(QFile::copy(TAVREL_METAFILE_MODULE, file));
-        QCOMPARE(FailureOf(file, "tavrel_metafile_module"), Failure(file, "файл не найден"));
+        QCOMPARE(
+            test_support::ModuleHereFault(TAVREL_METAFILE_MODULE, file, "tavrel_metafile_module"),
+            QString());
         QVERIFY(!IsMapped(file));
     }
 };

@@ -104,10 +104,9 @@ private slots:
             QFile::remove(path);
             QDir().rmdir(path);
         });
-        QVERIFY(test_support::PutModuleFile(path, bytes));
-        QCOMPARE(FailureOf(file, entry.constData()), Failure(file, reason));
-        // Asked again, the same.
-        QCOMPARE(FailureOf(file, entry.constData()), Failure(file, reason));
+        QCOMPARE(test_support::DamagedModuleFault(ProgramFolder(), file, bytes, entry.constData(),
+                                                  reason),
+                 QString());
     }
 
     // A module found nowhere but in the current folder is not taken from
@@ -117,8 +116,10 @@ private slots:
         test_support::WorkingFolder folder;
         QVERIFY(folder.IsValid());
         const QString file = QStringLiteral("tavrel-here.dll");
-        QVERIFY(QFile::copy(ProgramFolder() + QStringLiteral("/tavrel-printing.dll"), file));
-        QCOMPARE(FailureOf(file, plunge::PrintingModule::kEntry), Failure(file, "файл не найден"));
+        QCOMPARE(
+            test_support::ModuleHereFault(ProgramFolder() + QStringLiteral("/tavrel-printing.dll"),
+                                          file, plunge::PrintingModule::kEntry),
+            QString());
         QCOMPARE(::LoadLibraryW(L"tavrel-here.dll"), HMODULE(nullptr));
         QCOMPARE(::GetModuleHandleW(L"tavrel-here.dll"), HMODULE(nullptr));
     }

@@ -13,34 +13,14 @@ program=$1
 
 start_program "$program"
 source "$(dirname "$0")/../plunge/e2e_keys.sh"
+source "$(dirname "$0")/form_readings.sh"
 title='Расчёт величины врезания'
 window=$(wait_window "$title")
 
 # A spur wheel at first: the spur variants' list is the one shown.
-reads_as "$title" <<'READ'
-Выберите тип обрабатываемого колеса: Прямозубое колесо
-Число зубьев колеса:
-Угол наклона зубьев В1:
-Модуль:
-Величина подачи (встречное: -S, попутное: +S):
-Номер варианта обработки: 1
-READ
+reads_as "$title" < <(designed_reading)
 
-# The focus starts at the number of teeth; Tab walks Z, B, m, S, past the two
-# buttons to the wheel type and on to the variants of the kind shown.
 xdotool windowfocus --sync "$window"
-write 40; press Tab
-write 20; press Tab
-write 4; press Tab
-write 2
-press Tab Tab Tab Down              # Косозубое колесо
-press Tab Down                      # the helical variants: 2
-reads_as "$title" <<'READ'
-Выберите тип обрабатываемого колеса: Косозубое колесо
-Число зубьев колеса: 40
-Угол наклона зубьев В1: 20
-Модуль: 4
-Величина подачи (встречное: -S, попутное: +S): 2
-Номер варианта обработки: 2
-READ
+type_example
+reads_as "$title" < <(example_reading)
 echo "PASS: every field and list reads its label and its value"

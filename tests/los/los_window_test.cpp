@@ -6,7 +6,10 @@
 #include "los/help_text.h"
 #include "los/picture_dialog.h"
 #include "start_program.h"
+#include "support/damaged_picture.h"
+#include "support/failed_field.h"
 #include "support/file_bytes.h"
+#include "support/file_dialog_texts.h"
 #include "support/help_window_check.h"
 #include "support/list_reading.h"
 #include "support/test_main.h"
@@ -24,9 +27,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
-#include <QTreeView>
 
 using los::TForm1;
 
@@ -390,28 +391,9 @@ void LosWindowTest::theFieldThatFailedIsFocusedAndSelected()
     SelectVariant(form, 0, "11");
     QString why;
     QVERIFY2(TypeWheel(form, "40", "20", "4", "2", &why), qPrintable(why));
-    auto *bad = form.findChild<QLineEdit *>(field);
-    if (text.isEmpty())
-        bad->clear();
-    else
-        TAVREL_TYPE(form, field.toLatin1().constData(), text);
-    TAVREL_ACTIVATE(form);
-
-    Fixture().ShowMessageBoxes();
-    QStringList shown;
-    Fixture().Modals().Expect(test_support::ReadMessageBox(&shown));
-    TAVREL_CLICK(form, "btn1");
-    QCOMPARE(shown, QStringList {message});
-    // The window is active again once the box is gone, as a window manager
-    // makes it.
-    TAVREL_ACTIVATE(form);
-    QVERIFY(QApplication::focusWidget());
-    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
-    if (focused != field)
-        return;
-    QCOMPARE(bad->selectedText(), text);
-    QTest::keyClicks(QApplication::focusWidget(), "7");
-    QCOMPARE(bad->text(), QStringLiteral("7"));
+    QCOMPARE(
+        test_support::FailedFieldFault(Fixture(), form, field, text, "btn1", {message}, focused),
+        QString());
 }
 
 void LosWindowTest::keypadDecimalKeyTypesTheLocalesSeparator_data()
@@ -472,6 +454,11 @@ void LosWindowTest::divisionByZeroIsReported()
     TAVREL_CLICK(form, "btn1");
     QCOMPARE(Fixture().Messages(), QStringList {kDivisionByZero});
     QCOMPARE(form.lbl9->text(), QStringLiteral("---"));
+    // The help quotes the message as it is shown, and the one of a field
+    // that is no number.
+    const QString help = test_support::HelpWords(los::HelpText());
+    for (const QString &message : {kDivisionByZero, kBadInput})
+        QVERIFY2(help.contains(u'«' + message + u'»'), qPrintable(message));
 
     // The program goes on: the next calculation is not disturbed.
     TAVREL_TYPE(form, "edt2", "40");
@@ -513,16 +500,13 @@ void LosWindowTest::damagedSchemePictureIsNamed()
 {
     QFETCH(int, wheelKind);
     QFETCH(QString, picture);
-    QVERIFY(test_support::WriteFileBytes(picture, "not a picture"));
+    const QString refusal = test_support::PutDamagedPicture(picture);
+    QVERIFY(!refusal.isEmpty());
     const auto windows = los_test::StartProgram();
     TForm1 &form = *windows->mainWindow;
     form.ComboBox1->setCurrentIndex(wheelKind);
     TAVREL_CLICK(form, "btn2");
-    QCOMPARE(Fixture().Messages(),
-             QStringList {kNoScheme
-                          + QStringLiteral("\rНе удалось открыть рисунок «%1»: это не рисунок JPEG "
-                                           "(файл начинается с байтов 0x6e 0x6f).")
-                                .arg(picture)});
+    QCOMPARE(Fixture().Messages(), QStringList {kNoScheme + u'\r' + refusal});
     QVERIFY(!windows->viewer->isVisible());
 }
 
@@ -603,8 +587,6 @@ void LosWindowTest::enterPressesTheFocusedButton()
     QVERIFY(!windows->viewer->isVisible());
 }
 
-// The help tells what is computed, each field with its unit, the files and the
-// working folder, the keys, and how the results stand to the older programs'.
 // The picture dialog's file list shows each file's size, type and date whole,
 // and its places their names, not cut to the widths laid out for English.
 void LosWindowTest::pictureListShowsWholeTexts()
@@ -614,29 +596,8 @@ void LosWindowTest::pictureListShowsWholeTexts()
     QVERIFY(picture.save(QStringLiteral("Прямозубые.jpg"), "JPEG"));
     const auto windows = los_test::StartProgram();
     los::PictureDialog &dialog = *windows->mainWindow->OpenPictureDialog1;
-    dialog.setViewMode(QFileDialog::Detail);
-    dialog.setDirectory(QDir::current());
-    dialog.show();
-    auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
-    QVERIFY(tree);
-    // The width a column's texts need, as the view itself measures it.
-    const QAbstractItemView &list = *tree;
-    QTRY_VERIFY(list.model()->rowCount(list.rootIndex()) > 0);
-    for (int column = 1; column < 4; ++column) {
-        QTRY_VERIFY2(tree->header()->sectionSize(column) >= list.sizeHintForColumn(column),
-                     qPrintable(QStringLiteral("column %1 is %2 px for texts of %3 px")
-                                    .arg(column)
-                                    .arg(tree->header()->sectionSize(column))
-                                    .arg(list.sizeHintForColumn(column))));
-    }
-    // The places beside it show their names whole too.
-    auto *places = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
-    QVERIFY(places);
-    const QAbstractItemView &names = *places;
-    QVERIFY2(places->viewport()->width() >= names.sizeHintForColumn(0),
-             qPrintable(QStringLiteral("the places are %1 px for names of %2 px")
-                            .arg(places->viewport()->width())
-                            .arg(names.sizeHintForColumn(0))));
+    QString why;
+    QVERIFY2(test_support::ShowsTextsWhole(dialog, &why), qPrintable(why));
     dialog.hide();
 }
 
@@ -722,52 +683,30 @@ void LosWindowTest::aDamagedInputsFileLeavesTheStartAsDesigned()
 void LosWindowTest::formMenuOffersHelpAndAbout()
 {
     const auto windows = los_test::StartProgram();
-    TForm1 &form = *windows->mainWindow;
-    QStringList items;
-    for (const QAction *item : FormPage(form).actions())
-        items << item->text();
-    QCOMPARE(items,
-             (QStringList {QStringLiteral("Подставить данные прошлого расчёта"),
-                           QStringLiteral("Справка (F1)"), QStringLiteral("О программе")}));
-    test_support::ShownHelp help;
-    Fixture().Modals().Expect(test_support::ReadHelpWindow(&help));
-    TAVREL_MENU(form, "ShowHelp");
-    QCOMPARE(help.title, los::HelpTitle());
-
-    TAVREL_MENU(form, "ShowAbout");
-    QCOMPARE(Fixture().Messages().size(), 1);
-    const QString about = Fixture().Messages().front();
-    for (const QString &part :
-         {QStringLiteral("«Расчёт длины участка профилирования» (tavrel), версия "),
-          QStringLiteral("GNU General Public License версии 2"),
-          QStringLiteral("shemes, tavrel-last-run.json"),
-          QDir::toNativeSeparators(QDir::currentPath())})
-        QVERIFY2(about.contains(part), qPrintable(about));
+    QCOMPARE(test_support::FormMenuFault(
+                 Fixture(), *windows->mainWindow, los::HelpTitle(),
+                 {QStringLiteral("«Расчёт длины участка профилирования» (tavrel), версия "),
+                  QStringLiteral("GNU General Public License версии 2"),
+                  QStringLiteral("shemes, tavrel-last-run.json")}),
+             QString());
 }
 
+// The help tells what is computed, each field with its unit, the files and the
+// working folder, the keys, and how the results stand to the older programs'.
 void LosWindowTest::helpHasItsSections()
 {
-    const auto sections = test_support::HelpSections(los::HelpText());
-    QStringList headings;
-    for (const auto &[heading, text] : sections)
-        headings << heading;
-    QCOMPARE(headings,
-             QStringList({"Что вычисляет программа", "Поля", "Файлы", "Клавиши",
-                          "Отличия от прежних программ"}));
-    const auto has = [&](int section, const QStringList &words) {
-        for (const QString &word : words)
-            QVERIFY2(sections[section].second.contains(word),
-                     qPrintable(sections[section].first + ": " + word));
+    const QList<test_support::HelpSection> sections = {
+        {"Что вычисляет программа", {"Los", "мм"}},
+        {"Поля",
+         {"Z,", "B1,", "m,", "S,", "шт.", "град.", "мм", "мм/об", "Номер варианта обработки",
+          "Тип обрабатываемого колеса", "−S", "+S"}},
+        {"Файлы",
+         {"shemes", test_support::kMenuFolderInHelp, "текущей папке", "Прямозубые.jpg",
+          "Косозубые.jpg", "Windows-1251"}},
+        {"Клавиши", {"Tab", "Enter", "F1", "Esc", "цифровой клавиатуре"}},
+        {"Отличия от прежних программ", {"Los"}},
     };
-    has(0, {"Los", "мм"});
-    has(1,
-        {"Z,", "B1,", "m,", "S,", "шт.", "град.", "мм", "мм/об", "Номер варианта обработки",
-         "Тип обрабатываемого колеса", "−S", "+S"});
-    has(2,
-        {"shemes", "~/.local/share/tavrel", "текущей папке", "Прямозубые.jpg", "Косозубые.jpg",
-         "Windows-1251"});
-    has(3, {"Tab", "Enter", "F1", "Esc", "цифровой клавиатуре"});
-    has(4, {"Los"});
+    QCOMPARE(test_support::HelpSectionsFault(los::HelpText(), sections), QString());
 }
 
 void LosWindowTest::f1ShowsTheHelpInEveryWindow_data()
@@ -791,15 +730,7 @@ void LosWindowTest::f1ShowsTheHelpInEveryWindow()
         QImage image(40, 30, QImage::Format_RGB32);
         image.fill(Qt::darkGreen);
         QVERIFY(image.save("Прямозубые.jpg", "JPEG"));
-        // F1 once the watchdog has handed the window over, so that it sees
-        // the help shown in turn.
-        Fixture().Modals().Expect([&](QWidget &modal) {
-            pressedIn = modal.objectName();
-            QTimer::singleShot(0, &modal, [&modal] {
-                test_support::PressF1(modal);
-                modal.close();
-            });
-        });
+        Fixture().Modals().Expect(test_support::PressF1InModal(&pressedIn));
         Fixture().Modals().Expect(test_support::ReadHelpWindow(&help));
         TAVREL_CLICK(form, "btn2");
     } else {
@@ -808,10 +739,7 @@ void LosWindowTest::f1ShowsTheHelpInEveryWindow()
         pressedIn = form.objectName();
     }
     QCOMPARE(pressedIn, inViewer ? QStringLiteral("Form2") : QStringLiteral("Form1"));
-    QCOMPARE(help.title, los::HelpTitle());
-    QVERIFY(help.readOnly);
-    QVERIFY(help.scrolls);
-    QVERIFY(help.closedByEsc);
+    QCOMPARE(test_support::ShownHelpFault(help, los::HelpTitle()), QString());
     QVERIFY(windows->helpWindow.IsCreated());
     QCOMPARE(Fixture().Messages(), QStringList());
 }

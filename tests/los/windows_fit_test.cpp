@@ -3,10 +3,10 @@
 // window's form scrolled to each control. The screen and the scale are the
 // test run's (the offscreen screen it is given, QT_SCALE_FACTOR).
 #include "los/Unit1.h"
-#include "start_program.h"
+#include "los/startup.h"
+#include "support/program_window_test.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
-#include "support/window_test.h"
 #include "support/work_area.h"
 #include "viewer/view.h"
 
@@ -21,31 +21,25 @@
 #include <QPushButton>
 #include <QScreen>
 
+using test_support::CaptionsWhole;
 using test_support::ShownWhole;
 using test_support::WithinWorkArea;
 
-class WindowsFitTest : public test_support::WindowTest
+class WindowsFitTest : public test_support::ProgramWindowTest<los::ProgramWindows>
 {
     Q_OBJECT
 
-private:
-    los::TForm1 &Form() { return *m_windows->mainWindow; }
-
-    std::unique_ptr<los::ProgramWindows> m_windows;
-
-    void StartWindows() override
-    {
-        m_windows = los_test::StartProgram();
-        QVERIFY(QTest::qWaitForWindowActive(&Form()));
-    }
-
-    void CloseWindows() override { m_windows.reset(); }
+public:
+    WindowsFitTest()
+        : ProgramWindowTest(los::StartUp, Wait::Active)
+    { }
 
 private slots:
     void mainWindowFitsTheWorkArea()
     {
         QString why;
         QVERIFY2(test_support::MainWindowFits(Form(), QSize(568, 273), &why), qPrintable(why));
+        QVERIFY2(CaptionsWhole(Form(), &why), qPrintable(why));
     }
 
     void everyControlComesIntoView()
@@ -66,25 +60,16 @@ private slots:
         QVERIFY(Form().lbl9->text().endsWith(QStringLiteral(" мм")));
         QCOMPARE(QApplication::focusWidget(), Form().edt6);
         QString why;
-        const QList<const QWidget *> inView = {Form().lbl14, Form().lbl9, Form().edt6};
-        for (const QWidget *control : inView)
-            QVERIFY2(ShownWhole(*control, &why), qPrintable(why));
+        QVERIFY2(test_support::AllShownWhole({Form().lbl14, Form().lbl9, Form().edt6}, &why),
+                 qPrintable(why));
     }
 
     void viewerFitsTheWorkArea()
     {
-        QImage picture(900, 700, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-        QVERIFY(picture.save(QStringLiteral("Прямозубые.jpg"), "JPEG"));
-        QString why = QStringLiteral("the viewer was not shown");
-        bool fits = false;
-        Fixture().Modals().Expect([&](QWidget &modal) {
-            auto &viewer = static_cast<viewer::TForm2 &>(modal);
-            fits = WithinWorkArea(viewer, &why) && ShownWhole(*viewer.CheckBox1, &why);
-            modal.close();
-        });
-        QTest::mouseClick(Form().btn2, Qt::LeftButton);
-        QVERIFY2(fits, qPrintable(why));
+        QString why;
+        QVERIFY2(test_support::ViewerFits(Fixture(), Form(), "btn2",
+                                          QStringLiteral("Прямозубые.jpg"), &why),
+                 qPrintable(why));
     }
 
     // Both dialogs of «Выбор файлов», whole with their buttons, neither
@@ -96,7 +81,8 @@ private slots:
             Fixture().Modals().Expect([&](QWidget &modal) {
                 QString why;
                 const auto *buttons = modal.findChild<QDialogButtonBox *>();
-                if (!WithinWorkArea(modal, &why) || !buttons || !ShownWhole(*buttons, &why))
+                if (!WithinWorkArea(modal, &why) || !buttons || !ShownWhole(*buttons, &why)
+                    || !CaptionsWhole(modal, &why))
                     failures << (buttons ? why : QStringLiteral("no buttons"));
                 const QSize least = modal.minimumSizeHint();
                 if (modal.width() < least.width() || modal.height() < least.height())

@@ -5,13 +5,16 @@
 # window, a message box, the viewer and the protocol window (the plunge
 # calculator) or the picture-choice dialog (the Los calculator) are opened
 # from the keyboard; each frame must lie within _NET_WORKAREA, and at 100 %,
-# which both screens hold, be as designed. The plunge calculator's protocol
+# which both screens hold, be as designed. A message box is as wide as its
+# title bar needs (the plunge calculator's narrowest, «Запись произведена.»,
+# after the protocol's copy is saved from the save dialog, checked too). The plunge calculator's protocol
 # button, below every other control, is reached with the mouse: clicked after
 # the form is scrolled down with the wheel.
 # Usage: e2e_work_area.sh tavrel2|tavrel path/to/program path/to/strut_panel WxH SCALE...
 # With TAVREL_SHOTS set to a folder, a screenshot of each window goes there
 # (ImageMagick's import, or xwd and convert).
-# Needs Xvfb, openbox, xdotool, xwininfo, xprop and cjpeg.
+# Needs Xvfb, openbox, xdotool, xwininfo, xprop, cjpeg, fontconfig's fc-match
+# and ImageMagick's convert.
 set -euo pipefail
 
 [[ -n ${TAVREL_UNDER_XVFB:-} ]] \
@@ -138,6 +141,38 @@ check_window() {
   fi
 }
 
+# openbox's title font, from its configuration: "FILE POINTS".
+title_font() {
+  local rc=${XDG_CONFIG_HOME:-$HOME/.config}/openbox/rc.xml name size weight
+  [[ -f $rc ]] || rc=/etc/xdg/openbox/rc.xml
+  read -r name size weight < <(awk '/<font place="ActiveWindow">/ { on = 1 }
+    on && /<name>/ { gsub(/.*<name>|<\/name>.*/, ""); n = $0 }
+    on && /<size>/ { gsub(/.*<size>|<\/size>.*/, ""); s = $0 }
+    on && /<weight>/ { gsub(/.*<weight>|<\/weight>.*/, ""); w = $0 }
+    on && /<\/font>/ { print n, s, w; exit }' "$rc")
+  echo "$(fc-match "${name:-sans}:${weight:-bold}" --format=%{file}) ${size:-8}"
+}
+read -r title_file title_points < <(title_font)
+
+# The box's title whole in openbox's title bar: the client at least as wide
+# as the title in openbox's font (at the server's 96 dpi) beside the icon,
+# three buttons and two margins, each as wide as the bar is tall, measured
+# from the frame.
+title_room() {
+  local id=$1 what=$2 title text ext left top bar cw need
+  title=$(xdotool getwindowname "$id")
+  text=$(convert -density 96 -font "$title_file" -pointsize "$title_points" "label:$title" \
+    -format %w info:)
+  ext=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)
+  read -r left _ top _ <<<"${ext:-0 0 0 0}"
+  bar=$((top - left))
+  read -r _ _ _ _ cw _ <<<"$(geometry "$id")"
+  need=$((text + 6 * bar))
+  echo "  $what: title «$title» needs $need px ($text px of text, a bar $bar px tall)"
+  ((cw >= need)) || miss "$what at scale $scale: the title «$title» needs $need px, the" \
+    "client is $cw px wide"
+}
+
 gone() {
   for _ in $(seq 50); do
     xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
@@ -157,7 +192,7 @@ point=$(locale decimal_point)
 
 for scale in "${scales[@]}"; do
   echo "scale $scale"
-  rm -f protokol.txt
+  rm -f protokol.txt copy.txt
   QT_SCALE_FACTOR=$scale "$program" >"$log" 2>&1 &
   program_pid=$!
   main=$(new_window) || fail "the main window did not appear at scale $scale"
@@ -169,6 +204,7 @@ for scale in "${scales[@]}"; do
   press Return
   box=$(new_window "$main") || fail "no message box at scale $scale"
   check_window "$box" "message box"
+  title_room "$box" "message box"
   press Escape
   gone "$box" "the message box"
   activate "$main"
@@ -203,6 +239,18 @@ for scale in "${scales[@]}"; do
     xdotool mousemove --window "$main" "$(at 339)" $((client_h - $(at 26))) click 1
     protocol=$(new_window "$main") || fail "the protocol button was not reached at scale $scale"
     check_window "$protocol" "protocol window"
+    # Its save dialog, a copy saved, and the box that says so.
+    press ctrl+s
+    save=$(new_window "$main" "$protocol") || fail "the save dialog did not appear at scale $scale"
+    check_window "$save" "save dialog"
+    write copy
+    press Return
+    saved=$(new_window "$main" "$protocol" "$save") || fail "no box after the save at scale $scale"
+    check_window "$saved" "saved box"
+    title_room "$saved" "saved box"
+    press Return
+    gone "$saved" "the saved box"
+    activate "$protocol"
     press Escape
     gone "$protocol" "the protocol window"
   else

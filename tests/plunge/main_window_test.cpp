@@ -8,9 +8,13 @@
 #include "plunge/main.h"
 #include "plunge/protokol.h"
 #include "plunge/startup.h"
+#include "support/damaged_picture.h"
+#include "support/failed_field.h"
 #include "support/file_bytes.h"
 #include "support/help_window_check.h"
 #include "support/list_reading.h"
+#include "support/named_control.h"
+#include "support/program_window_test.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
 #include "support/window_test.h"
@@ -58,15 +62,19 @@ const QString kHowToSetPictures
 
 } // namespace
 
-class MainWindowTest : public test_support::WindowTest
+class MainWindowTest : public test_support::ProgramWindowTest<plunge::ProgramWindows>
 {
     Q_OBJECT
 
+public:
+    MainWindowTest()
+        : ProgramWindowTest(plunge::StartUp)
+    { }
+
 private:
-    plunge::TForm1 &Form() { return *m_windows->mainWindow; }
     template<class T> T *Control(const char *name)
     {
-        return Form().findChild<T *>(QLatin1String(name));
+        return test_support::NamedControl<T>(Form(), name);
     }
 
     // Selects the wheel type or a variant with the keyboard, as a user would.
@@ -121,16 +129,6 @@ private:
         CloseWindows();
         StartWindows();
     }
-
-    std::unique_ptr<plunge::ProgramWindows> m_windows;
-
-    void StartWindows() override
-    {
-        m_windows = plunge::StartUp();
-        QVERIFY(QTest::qWaitForWindowExposed(&Form()));
-    }
-
-    void CloseWindows() override { m_windows.reset(); }
 
 private slots:
     // The fields and the label use the separator of the C library's locale.
@@ -316,10 +314,18 @@ private slots:
         QTest::newRow("feed with the other separator")
             << FieldTexts {{"edt6", "2" + test_locale::OtherPoint() + "5"}}
             << QStringList {badData, QStringLiteral("Ошибка при выполнении расчета Los!")} << 3;
+        // m·i = 120 beyond dt0: the protocol up to the echo of the hob data.
+        QTest::newRow("arcsine without value")
+            << FieldTexts {{"Edit7", "30"}}
+            << QStringList {QStringLiteral(
+                   "Ошибка вычислений с плавающей точкой при расчёте угла подъёма винтовой "
+                   "линии wt (arcsin (m · i / dt0)): недопустимая операция (значение не "
+                   "определено).")}
+            << 19;
     }
 
-    // Each ends the run with its own message; the label keeps the earlier result
-    // and the protocol button stays off.
+    // Each ends the run with its own message, which the help quotes as it is
+    // shown; the label keeps the earlier result and the protocol button stays off.
     void runMessagesEndTheRun()
     {
         QFETCH(FieldTexts, changes);
@@ -337,6 +343,9 @@ private slots:
         TAVREL_CLICK(Form(), "BitBtn2");
 
         QCOMPARE(Fixture().Messages(), messages);
+        const QString help = test_support::HelpWords(plunge::HelpText());
+        for (const QString &message : messages)
+            QVERIFY2(help.contains(u'«' + message + u'»'), qPrintable(message));
         QCOMPARE(Control<QLabel>("Label13")->text(), test_locale::Local("5,146"));
         QVERIFY(!Control<QPushButton>("BitBtn3")->isEnabled());
         if (protocolLines < 0) {
@@ -401,29 +410,9 @@ private slots:
         QFETCH(QStringList, messages);
         QFETCH(QString, focused);
         EnterWorkedExample();
-        auto *bad = Control<QLineEdit>(field.toLatin1());
-        if (text.isEmpty())
-            bad->clear();
-        else
-            TAVREL_TYPE(Form(), field.toLatin1().constData(), text);
-        TAVREL_ACTIVATE(Form());
-
-        Fixture().ShowMessageBoxes();
-        QStringList shown;
-        for (qsizetype box = 0; box < messages.size(); ++box)
-            Fixture().Modals().Expect(test_support::ReadMessageBox(&shown));
-        TAVREL_CLICK(Form(), "BitBtn2");
-        QCOMPARE(shown, messages);
-        // The window is active again once the box is gone, as a window
-        // manager makes it.
-        TAVREL_ACTIVATE(Form());
-        QVERIFY(QApplication::focusWidget());
-        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
-        if (focused != field)
-            return;
-        QCOMPARE(bad->selectedText(), text);
-        QTest::keyClicks(QApplication::focusWidget(), "7");
-        QCOMPARE(bad->text(), QStringLiteral("7"));
+        QCOMPARE(test_support::FailedFieldFault(Fixture(), Form(), field, text, "BitBtn2", messages,
+                                                focused),
+                 QString());
     }
 
     void keypadDecimalKeyTypesTheLocalesSeparator_data()
@@ -551,14 +540,11 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, file);
         QFETCH(QString, message);
-        QVERIFY(test_support::WriteFileBytes(file, "not a picture"));
+        const QString refusal = test_support::PutDamagedPicture(file);
+        QVERIFY(!refusal.isEmpty());
         ChooseItem("ComboBox1", wheelType);
         TAVREL_CLICK(Form(), button.toLatin1().constData());
-        QCOMPARE(Fixture().Messages(),
-                 QStringList {message
-                              + QStringLiteral("\rНе удалось открыть рисунок «%1»: это не рисунок "
-                                               "JPEG (файл начинается с байтов 0x6e 0x6f).")
-                                    .arg(file)});
+        QCOMPARE(Fixture().Messages(), QStringList {message + u'\r' + refusal});
         QVERIFY(!m_windows->viewer->isVisible());
     }
 
@@ -676,33 +662,24 @@ private slots:
     // programs'.
     void helpHasItsSections()
     {
-        const auto sections = test_support::HelpSections(plunge::HelpText());
-        QStringList headings;
-        for (const auto &[heading, text] : sections)
-            headings << heading;
-        QCOMPARE(headings,
-                 QStringList({"Что вычисляет программа", "Поля", "Сообщения", "Файлы", "Клавиши",
-                              "Отличия от прежних программ"}));
-        const auto has = [&](int section, const QStringList &words) {
-            for (const QString &word : words)
-                QVERIFY2(sections[section].second.contains(word),
-                         qPrintable(sections[section].first + ": " + word));
+        const QList<test_support::HelpSection> sections = {
+            {"Что вычисляет программа", {"dvr", "Los", "K'", "dt0", "wt"}},
+            {"Поля",
+             {"Z,", "B,", "m,", "S,", "da0,", "z0,", "a0,", "i,", "tau,", "ha1,", "ca1,", "шт.",
+              "градус", "мм", "мм/об", "−S", "+S", "Номер варианта", "Вид обрабатываемого колеса"}},
+            // Every message of a run, by its own words.
+            {"Сообщения",
+             {"«Ошибка в исходных данных!»", "«Ошибка при выполнении расчета Los!»",
+              "«Число стружечных канавок не должно равняться 0!»",
+              "«Расчет невыполним: диаметр делительного цилиндра равен 0!»",
+              "Ошибка вычислений с плавающей точкой при расчёте угла подъёма"}},
+            {"Файлы",
+             {"protokol.txt", test_support::kMenuFolderInHelp, "текущей папке", "Прямозубые.jpg",
+              "Косозубые.jpg", "Варианты.jpg", "Windows-1251"}},
+            {"Клавиши", {"Tab", "Enter", "F1", "Esc", "Ctrl+S", "Ctrl+P", "цифровой клавиатуре"}},
+            {"Отличия от прежних программ", {"m·i", "m − i", "K", "4.5"}},
         };
-        has(0, {"dvr", "Los", "K'", "dt0", "wt"});
-        has(1,
-            {"Z,", "B,", "m,", "S,", "da0,", "z0,", "a0,", "i,", "tau,", "ha1,", "ca1,", "шт.",
-             "градус", "мм", "мм/об", "−S", "+S", "Номер варианта", "Вид обрабатываемого колеса"});
-        // Every message of a run, by its own words.
-        has(2,
-            {"«Ошибка в исходных данных!»", "«Ошибка при выполнении расчета Los!»",
-             "«Число стружечных канавок не должно равняться 0!»",
-             "«Расчет невыполним: диаметр делительного цилиндра равен 0!»",
-             "Ошибка вычислений с плавающей точкой при расчёте угла подъёма"});
-        has(3,
-            {"protokol.txt", "~/.local/share/tavrel", "текущей папке", "Прямозубые.jpg",
-             "Косозубые.jpg", "Варианты.jpg", "Windows-1251"});
-        has(4, {"Tab", "Enter", "F1", "Esc", "Ctrl+S", "Ctrl+P", "цифровой клавиатуре"});
-        has(5, {"m·i", "m − i", "K", "4.5"});
+        QCOMPARE(test_support::HelpSectionsFault(plunge::HelpText(), sections), QString());
     }
 
     // The worked example run, the program started again: the form is as
@@ -761,26 +738,12 @@ private slots:
     // as F1 shows it, and the program's version, licence and folder.
     void formMenuOffersHelpAndAbout()
     {
-        auto *page = Form().findChild<QWidget *>(QStringLiteral("FormPage"));
-        QStringList items;
-        for (const QAction *item : page->actions())
-            items << item->text();
-        QCOMPARE(items,
-                 (QStringList {QStringLiteral("Подставить данные прошлого расчёта"),
-                               QStringLiteral("Справка (F1)"), QStringLiteral("О программе")}));
-        test_support::ShownHelp help;
-        Fixture().Modals().Expect(test_support::ReadHelpWindow(&help));
-        TAVREL_MENU(Form(), "ShowHelp");
-        QCOMPARE(help.title, plunge::HelpTitle());
-
-        TAVREL_MENU(Form(), "ShowAbout");
-        QCOMPARE(Fixture().Messages().size(), 1);
-        const QString about = Fixture().Messages().front();
-        for (const QString &part : {QStringLiteral("«Расчёт величины врезания» (tavrel2), версия "),
-                                    QStringLiteral("GNU General Public License версии 2"),
-                                    QStringLiteral("protokol.txt, tavrel2-last-run.json"),
-                                    QDir::toNativeSeparators(QDir::currentPath())})
-            QVERIFY2(about.contains(part), qPrintable(about));
+        QCOMPARE(test_support::FormMenuFault(
+                     Fixture(), Form(), plunge::HelpTitle(),
+                     {QStringLiteral("«Расчёт величины врезания» (tavrel2), версия "),
+                      QStringLiteral("GNU General Public License версии 2"),
+                      QStringLiteral("protokol.txt, tavrel2-last-run.json")}),
+                 QString());
     }
 
     void f1ShowsTheHelpInEveryWindow_data()
@@ -799,15 +762,6 @@ private slots:
         QVERIFY(!m_windows->helpWindow.IsCreated());
         test_support::ShownHelp help;
         QString pressedIn;
-        // F1 once the watchdog has handed the window over, so that it sees the
-        // help shown in turn.
-        const auto pressF1 = [&](QWidget &modal) {
-            pressedIn = modal.objectName();
-            QTimer::singleShot(0, &modal, [&modal] {
-                test_support::PressF1(modal);
-                modal.close();
-            });
-        };
         if (window == "main") {
             Fixture().Modals().Expect(test_support::ReadHelpWindow(&help));
             test_support::PressF1(Form());
@@ -816,12 +770,12 @@ private slots:
             QImage image(40, 30, QImage::Format_RGB32);
             image.fill(Qt::darkGreen);
             QVERIFY(image.save("Варианты.jpg", "JPEG"));
-            Fixture().Modals().Expect(pressF1);
+            Fixture().Modals().Expect(test_support::PressF1InModal(&pressedIn));
             Fixture().Modals().Expect(test_support::ReadHelpWindow(&help));
             TAVREL_CLICK(Form(), "Button1");
         } else {
             RunWorkedExample();
-            Fixture().Modals().Expect(pressF1);
+            Fixture().Modals().Expect(test_support::PressF1InModal(&pressedIn));
             Fixture().Modals().Expect(test_support::ReadHelpWindow(&help));
             TAVREL_CLICK(Form(), "BitBtn3");
         }
@@ -829,10 +783,7 @@ private slots:
                  window == "main"         ? QStringLiteral("Form1")
                      : window == "viewer" ? QStringLiteral("Form2")
                                           : QStringLiteral("Form3"));
-        QCOMPARE(help.title, plunge::HelpTitle());
-        QVERIFY(help.readOnly);
-        QVERIFY(help.scrolls);
-        QVERIFY(help.closedByEsc);
+        QCOMPARE(test_support::ShownHelpFault(help, plunge::HelpTitle()), QString());
         QVERIFY(m_windows->helpWindow.IsCreated());
         QCOMPARE(Fixture().Messages(), QStringList());
     }

@@ -11,6 +11,7 @@
 #include "desktop/module.h"
 #include "plunge/print_spooler.h"
 #include "plunge/printing_module.h"
+#include "plunge/protocol_font.h"
 #include "plunge/protokol.h"
 #include "support/file_bytes.h"
 #include "support/message_log.h"
@@ -67,19 +68,12 @@ QString WorkedProtocol()
     return text;
 }
 
-QFont ScreenFont()
-{
-    QFont font(QStringLiteral("Courier New"));
-    font.setPixelSize(13);
-    return font;
-}
-
 // Prints the text as the protocol window does; the module's message when it
 // fails.
 QString Print(plunge::ModulePrinter &printer, const QString &text, plunge::PrintoutFile *file)
 {
     try {
-        *file = Module().print(printer, kDocument, text, ScreenFont());
+        *file = Module().print(printer, kDocument, text, plunge::ProtocolFont());
     } catch (const std::runtime_error &error) {
         return QString::fromUtf8(error.what());
     }

@@ -8,6 +8,7 @@
 #include "plunge/protokol.h"
 #include "plunge/startup.h"
 #include "support/file_bytes.h"
+#include "support/file_dialog_texts.h"
 #include "support/file_size_limit.h"
 #include "support/permission_bits.h"
 #include "support/small_disk.h"
@@ -159,6 +160,16 @@ private slots:
     }
 
     // Made on first use, the save dialog then keeps its folder and file type.
+    // The save dialog's places and its detail list's columns show their
+    // Russian texts whole («Комп…», «Те…нт» before).
+    void saveDialogShowsItsTextsWhole()
+    {
+        QVERIFY(test_support::WriteFileBytes(QStringLiteral("копия.txt"), "строка\r\n"));
+        QString why;
+        QVERIFY2(test_support::ShowsTextsWhole(*Form().SaveDialog1, &why), qPrintable(why));
+        Form().SaveDialog1->hide();
+    }
+
     void saveDialogKeepsItsStateBetweenSaves()
     {
         QVERIFY(!Form().SaveDialog1.IsCreated());

@@ -5,11 +5,14 @@
 #include "plunge/protocol_text.h"
 #include "plunge/protokol.h"
 #include "plunge/startup.h"
+#include "support/file_bytes.h"
+#include "support/file_dialog_texts.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
 #include "support/window_test.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QtTest>
 #include <memory>
 
@@ -40,6 +43,16 @@ private:
     void CloseWindows() override { m_windows.reset(); }
 
 private slots:
+    // The save dialog's places and its detail list's columns show their
+    // Russian texts whole («Комп…», «Те…нт» before).
+    void saveDialogShowsItsTextsWhole()
+    {
+        QVERIFY(test_support::WriteFileBytes(QStringLiteral("копия.txt"), "строка\r\n"));
+        QString why;
+        QVERIFY2(test_support::ShowsTextsWhole(*Form().SaveDialog1, &why), qPrintable(why));
+        Form().SaveDialog1->hide();
+    }
+
     void saveUnderADeviceNameIsRefused_data()
     {
         QTest::addColumn<QString>("typed");

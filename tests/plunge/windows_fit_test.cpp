@@ -5,10 +5,10 @@
 #include "plunge/main.h"
 #include "plunge/protokol.h"
 #include "plunge/startup.h"
+#include "support/program_window_test.h"
 #include "support/test_locale.h"
 #include "support/test_main.h"
 #include "support/user_actions.h"
-#include "support/window_test.h"
 #include "support/work_area.h"
 #include "viewer/view.h"
 
@@ -22,16 +22,20 @@
 #include <QScreen>
 #include <QToolButton>
 
+using test_support::CaptionsWhole;
 using test_support::ShownWhole;
 using test_support::WithinWorkArea;
 
-class WindowsFitTest : public test_support::WindowTest
+class WindowsFitTest : public test_support::ProgramWindowTest<plunge::ProgramWindows>
 {
     Q_OBJECT
 
-private:
-    plunge::TForm1 &Form() { return *m_windows->mainWindow; }
+public:
+    WindowsFitTest()
+        : ProgramWindowTest(plunge::StartUp, Wait::Active)
+    { }
 
+private:
     // The helical wheel of the worked example, so that every field is open.
     void EnterWorkedExample()
     {
@@ -47,29 +51,20 @@ private:
         QCOMPARE(Fixture().Messages(), QStringList());
     }
 
-    std::unique_ptr<plunge::ProgramWindows> m_windows;
-
-    void StartWindows() override
-    {
-        m_windows = plunge::StartUp();
-        QVERIFY(QTest::qWaitForWindowActive(&Form()));
-    }
-
-    void CloseWindows() override { m_windows.reset(); }
-
 private slots:
     void mainWindowFitsTheWorkArea()
     {
         const QSize design(612, 587);
         QString why;
         QVERIFY2(test_support::MainWindowFits(Form(), design, &why), qPrintable(why));
+        QVERIFY2(CaptionsWhole(Form(), &why), qPrintable(why));
         if (!test_support::WorkAreaHolds(Form(), design)) {
             // Too tall for the area: as tall as the area allows.
             const QRect area = Form().screen()->availableGeometry();
             QVERIFY(Form().height() < design.height());
-            QVERIFY2(Form().frameGeometry().height() >= area.height() - 2,
+            QVERIFY2(test_support::FrameHeight(Form()) >= area.height() - 2,
                      qPrintable(QStringLiteral("%1 of %2")
-                                    .arg(Form().frameGeometry().height())
+                                    .arg(test_support::FrameHeight(Form()))
                                     .arg(area.height())));
         }
     }
@@ -93,10 +88,9 @@ private slots:
         QVERIFY(Form().BitBtn3->isEnabled());
         QCOMPARE(QApplication::focusWidget(), Form().Edit6);
         QString why;
-        const QList<const QWidget *> inView
-            = {Form().Label12, Form().Label13, Form().BitBtn3, Form().Edit6};
-        for (const QWidget *control : inView)
-            QVERIFY2(ShownWhole(*control, &why), qPrintable(why));
+        QVERIFY2(test_support::AllShownWhole(
+                     {Form().Label12, Form().Label13, Form().BitBtn3, Form().Edit6}, &why),
+                 qPrintable(why));
     }
 
     // A run that fails on the first field leaves that field focused and in view.
@@ -117,18 +111,10 @@ private slots:
 
     void viewerFitsTheWorkArea()
     {
-        QImage picture(900, 700, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-        QVERIFY(picture.save(QStringLiteral("Варианты.jpg"), "JPEG"));
-        QString why = QStringLiteral("the viewer was not shown");
-        bool fits = false;
-        Fixture().Modals().Expect([&](QWidget &modal) {
-            auto &viewer = static_cast<viewer::TForm2 &>(modal);
-            fits = WithinWorkArea(viewer, &why) && ShownWhole(*viewer.CheckBox1, &why);
-            modal.close();
-        });
-        TAVREL_CLICK(Form(), "Button1");
-        QVERIFY2(fits, qPrintable(why));
+        QString why;
+        QVERIFY2(test_support::ViewerFits(Fixture(), Form(), "Button1",
+                                          QStringLiteral("Варианты.jpg"), &why),
+                 qPrintable(why));
     }
 
     void protocolWindowFitsTheWorkArea()
@@ -138,7 +124,7 @@ private slots:
         bool fits = false;
         Fixture().Modals().Expect([&](QWidget &modal) {
             auto &protocol = static_cast<plunge::TForm3 &>(modal);
-            fits = WithinWorkArea(protocol, &why);
+            fits = WithinWorkArea(protocol, &why) && CaptionsWhole(protocol, &why);
             for (QToolButton *button :
                  {protocol.ToolButton1, protocol.ToolButton2, protocol.ToolButton3})
                 fits = fits && ShownWhole(*button, &why);

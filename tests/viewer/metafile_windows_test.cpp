@@ -15,6 +15,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+#include <cstdio>
+#include <windows.h>
+
+// After windows.h, whose types it uses.
+#include <psapi.h>
 
 using namespace fixtures;
 using test_support::WriteFileBytes;
@@ -36,6 +41,7 @@ private slots:
     void recordsLyingAboutTheirDataFail();
     void headersWithoutASizeFail_data();
     void headersWithoutASizeFail();
+    void programMemoryForAHugeFrame();
 
 private:
     test_support::WorkingFolder m_folder;
@@ -371,6 +377,131 @@ void MetafileWindowsTest::headersWithoutASizeFail()
                      .contains(QStringLiteral("«%1»: данные %2 повреждены или файл обрезан")
                                    .arg(name, name.right(3).toUpper())),
                  error.what());
+    }
+}
+
+namespace {
+
+// A WMF of 60 bytes whose placeable frame claims 32000 × 32000 units at 96 an
+// inch: its own size is far past the pixel budget, and shrinks to fit it.
+QByteArray HugeFrameWmf()
+{
+    QByteArray records;
+    Put32(records, 7), Put16(records, 0x041B);
+    for (const int value : {200, 300, 100, 100})
+        Put16(records, value);
+    Put32(records, 3), Put16(records, 0);
+    QByteArray placeable;
+    Put32(placeable, 0x9AC6CDD7);
+    for (const int value : {0, 0, 0, 32000, 32000, 96})
+        Put16(placeable, value);
+    Put32(placeable, 0);
+    int check = 0;
+    for (int at = 0; at < 20; at += 2)
+        check ^= int(quint8(placeable[at])) | int(quint8(placeable[at + 1])) << 8;
+    Put16(placeable, check);
+    QByteArray header;
+    for (const int value : {1, 9, 0x300})
+        Put16(header, value);
+    Put32(header, (18 + records.size()) / 2), Put16(header, 0), Put32(header, 7), Put16(header, 0);
+    return placeable + header + records;
+}
+
+// What the viewer bounds a fitted picture by on a 1366 × 768 screen
+// (PictureArea::ReducedBound: twice the screen).
+constexpr QSize kFittedBound(2 * 1366, 2 * 768);
+
+// The most a process's memory peaked at, in bytes, read from outside it.
+qint64 PeakMemory(qint64 processId)
+{
+    const HANDLE process
+        = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, DWORD(processId));
+    if (process == nullptr)
+        return -1;
+    PROCESS_MEMORY_COUNTERS counters {};
+    counters.cb = sizeof counters;
+    const BOOL read = GetProcessMemoryInfo(process, &counters, sizeof counters);
+    CloseHandle(process);
+    return read ? qint64(std::max(counters.PeakWorkingSetSize, counters.PeakPagefileUsage)) : -1;
+}
+
+// In a process of its own (a copy of this test run for the one function), the
+// picture opened as the viewer opens it, at full size or fitted; its size
+// said on the standard output, then kept until the standard input closes.
+// Returns the process's peak memory and sets `said` to what it said.
+qint64 OpenedInAProcess(const QString &path, bool fitted, QByteArray *said)
+{
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TAVREL_METAFILE_OPEN"),
+                       fitted ? QStringLiteral("fit") : QStringLiteral("full"));
+    environment.insert(QStringLiteral("TAVREL_METAFILE_PATH"), path);
+    run.setProcessEnvironment(environment);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("programMemoryForAHugeFrame")});
+    // Past the test run's own lines, the one that says how the opening went.
+    QByteArray out;
+    const auto line = [&] {
+        const qsizetype at = out.indexOf("\nopened ");
+        const qsizetype end = at < 0 ? -1 : out.indexOf('\n', at + 1);
+        return end < 0 ? QByteArray() : out.mid(at + 1, end - at - 1).trimmed();
+    };
+    while (line().isEmpty() && run.waitForReadyRead(60000))
+        out += run.readAllStandardOutput();
+    *said = line();
+    const qint64 peak = PeakMemory(run.processId());
+    run.closeWriteChannel();
+    run.waitForFinished(60000);
+    return peak;
+}
+
+} // namespace
+
+// The 60-byte WMF of a huge frame costs the program no more than the picture
+// budget at full size, and, fitted into the viewer, no more than the pixels
+// it shows; a plain WMF opens as before. Each is opened in a process of its
+// own, whose peak memory is read from outside.
+void MetafileWindowsTest::programMemoryForAHugeFrame()
+{
+    const QByteArray mode = qgetenv("TAVREL_METAFILE_OPEN");
+    if (!mode.isEmpty()) {
+        const QString path = qEnvironmentVariable("TAVREL_METAFILE_PATH");
+        QSize natural;
+        try {
+            if (mode == "fit")
+                natural = viewer::LoadPictureCovering(path, kFittedBound).natural;
+            else
+                natural = viewer::LoadPicture(path).size();
+        } catch (const std::exception &error) {
+            std::printf("\nfailed: %s\n", error.what());
+        }
+        std::printf("\nopened %dx%d\n", natural.width(), natural.height());
+        std::fflush(stdout);
+        while (std::getchar() != EOF) { }
+        return;
+    }
+    QVERIFY(WriteFileBytes(QStringLiteral("huge.wmf"), HugeFrameWmf()));
+    QCOMPARE(test_support::FileBytes(QStringLiteral("huge.wmf")).size(), 60);
+    QVERIFY(WriteFileBytes(QStringLiteral("plain.wmf"), MakeFramedWmf(true)));
+    const QString folder = QDir::currentPath() + QLatin1Char('/');
+    for (const bool fitted : {false, true}) {
+        QByteArray plainSaid, hugeSaid;
+        const qint64 plain
+            = OpenedInAProcess(folder + QStringLiteral("plain.wmf"), fitted, &plainSaid);
+        const qint64 huge
+            = OpenedInAProcess(folder + QStringLiteral("huge.wmf"), fitted, &hugeSaid);
+        qInfo("%s: a plain WMF peaks at %lld MiB, the huge frame at %lld MiB",
+              fitted ? "fitted" : "full size", plain >> 20, huge >> 20);
+        QCOMPARE(plainSaid, QByteArray("opened 400x300"));
+        QCOMPARE(hugeSaid, QByteArray("opened 11076x11076"));
+        QVERIFY(plain > 0 && huge > 0);
+        // Fitted: the picture drawn to cover the bound, 1536 × 1536 pixels,
+        // and room for the other copies a shown picture may have.
+        const qint64 budget = fitted ? 4LL * 1536 * 1536 * 4 : viewer::kMaxPictureBytes;
+        QVERIFY2(huge - plain <= budget,
+                 qPrintable(QStringLiteral("%1 MiB more than a plain WMF; at most %2 MiB")
+                                .arg((huge - plain) >> 20)
+                                .arg(budget >> 20)));
     }
 }
 

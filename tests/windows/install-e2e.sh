@@ -68,18 +68,7 @@ user_folder_win="C:\\users\\$user\\AppData\\Roaming\\tavrel"
 user_folder=$drive/users/$user/AppData/Roaming/tavrel
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\tavrel'
 
-# What an installation may change: the files of drive C (Wine's own scratch
-# folders aside) and the uninstall entries of both registry views.
-snapshot() {
-  (cd "$drive" && find . -path ./windows/temp -prune -o -path "./users/$user/Temp" -prune \
-    -o -path "./users/$user/AppData/Roaming/tavrel" -prune -o -print | LC_ALL=C sort) >"$1.files"
-  : >"$1.reg"
-  for view in 64 32; do
-    "$wine" reg export 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' "$1.$view.reg" \
-      /reg:$view /y >/dev/null 2>&1 || true
-    iconv -f UTF-16 -t UTF-8 "$1.$view.reg" >>"$1.reg" 2>/dev/null || true
-  done
-}
+source "$here/install-snapshot.sh"
 snapshot before
 
 # Installed silently.

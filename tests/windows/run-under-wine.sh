@@ -50,6 +50,18 @@ trap cleanup EXIT
 
 TAVREL_WINE_LANG=$LANG "$here/wine-prefix.sh" copy "$WINEPREFIX"
 python3 "$here/wine-user-environment.py" "$WINEPREFIX/user.reg" QT_FORCE_STDERR_LOGGING=1 --prefix QT_
+# A screen of another density than wineboot's 96 dpi, as Windows' display
+# scale sets it (120 dpi: 125 %, 144 dpi: 150 %).
+if [[ -n ${TAVREL_WINE_DPI:-} ]]; then
+  [[ $TAVREL_WINE_DPI =~ ^[1-9][0-9]*$ ]] || { echo "$0: TAVREL_WINE_DPI=$TAVREL_WINE_DPI is no number" >&2; exit 2; }
+  sed -i "s/^\"LogPixels\"=dword:.*/\"LogPixels\"=dword:$(printf %08x "$TAVREL_WINE_DPI")/" \
+    "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg"
+fi
+# Windows' frames drawn by Wine itself, as Windows draws them, where no window
+# manager is there to frame the windows (TAVREL_WINE_OWN_FRAMES=1).
+if [[ -n ${TAVREL_WINE_OWN_FRAMES:-} ]]; then
+  printf '\n[Software\\\\Wine\\\\X11 Driver] 1700000000\n"Decorated"="N"\n' >>"$WINEPREFIX/user.reg"
+fi
 
 set +e
 "$wine" "$@"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The pristine Wine prefixes the Windows tests start from: a Windows PC as the
-# programs meet it, made once (wineboot, then wine-windows-fonts.sh) and
-# copied for each run, which then starts in a prefix of its own at the cost of
-# a copy instead of a wineboot.
+# programs meet it, made once (wineboot, set to Windows 10, then
+# wine-windows-fonts.sh) and copied for each run, which then starts in a
+# prefix of its own at the cost of a copy instead of a wineboot.
 #
 # There is one pristine prefix for each LANG (TAVREL_WINE_LANG, by default
 # ru_RU.UTF-8): wineboot takes Windows' regional settings and code pages from
@@ -67,6 +67,13 @@ make_pristine() {
   if ! "$wine" wineboot -i >"$root/$LANG.wineboot.log" 2>&1 9>&-; then
     cat "$root/$LANG.wineboot.log" >&2
     echo "$0: wineboot failed" >&2
+    "$wineserver" -k 2>/dev/null || true
+    exit 2
+  fi
+  # The Windows the programs support: Debian's Wine makes a prefix that says
+  # it is Windows 7, which the installer refuses.
+  if ! "$wine" winecfg -v win10 >>"$root/$LANG.wineboot.log" 2>&1 9>&-; then
+    echo "$0: winecfg -v win10 failed" >&2
     "$wineserver" -k 2>/dev/null || true
     exit 2
   fi
