@@ -2,8 +2,6 @@
 // (machine_posix.cpp, machine_windows.cpp).
 #pragma once
 
-#include <cstddef>
-
 namespace desktop {
 
 // The processor time the calling thread has used so far, in nanoseconds.
@@ -14,14 +12,6 @@ long long ThreadProcessorNanoseconds() noexcept;
 
 // The machine's physical memory in bytes; 0 when the system does not say.
 long long PhysicalMemoryBytes();
-
-// A zeroed block of `bytes` for a large picture's pixels, straight from the
-// system, in the largest pages it gives without asking for rights (on Linux
-// transparent huge pages: a 24-megapixel picture then costs some fifty page
-// faults, not 23000, which on one processor took longer than a third of its
-// decoding); null where there is no such memory. Freed with the same size.
-void *AllocateLargeBlock(std::size_t bytes) noexcept;
-void FreeLargeBlock(void *block, std::size_t bytes) noexcept;
 
 // The processors this process may really use, at least 1: those of its
 // affinity mask (std::thread::hardware_concurrency counts the machine's),

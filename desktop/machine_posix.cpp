@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sched.h>
 #include <string>
-#include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
 
@@ -77,24 +76,6 @@ long long PhysicalMemoryBytes()
 {
     const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
     return pages > 0 && size > 0 ? static_cast<long long>(pages) * size : 0;
-}
-
-void *AllocateLargeBlock(std::size_t bytes) noexcept
-{
-    void *block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED)
-        return nullptr;
-#if defined(MADV_HUGEPAGE)
-    // Only advice: where the system keeps no huge pages, small ones serve.
-    madvise(block, bytes, MADV_HUGEPAGE);
-#endif
-    return block;
-}
-
-void FreeLargeBlock(void *block, std::size_t bytes) noexcept
-{
-    if (block != nullptr)
-        munmap(block, bytes);
 }
 
 unsigned UsableProcessors()

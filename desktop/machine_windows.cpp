@@ -26,18 +26,6 @@ long long ThreadProcessorNanoseconds() noexcept
     return (Ticks(kernel) + Ticks(user)) * 100;
 }
 
-void *AllocateLargeBlock(std::size_t bytes) noexcept
-{
-    // Large pages need a right users seldom have; the system's own pages.
-    return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-}
-
-void FreeLargeBlock(void *block, std::size_t) noexcept
-{
-    if (block != nullptr)
-        VirtualFree(block, 0, MEM_RELEASE);
-}
-
 long long PhysicalMemoryBytes()
 {
     MEMORYSTATUSEX status = {};

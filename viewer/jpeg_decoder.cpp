@@ -13,8 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
-#include <new>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -1099,49 +1097,6 @@ bool DecodeFromCoefficients(PictureFile &file, const JpegPlan &plan, JpegAllowan
     return true;
 }
 
-// Below this the C library's own allocation is as quick.
-constexpr size_t kLargeBlockBytes = 4 * 1024 * 1024;
-
-struct LargeBlock
-{
-    void *memory;
-    size_t bytes;
-};
-
-void FreePixels(void *info)
-{
-    auto *block = static_cast<LargeBlock *>(info);
-    desktop::FreeLargeBlock(block->memory, block->bytes);
-    delete block;
-}
-
-// The picture's pixels, a large picture's in a block of the system's own
-// (desktop::AllocateLargeBlock), returned as soon as the image goes; a
-// failure is a null image.
-QImage NewPixels(const JpegPlan &plan)
-{
-    const QImage::Format format
-        = plan.kind == kPixelsGrey ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
-    const int width = static_cast<int>(plan.outWidth), height = static_cast<int>(plan.outHeight);
-    const size_t stride
-        = plan.kind == kPixelsGrey ? (size_t(width) + 3) / 4 * 4 : size_t(width) * 4;
-    const size_t bytes = stride * size_t(height);
-    if (bytes < kLargeBlockBytes || stride > size_t(std::numeric_limits<qsizetype>::max()))
-        return QImage(width, height, format);
-    void *memory = desktop::AllocateLargeBlock(bytes);
-    if (memory == nullptr)
-        return QImage();
-    LargeBlock *block = nullptr;
-    try {
-        block = new LargeBlock {memory, bytes};
-    } catch (const std::bad_alloc &) {
-        desktop::FreeLargeBlock(memory, bytes);
-        return QImage();
-    }
-    return QImage(static_cast<uchar *>(memory), width, height, qsizetype(stride), format,
-                  FreePixels, block);
-}
-
 } // namespace
 
 int JpegProcessorSeconds(long long fileBytes)
@@ -1182,7 +1137,10 @@ QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, dou
     if (outcome.status != kJpegOk)
         ThrowFailure(outcome, file.Size(), seconds);
 
-    QImage image = NewPixels(plan);
+    // Qt's own allocation: a large picture gets a mapping of its own from the
+    // C library, returned as soon as the image goes; a failure is a null image.
+    QImage image(static_cast<int>(plan.outWidth), static_cast<int>(plan.outHeight),
+                 plan.kind == kPixelsGrey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image.isNull())
         NoMemoryFor(plan.width, plan.height);
 
