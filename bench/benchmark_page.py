@@ -55,6 +55,42 @@ ENCODERS = {
 }
 
 
+# The 24 MP kinds measured on one, two and all the processors this run may
+# use: each coding of cjpeg at quality 90, smooth and noisy.
+CODINGS = [
+    (progressive, sampling, restart)
+    for progressive in (False, True)
+    for sampling in ("4:2:0", "4:4:4")
+    for restart in (False, True)
+]
+
+
+def coding_words(progressive, sampling, restart):
+    return (f"{'progressive' if progressive else 'baseline'} {sampling}"
+            f"{', restart markers every row of MCUs' if restart else ''}")
+
+
+def coding_command(progressive, sampling, restart):
+    options = ["-quality", "90"]
+    if progressive:
+        options.append("-progressive")
+    options += ["-sample", "2x2" if sampling == "4:2:0" else "1x1"]
+    if restart:
+        options += ["-restart", "1"]
+    return lambda ppm, jpeg: ["cjpeg", *options, "-outfile", jpeg, ppm]
+
+
+def core_sets():
+    """One, two and all the processors this run may use, as taskset lists."""
+    usable = sorted(os.sched_getaffinity(0))
+    sets = [("1 core", usable[:1])]
+    if len(usable) >= 2:
+        sets.append(("2 cores", usable[:2]))
+    if len(usable) > 2:
+        sets.append((f"all {len(usable)} cores", usable))
+    return [(label, ",".join(map(str, cores))) for label, cores in sets]
+
+
 def log(text):
     print(text, file=sys.stderr, flush=True)
 
@@ -116,8 +152,9 @@ class Bench:
 
     # --- running -----------------------------------------------------------
 
-    def map_timer(self, options, program, cwd):
-        command = [self.timer, "--timeout", "60", *options, "--", program]
+    def map_timer(self, options, program, cwd, cores=None):
+        pinned = ["taskset", "-c", cores] if cores else []
+        command = [*pinned, self.timer, "--timeout", "60", *options, "--", program]
         done = subprocess.run(
             command,
             cwd=cwd,
@@ -136,9 +173,11 @@ class Bench:
             for key, value in (item.split("=") for item in done.stdout.split())
         }
 
-    def djpeg(self, path):
+    def djpeg(self, path, cores=None):
+        pinned = ["taskset", "-c", cores] if cores else []
         start = time.perf_counter()
-        subprocess.run(["djpeg", "-outfile", os.devnull, path], check=True, env=self.env)
+        subprocess.run([*pinned, "djpeg", "-outfile", os.devnull, path], check=True,
+                       env=self.env)
         return time.perf_counter() - start
 
     def work_folder(self, name, picture=None):
@@ -151,7 +190,7 @@ class Bench:
 
     # --- pictures ------------------------------------------------------------
 
-    def make_picture(self, name, megapixels, smooth, encoder="cjpeg"):
+    def make_picture(self, name, megapixels, smooth, encoder="cjpeg", command=None):
         """A 3:2 JPEG at quality 90: smooth and photo-like (a few octaves of
         soft colour clouds, little to decode) or noise (the most). Written by
         one of ENCODERS."""
@@ -173,7 +212,7 @@ class Bench:
         picture.save(ppm)
         del picture
         jpeg = os.path.join(self.tmp, name + ".jpg")
-        subprocess.run(ENCODERS[encoder][1](ppm, jpeg), check=True)
+        subprocess.run((command or ENCODERS[encoder][1])(ppm, jpeg), check=True)
         os.remove(ppm)
         return jpeg, width, height, os.path.getsize(jpeg)
 
@@ -244,6 +283,38 @@ class Bench:
                 for step in turn[run % 3 :] + turn[: run % 3]:
                     step()
         return results
+
+    def on_cores(self, runs, kinds):
+        """Each 24 MP kind opened in the viewer against djpeg, both held to one,
+        two and all the processors this run may use."""
+        program = os.path.join(self.build, "bin", "tavrel2")
+        click = ["--title", MAIN_TITLE, "--click", VARIANTS_BUTTON, "--window", VIEWER_TITLE]
+        sets = core_sets()
+        results = {}
+        for kind in kinds:
+            kind["folder"] = self.work_folder("cores-" + kind["name"], kind["path"])
+            for label, _ in sets:
+                results[kind["name"], label] = {"djpeg": Figures(), "viewer": Figures()}
+            self.djpeg(kind["path"])
+            self.map_timer(click, program, kind["folder"])
+        for run in range(runs):
+            log(f"on one, two and all cores: run {run + 1} of {runs}")
+            note_load()
+            for kind in kinds:
+                for label, cores in sets:
+                    figures = results[kind["name"], label]
+
+                    def viewer():
+                        got = self.map_timer(click, program, kind["folder"], cores)
+                        figures["viewer"].add(got["open_map"])
+
+                    def djpeg():
+                        figures["djpeg"].add(self.djpeg(kind["path"], cores))
+
+                    turn = [djpeg, viewer]
+                    for step in turn[run % 2 :] + turn[: run % 2]:
+                        step()
+        return sets, results
 
     def calculation(self, runs):
         done = subprocess.run(
@@ -369,6 +440,47 @@ def write_plot(path, pictures, results):
     plt.close(figure)
 
 
+def cores_section(kinds, sets, results, processors):
+    """The table of the 24 MP kinds on one, two and all cores."""
+    lines = [
+        "## A 24 MP photo on one, two and all cores",
+        "",
+        "Click on «Варианты» to the viewer mapped against `djpeg -outfile /dev/null` of the "
+        "same file, the program and djpeg each held to the same processors with `taskset`; "
+        f"\"all\" is every processor this run was given: {processors}. Goal: "
+        f"≤ {GOAL_JPEG:.2f}× on each.",
+        "",
+        "| picture | file | cores | djpeg | viewer: mapped | viewer / djpeg | met |",
+        "|---|---|---|---|---|---|---|",
+    ]
+    for kind in kinds:
+        for label, _ in sets:
+            f = results[kind["name"], label]
+            ratio = f["viewer"].median / f["djpeg"].median
+            lines.append(
+                f"| 24 MP {'smooth' if kind['smooth'] else 'noisy'}, {kind['coding']} "
+                f"| {kind['bytes'] / 1e6:.1f} MB | {label} | {ms(f['djpeg'])} "
+                f"| {ms(f['viewer'])} | **{ratio:.2f}×** "
+                f"| {'yes' if ratio <= GOAL_JPEG else '**no**'} |"
+            )
+    return lines
+
+
+def make_core_kinds(bench):
+    kinds = []
+    for smooth in (True, False):
+        for coding in CODINGS:
+            name = (f"{'smooth' if smooth else 'noisy'}-24-"
+                    f"{'p' if coding[0] else 'b'}{coding[1].replace(':', '')}"
+                    f"{'-r' if coding[2] else ''}")
+            log(f"making the {name} picture")
+            path, width, height, size = bench.make_picture(
+                name, 24, smooth, command=coding_command(*coding))
+            kinds.append(dict(name=name, smooth=smooth, coding=coding_words(*coding),
+                              path=path, bytes=size))
+    return kinds
+
+
 def source_version():
     """The commit measured, taken before this run rewrites its own page."""
     return subprocess.run(
@@ -379,7 +491,7 @@ def source_version():
     ).stdout.strip() or "?"
 
 
-def write_page(args, commit, pictures, maps, memory, opens, calc, seconds):
+def write_page(args, commit, pictures, maps, memory, opens, calc, on_cores, seconds):
     cpu, cores, kernel, qt, jpeg = machine()
     bare = maps["bare"]
     pss = memory["pss"]
@@ -395,7 +507,9 @@ def write_page(args, commit, pictures, maps, memory, opens, calc, seconds):
         f"`{commit}`; {cpu}, {cores} cores, Linux {kernel}, Qt {qt}, libjpeg-turbo {jpeg}; "
         f"the run took {seconds / 60:.1f} minutes; the one-minute load average at the "
         f"start of the runs was {statistics.median(LOADS):.1f} (median; "
-        f"{min(LOADS):.1f}–{max(LOADS):.1f}).",
+        f"{min(LOADS):.1f}–{max(LOADS):.1f}). The run was given processors "
+        f"{', '.join(map(str, sorted(os.sched_getaffinity(0))))} (`taskset`), the X server "
+        "and every program on them too.{}".format(f" {args.note}" if args.note else ""),
         "",
         "Made by `bench/benchmark-page.sh` (`RUNS=N` for another number of runs), "
         "which builds the `bench` preset and rewrites this page and its plot.",
@@ -477,6 +591,8 @@ def write_page(args, commit, pictures, maps, memory, opens, calc, seconds):
         "",
         f"![Picture-open time against megapixels]({os.path.basename(args.plot)})",
         "",
+        *cores_section(*on_cores),
+        "",
         "## How it is measured",
         "",
         "- `bench/map_timer` selects SubstructureNotify on the root window, forks and execs "
@@ -510,6 +626,10 @@ def main():
     parser.add_argument("--page", required=True)
     parser.add_argument("--plot", required=True)
     parser.add_argument("--screen", default="?")
+    parser.add_argument("--note", default="", help="a sentence more for the page's head")
+    parser.add_argument("--cores-only", action="store_true",
+                        help="measure only the 24 MP kinds on one, two and all cores and "
+                        "print their table")
     args = parser.parse_args()
     # Stopped from outside, the temporary files and programs still go.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
@@ -517,6 +637,12 @@ def main():
     commit = source_version()
     bench = Bench(args)
     try:
+        processors = ", ".join(map(str, sorted(os.sched_getaffinity(0))))
+        if args.cores_only:
+            kinds = make_core_kinds(bench)
+            sets, results = bench.on_cores(args.runs, kinds)
+            print("\n".join(cores_section(kinds, sets, results, processors)))
+            return
         pictures = []
         for megapixels, smooth, encoder in (
             (1, True, "cjpeg"), (6, True, "cjpeg"), (24, True, "cjpeg"), (50, True, "cjpeg"),
@@ -532,12 +658,17 @@ def main():
                 dict(name=name, megapixels=megapixels, smooth=smooth, encoder=encoder,
                      path=path, width=width, height=height, bytes=size)
             )
+        kinds = make_core_kinds(bench)
         maps, memory = bench.start_up(args.runs)
         opens = bench.picture_open(args.runs, pictures)
+        sets, results = bench.on_cores(args.runs, kinds)
         log("the calculation run")
         calc = bench.calculation(args.runs)
+        # Kept in the log too, whatever becomes of the page.
+        log("\n".join(cores_section(kinds, sets, results, processors)))
         write_plot(args.plot, pictures, opens)
-        write_page(args, commit, pictures, maps, memory, opens, calc, time.monotonic() - started)
+        write_page(args, commit, pictures, maps, memory, opens, calc,
+                   (kinds, sets, results, processors), time.monotonic() - started)
         log(f"wrote {args.page} and {args.plot}")
     finally:
         bench.close()

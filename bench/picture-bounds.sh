@@ -5,8 +5,13 @@
 # the picture drawn or refused, and the process's peak memory. Every photo
 # up to 102 megapixels must open, progressive with full-resolution colour
 # too, with at most 1.1 GB at its peak. Prints a Markdown table; about ten
-# minutes and 5 GB of space in TMPDIR.
+# minutes and 5 GB of space in TMPDIR. Then a second table: three photos
+# (61 MP progressive 4:4:4, 50 MP progressive 4:2:0, 102 MP baseline) opened
+# at full size with the program held to two processors that two busy loops
+# also use. --busy-only makes and measures only those.
 set -euo pipefail
+busy_only=
+[[ ${1:-} == --busy-only ]] && busy_only=1
 cd "$(dirname "$0")/.."
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"${JOBS:-6}" --target open_picture tavrel-metafiles >/dev/null
@@ -15,7 +20,7 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 
-/usr/bin/python3 - <<'EOF'
+BUSY_ONLY=$busy_only /usr/bin/python3 - <<'EOF'
 import os
 from PIL import Image
 
@@ -27,8 +32,10 @@ def plain(name, width, height, mode="RGB", colour=(90, 140, 210)):
         for _ in range(height):
             out.write(row)
 
-plain("plain14k.ppm", 14000, 14000)
-plain("plain13k.pgm", 13000, 13000, "L", (128,))
+busy_only = os.environ.get("BUSY_ONLY") == "1"
+if not busy_only:
+    plain("plain14k.ppm", 14000, 14000)
+    plain("plain13k.pgm", 13000, 13000, "L", (128,))
 
 # Photos: gradients under noise, strong for a detailed one (the densest
 # data a camera writes), faint for a smooth one (the least data for its
@@ -41,8 +48,10 @@ def photo(name, w, h, noisy=0.5):
 
 photo("photo50.ppm", 8688, 5792)
 photo("photo61.ppm", 9504, 6336)
-photo("smooth61.ppm", 9504, 6336, 0.03)
 photo("photo102.ppm", 11648, 8736)
+if busy_only:
+    raise SystemExit
+photo("smooth61.ppm", 9504, 6336, 0.03)
 
 # Scan scripts of 100 scans: the DC values in two bits, then AC bands.
 colour = ["0,1,2: 0 0 0 1;", "0,1,2: 0 0 1 0;"]
@@ -70,6 +79,48 @@ header = put16(1) + put16(9) + put16(0x300) + put32((18 + len(records)) // 2) + 
 open("frame.wmf", "wb").write(placeable + header + records)
 EOF
 
+measure() { # FILE MODE: "time s, peak MB, outcome"
+  local mode=() out
+  [[ $2 == full ]] || mode=(--"$2")
+  out=$(/usr/bin/time -o time.txt -f "%e %M" timeout 60 "${pinned[@]}" "$open_picture" \
+    "${mode[@]}" "$1" 2>/dev/null) || true
+  # GNU time puts "Command exited with non-zero status N" before its figures.
+  read -r seconds kb < <(tail -n 1 time.txt)
+  out=${out//Не удалось открыть рисунок*»: /}
+  printf '%s, %s MB: %s' "$seconds" "$((kb / 1024))" "$out"
+}
+pinned=()
+
+# Two processors of those this script may use, each also running a busy loop.
+busy_table() {
+  local cores
+  cores=$(/usr/bin/python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:2])))')
+  cjpeg -quality 90 -sample 1x1 -progressive -outfile busy61p-1x1.jpg photo61.ppm
+  cjpeg -quality 90 -sample 2x2 -progressive -outfile busy50p-2x2.jpg photo50.ppm
+  cjpeg -quality 90 -sample 2x2 -outfile busy102-2x2.jpg photo102.ppm
+  local loops=()
+  for _ in 1 2; do
+    taskset -c "$cores" sh -c 'while :; do :; done' &
+    loops+=($!)
+  done
+  pinned=(taskset -c "$cores")
+  echo
+  echo "On processors $cores, each also running a busy loop:"
+  echo
+  echo "| file | bytes | full size |"
+  echo "|---|---|---|"
+  for file in busy61p-1x1.jpg busy50p-2x2.jpg busy102-2x2.jpg; do
+    echo "| $file | $(stat -c %s "$file") | $(measure "$file" full) |"
+  done
+  kill "${loops[@]}"
+  wait "${loops[@]}" 2>/dev/null || true
+  pinned=()
+}
+if [[ -n $busy_only ]]; then
+  busy_table
+  exit 0
+fi
+
 cjpeg -outfile plain14k.jpg plain14k.ppm
 cjpeg -arithmetic -outfile arith14k.jpg plain14k.ppm
 jpegtran -arithmetic -scans colour100.txt -outfile arith14k-100.jpg plain14k.jpg
@@ -88,17 +139,7 @@ done
 cjpeg -quality 90 -sample 1x1 -progressive -outfile cam61p-1x1.jpg photo61.ppm
 # ImageMagick's progressive, with full-resolution colour at this quality.
 convert smooth61.ppm -quality 90 -interlace Plane smooth61p-1x1.jpg
-rm -f ./*.ppm ./*.pgm
-
-measure() { # FILE MODE: "time s, peak MB, outcome"
-  local mode=() out
-  [[ $2 == full ]] || mode=(--"$2")
-  out=$(/usr/bin/time -o time.txt -f "%e %M" timeout 60 "$open_picture" "${mode[@]}" "$1" 2>/dev/null) || true
-  # GNU time puts "Command exited with non-zero status N" before its figures.
-  read -r seconds kb < <(tail -n 1 time.txt)
-  out=${out//Не удалось открыть рисунок*»: /}
-  printf '%s, %s MB: %s' "$seconds" "$((kb / 1024))" "$out"
-}
+rm -f ./*.pgm smooth61.ppm
 
 echo "| file | bytes | full size | fit mode | dialog preview |"
 echo "|---|---|---|---|---|"
@@ -109,3 +150,4 @@ for file in arith14k.jpg arith14k-100.jpg arith14k-100-cut.jpg huff14k-100.jpg p
   echo "| $file | $(stat -c %s "$file") | $(measure "$file" full) | $(measure "$file" fit) |" \
     "$(measure "$file" preview) |"
 done
+busy_table

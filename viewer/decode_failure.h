@@ -15,12 +15,22 @@ public:
         : std::runtime_error(reason.toStdString())
         , m_missing(missing)
     { }
+    // A real picture too large for this machine at full size that can be
+    // decoded reduced (to be fitted into a window).
+    static DecodeFailure OnlyReduced(const QString &reason)
+    {
+        DecodeFailure failure(reason);
+        failure.m_onlyReduced = true;
+        return failure;
+    }
     QString Reason() const { return QString::fromStdString(what()); }
     // No file is there to open: the name or a folder on its path is missing.
     bool Missing() const { return m_missing; }
+    bool FitsOnlyReduced() const { return m_onlyReduced; }
 
 private:
     bool m_missing;
+    bool m_onlyReduced = false;
 };
 
 // A picture whose data are damaged or cut short; `kind` names the format.
@@ -47,18 +57,25 @@ inline long long PixelBytes(long long width, long long height, int bytesPerPixel
     return width * height * bytesPerPixel;
 }
 
+// Why a width × height picture whose decoding holds `bytes` at once is not
+// decoded within `budget`.
+inline QString MemoryReason(long long width, long long height, long long bytes, long long budget)
+{
+    return QStringLiteral("рисунок слишком велик: %1 × %2 точек, для него нужно "
+                          "%3 МБ памяти, допустимо не более %4 МБ")
+        .arg(width)
+        .arg(height)
+        .arg((bytes + 1024 * 1024 - 1) / (1024 * 1024))
+        .arg(budget / (1024 * 1024));
+}
+
 // Throws DecodeFailure when a width × height picture needs more than
 // `budget`: `bytes` is all that its decoding holds at once.
 inline void CheckPictureMemory(long long width, long long height, long long bytes,
                                long long budget = kMaxPictureBytes)
 {
     if (bytes > budget)
-        throw DecodeFailure(QStringLiteral("рисунок слишком велик: %1 × %2 точек, для него нужно "
-                                           "%3 МБ памяти, допустимо не более %4 МБ")
-                                .arg(width)
-                                .arg(height)
-                                .arg((bytes + 1024 * 1024 - 1) / (1024 * 1024))
-                                .arg(budget / (1024 * 1024)));
+        throw DecodeFailure(MemoryReason(width, height, bytes, budget));
 }
 
 // The picture's pixels could not be had after all checks passed.

@@ -36,14 +36,16 @@ enum JpegStatus
     kJpegTruncated, // the file ended early
     kJpegScanCut,   // a scan's data ended before the picture did
     kJpegTooManyScans,
-    kJpegTooMuchWork,   // more blocks in all scans than kMaxJpegScanBlocks
-    kJpegTooSlow,       // past its processor time
-    kJpegTooLarge,      // needs more memory than its budget
-    kJpegTooManyBlocks, // more blocks than the file's size can encode
-    kJpegReadError,     // errno in `error`
-    kJpegChanged,       // another band's reading saw another picture
-    kJpegStopped,       // given up because another band failed
-    kJpegNotBandable,   // the coefficients cannot be re-coded; decode it whole
+    kJpegTooMuchWork,    // more blocks in all scans than kMaxJpegScanBlocks
+    kJpegTooSlow,        // past its processor time
+    kJpegTooLarge,       // needs more memory than its budget
+    kJpegTooLargeToHold, // a real picture, but this machine holds it only reduced
+    kJpegTooManyBlocks,  // more blocks than the file's size can encode
+    kJpegReadError,      // errno in `error`
+    kJpegChanged,        // another band's reading saw another picture
+    kJpegStopped,        // given up because another band failed
+    kJpegCancelled,      // no longer wanted by the one who asked for it
+    kJpegNotBandable,    // the coefficients cannot be re-coded; decode it whole
 };
 
 enum JpegPixels
@@ -77,6 +79,14 @@ struct JpegOutcome
     char message[JMSG_LENGTH_MAX];
 };
 
+// What a decompressor may spend: its thread's processor time, and for as
+// long as the one who asked for the picture still wants it.
+struct JpegAllowance
+{
+    long long nanoseconds;
+    const std::atomic<bool> *cancel; // may be null
+};
+
 // The work a decompressor may do: scans, blocks passed in all of them, and
 // the processor time of its thread since it started (never the clock, which
 // runs on while other work has the processor).
@@ -85,6 +95,7 @@ struct JpegLimits
     jpeg_progress_mgr pub;
     long long started; // the thread's processor time then, nanoseconds
     long long allowed;
+    const std::atomic<bool> *cancel;
     int scan; // the last scan counted
     unsigned long long blocks;
     unsigned components; // a bit for each component some scan carried
@@ -153,6 +164,10 @@ struct GuardedReader
 };
 
 constexpr size_t kSourceChunk = 256 * 1024;
+
+// A file size past which the memory it buys is all there is anyway (and
+// the product with kJpegMemoryPerFileByte stays far from overflowing).
+constexpr long long kPlentyOfFile = 1LL << 40;
 
 [[noreturn]] void FailWith(j_common_ptr cinfo, JpegStatus status)
 {
@@ -270,14 +285,17 @@ void WatchProgress(j_common_ptr cinfo)
     }
     if (PastItsTime(*limits))
         FailWith(cinfo, kJpegTooSlow);
+    if (limits->cancel != nullptr && limits->cancel->load(std::memory_order_relaxed))
+        FailWith(cinfo, kJpegCancelled);
 }
 
 // Counts from now, on the calling thread.
-void StartLimits(JpegLimits *limits, long long allowed)
+void StartLimits(JpegLimits *limits, JpegAllowance allowed)
 {
     limits->pub.progress_monitor = WatchProgress;
     limits->started = desktop::ThreadProcessorNanoseconds();
-    limits->allowed = allowed;
+    limits->allowed = allowed.nanoseconds;
+    limits->cancel = allowed.cancel;
     limits->scan = 0;
     limits->blocks = 0;
     limits->components = 0;
@@ -285,7 +303,7 @@ void StartLimits(JpegLimits *limits, long long allowed)
 
 // Sets up `reader` on the file from its start. Call after setjmp on
 // reader->errors.jump, with reader->errors.status at kJpegOk.
-void StartReader(GuardedReader *reader, int descriptor, long long size, long long allowed)
+void StartReader(GuardedReader *reader, int descriptor, long long size, JpegAllowance allowed)
 {
     jpeg_decompress_struct *cinfo = &reader->cinfo;
     jpeg_create_decompress(cinfo);
@@ -379,7 +397,7 @@ void SetOutput(j_decompress_ptr cinfo, const JpegPlan &plan)
 
 // Reads the header and checks it against every bound that holds before any
 // pixel memory is taken; the plan says how the picture is to be decoded.
-void PlanGuarded(int descriptor, long long size, JpegBound bound, long long allowed,
+void PlanGuarded(int descriptor, long long size, JpegBound bound, JpegAllowance allowed,
                  long long budget, JpegPlan *plan, JpegOutcome *outcome)
 {
     GuardedReader reader;
@@ -393,11 +411,20 @@ void PlanGuarded(int descriptor, long long size, JpegBound bound, long long allo
 
     outcome->width = cinfo.image_width;
     outcome->height = cinfo.image_height;
+    const bool greyOut = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    J_COLOR_SPACE outSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    if (cmyk)
+        outSpace = JCS_CMYK;
+    else if (greyOut)
+        outSpace = JCS_GRAYSCALE;
+    cinfo.out_color_space = outSpace;
+    ChooseScale(&cinfo, bound);
+    jpeg_calc_output_dimensions(&cinfo);
     // Before jpeg_start_decompress: a multi-scan header alone would make the
     // library allocate and clear coefficients for the whole picture, 128
     // bytes a block of every component, whatever scale is asked for.
-    const bool greyOut = cinfo.jpeg_color_space == JCS_GRAYSCALE;
-    outcome->bytes = PixelBytes(cinfo.image_width, cinfo.image_height, greyOut ? 1 : 4);
+    long long coefficientBytes = 0;
     if (jpeg_has_multiple_scans(&cinfo)) {
         for (int c = 0; c < cinfo.num_components; ++c) {
             const jpeg_component_info &component = cinfo.comp_info[c];
@@ -405,12 +432,25 @@ void PlanGuarded(int descriptor, long long size, JpegBound bound, long long allo
                 / component.h_samp_factor * component.h_samp_factor;
             const long long high = (component.height_in_blocks + component.v_samp_factor - 1)
                 / component.v_samp_factor * component.v_samp_factor;
-            outcome->bytes += wide * high * static_cast<long long>(sizeof(JBLOCK));
+            coefficientBytes += wide * high * static_cast<long long>(sizeof(JBLOCK));
         }
     }
+    const int pixelBytes = greyOut ? 1 : 4;
+    const long long full
+        = PixelBytes(cinfo.image_width, cinfo.image_height, pixelBytes) + coefficientBytes;
+    const long long shown
+        = PixelBytes(cinfo.output_width, cinfo.output_height, pixelBytes) + coefficientBytes;
     outcome->budget = budget;
-    if (outcome->bytes > budget)
+    // A picture larger at full size than its file's data can claim is
+    // refused at any scale: a few bytes may claim any size.
+    outcome->bytes = full;
+    if (full > std::max(kMaxPictureBytes, std::min(size, kPlentyOfFile) * kJpegMemoryPerFileByte))
         FailWith(&cinfo, kJpegTooLarge);
+    // A real picture that this machine cannot hold at full size may still
+    // be shown reduced.
+    outcome->bytes = shown;
+    if (shown > budget)
+        FailWith(&cinfo, shown == full ? kJpegTooLargeToHold : kJpegTooLarge);
     // Arithmetic coding has no such bound: a plain picture of any size is a
     // few bytes, as the coder leaves out the trailing zero bytes and the
     // decoder reads the missing ones as zeros. Memory and work bound it.
@@ -427,17 +467,9 @@ void PlanGuarded(int descriptor, long long size, JpegBound bound, long long allo
     plan->width = cinfo.image_width;
     plan->height = cinfo.image_height;
     plan->components = cinfo.num_components;
-    plan->cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    plan->cmyk = cmyk;
     plan->kind = greyOut ? kPixelsGrey : kPixelsColour;
-    if (plan->cmyk)
-        plan->outSpace = JCS_CMYK;
-    else if (greyOut)
-        plan->outSpace = JCS_GRAYSCALE;
-    else
-        plan->outSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
-    cinfo.out_color_space = plan->outSpace;
-    ChooseScale(&cinfo, bound);
-    jpeg_calc_output_dimensions(&cinfo);
+    plan->outSpace = outSpace;
     plan->scale = cinfo.scale_num * 8 / cinfo.scale_denom;
     plan->outWidth = cinfo.output_width;
     plan->outHeight = cinfo.output_height;
@@ -478,7 +510,7 @@ void CmykRowToRgb32(const JSAMPLE *cmyk, unsigned width, bool inverted, uint32_t
 // before the band are skipped, which libjpeg does by entropy decoding alone
 // (but for the rows its upsampling needs as context). Stops early,
 // unfinished, once `stop` is set.
-void DecodeBandGuarded(int descriptor, long long size, long long allowed, const JpegPlan *plan,
+void DecodeBandGuarded(int descriptor, long long size, JpegAllowance allowed, const JpegPlan *plan,
                        JpegBand band, const std::atomic<bool> *stop, JpegOutcome *outcome)
 {
     GuardedReader reader;
@@ -569,7 +601,7 @@ struct JpegCoefficients
 // otherwise (block smoothing of coefficients no scan completed) or the
 // components cannot be coded in one interleaved scan.
 void ReadCoefficientsGuarded(GuardedReader *reader, int descriptor, long long size,
-                             long long allowed, const JpegPlan *plan, JpegCoefficients *out,
+                             JpegAllowance allowed, const JpegPlan *plan, JpegCoefficients *out,
                              JpegOutcome *outcome)
 {
     PrepareReader(reader, outcome);
@@ -820,7 +852,7 @@ void DecodeChunk(ChunkCoder *coder, const JpegCoefficients &coefficients, const 
 // kJpegNotBandable, for the picture to be decoded whole, where re-coding
 // cannot carry the coefficients; otherwise only past its processor time.
 void DecodeCoefficientBandGuarded(const JpegCoefficients *coefficients, const JpegPlan *plan,
-                                  long long allowed, CoefficientBand band,
+                                  JpegAllowance allowed, CoefficientBand band,
                                   const std::atomic<bool> *stop, JpegOutcome *outcome)
 {
     ChunkCoder coder;
@@ -840,7 +872,9 @@ void DecodeCoefficientBandGuarded(const JpegCoefficients *coefficients, const Jp
         std::free(coder.destination.data);
         const JpegStatus status = coder.errors.status;
         outcome->status
-            = status == kJpegTooSlow || status == kJpegStopped ? status : kJpegNotBandable;
+            = status == kJpegTooSlow || status == kJpegStopped || status == kJpegCancelled
+            ? status
+            : kJpegNotBandable;
         return;
     }
     jpeg_create_compress(&coder.encoder);
@@ -862,6 +896,8 @@ void DecodeCoefficientBandGuarded(const JpegCoefficients *coefficients, const Jp
             FailWith(&coder.decoder, kJpegStopped);
         if (PastItsTime(coder.limits))
             FailWith(&coder.decoder, kJpegTooSlow);
+        if (allowed.cancel != nullptr && allowed.cancel->load(std::memory_order_relaxed))
+            FailWith(&coder.decoder, kJpegCancelled);
         const unsigned to = std::min(band.to, from + band.chunk);
         const unsigned streamFrom = band.context && from > 0 ? from - 1 : from;
         const unsigned streamTo = band.context ? std::min(total, to + 1) : to;
@@ -967,6 +1003,11 @@ QString CorruptReason(const JpegOutcome &outcome)
     case kJpegTooLarge:
         CheckPictureMemory(outcome.width, outcome.height, outcome.bytes, outcome.budget);
         break;
+    case kJpegTooLargeToHold:
+        throw DecodeFailure::OnlyReduced(
+            MemoryReason(outcome.width, outcome.height, outcome.bytes, outcome.budget));
+    case kJpegCancelled:
+        throw DecodeFailure(QStringLiteral("открытие рисунка отменено"));
     case kJpegTooManyBlocks:
         throw DecodeFailure(QStringLiteral("данные JPEG повреждены: в файле из %1 байт не может "
                                            "быть рисунка %2 × %3 точек")
@@ -1004,7 +1045,7 @@ template<class Band> void RunBands(unsigned count, const Band &band)
 // bands re-coded and decoded on `count` threads. Throws the failure the whole
 // decoding would meet; false when the coefficients must be decoded whole
 // after all (nothing of the picture is then kept).
-bool DecodeFromCoefficients(PictureFile &file, const JpegPlan &plan, long long allowed,
+bool DecodeFromCoefficients(PictureFile &file, const JpegPlan &plan, JpegAllowance allowed,
                             double seconds, unsigned count, unsigned char *first, size_t stride)
 {
     GuardedReader reader;
@@ -1063,20 +1104,31 @@ int JpegProcessorSeconds(long long fileBytes)
     return kMaxJpegSeconds + static_cast<int>(std::max(0LL, fileBytes) / kJpegBytesPerSecond);
 }
 
+namespace {
+std::atomic<long long> assumedMemory {0};
+} // namespace
+
+void AssumeMachineMemory(long long bytes)
+{
+    assumedMemory.store(bytes);
+}
+
 long long JpegMemoryBudget(long long fileBytes)
 {
-    const long long machine = desktop::PhysicalMemoryBytes() / 4;
+    const long long assumed = assumedMemory.load();
+    const long long machine = (assumed > 0 ? assumed : desktop::PhysicalMemoryBytes()) / 4;
     const long long bought
         = std::min(machine / kJpegMemoryPerFileByte, fileBytes) * kJpegMemoryPerFileByte;
     return std::max(kMaxPictureBytes, bought);
 }
 
-QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, double seconds)
+QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, double seconds,
+                  const std::atomic<bool> *cancel)
 {
     if (seconds <= 0)
         seconds = JpegProcessorSeconds(file.Size());
     // Each decompressor's thread may use this much processor time.
-    const long long allowed = static_cast<long long>(seconds * 1e9);
+    const JpegAllowance allowed {static_cast<long long>(seconds * 1e9), cancel};
     JpegPlan plan;
     JpegOutcome outcome;
     const JpegBound box {unsigned(qMax(0, bound.width())), unsigned(qMax(0, bound.height()))};

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <atomic>
+
 namespace viewer {
 
 class PictureFile;
@@ -51,18 +53,27 @@ long long JpegMemoryBudget(long long fileBytes);
 // file cannot hold more blocks than this many per byte.
 inline constexpr long long kMaxJpegBlocksPerByte = 8;
 
+// The machine's memory as JpegMemoryBudget takes it: its physical memory,
+// or, for tests of a smaller machine, what was set here (0: the physical
+// memory again).
+void AssumeMachineMemory(long long bytes);
+
 // Colour and grey JPEG (YCbCr, RGB, grey, CMYK, YCCK). With a valid `bound`
 // a picture larger than it is decoded at the least of libjpeg's scales
 // (n/8) that still covers the picture fitted into `bound`; `natural` gets
 // the picture's own size. Throws DecodeFailure for corrupt or truncated data,
 // data that ends before the picture does, pictures larger than the file
-// could encode, and pictures whose decoding at full size would take more
-// memory than JpegMemoryBudget gives the file, more scans or blocks than
-// above, or more than `seconds` of processor time on any of its threads (0:
-// what JpegProcessorSeconds gives the file). `bands` > 0 asks for that many
-// bands where the file allows bands at all (for tests); 0 lets the
-// picture, its file and the processors the process may use decide.
+// could encode, pictures whose decoding at full size would take more memory
+// than their file can claim (JpegMemoryBudget without the machine's
+// bound), decodings at the scale asked for that would take more than
+// JpegMemoryBudget gives the file (DecodeFailure::FitsOnlyReduced where the
+// picture asked for at full size would be held reduced), more scans or
+// blocks than above, more than `seconds` of processor time on any of its
+// threads (0: what JpegProcessorSeconds gives the file), or once `cancel`
+// is set. `bands` > 0 asks for that many bands where the file allows bands
+// at all (for tests); 0 lets the picture, its file and the processors the
+// process may use decide.
 QImage DecodeJpeg(PictureFile &file, QSize bound = {}, QSize *natural = nullptr, int bands = 0,
-                  double seconds = 0);
+                  double seconds = 0, const std::atomic<bool> *cancel = nullptr);
 
 } // namespace viewer

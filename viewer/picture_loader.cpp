@@ -13,7 +13,7 @@ namespace viewer {
 
 namespace {
 
-FittedPicture Decode(const QString &path, QSize bound)
+FittedPicture Decode(const QString &path, QSize bound, const std::atomic<bool> *cancel)
 {
     // The system would take the name only up to the NUL: another file.
     if (path.contains(QChar(u'\0')))
@@ -35,7 +35,7 @@ FittedPicture Decode(const QString &path, QSize bound)
     try {
         switch (format->reader) {
         case PictureReader::Jpeg:
-            picture.image = DecodeJpeg(file, bound, &picture.natural);
+            picture.image = DecodeJpeg(file, bound, &picture.natural, 0, 0, cancel);
             break;
         case PictureReader::QtReader:
             picture.image = DecodeWithQtReader(file.ReadAll(), *format);
@@ -70,14 +70,14 @@ QString Shown(const QString &path)
     return shown.replace(QChar(u'\0'), QStringLiteral("\\0"));
 }
 
-FittedPicture Load(const QString &path, QSize bound)
+FittedPicture Load(const QString &path, QSize bound, const std::atomic<bool> *cancel)
 {
     try {
-        return Decode(path, bound);
+        return Decode(path, bound, cancel);
     } catch (const DecodeFailure &failure) {
         throw PictureError(QStringLiteral("Не удалось открыть рисунок «%1»: %2.")
                                .arg(Shown(path), failure.Reason()),
-                           failure.Missing());
+                           failure.Missing(), failure.Reason(), failure.FitsOnlyReduced());
     } catch (const std::bad_alloc &) {
         throw PictureError(
             QStringLiteral("Не удалось открыть рисунок «%1»: не хватает памяти.").arg(Shown(path)),
@@ -87,14 +87,14 @@ FittedPicture Load(const QString &path, QSize bound)
 
 } // namespace
 
-QImage LoadPicture(const QString &path)
+QImage LoadPicture(const QString &path, const std::atomic<bool> *cancel)
 {
-    return Load(path, QSize()).image;
+    return Load(path, QSize(), cancel).image;
 }
 
-FittedPicture LoadPictureCovering(const QString &path, QSize bound)
+FittedPicture LoadPictureCovering(const QString &path, QSize bound, const std::atomic<bool> *cancel)
 {
-    return Load(path, bound);
+    return Load(path, bound, cancel);
 }
 
 } // namespace viewer

@@ -3,6 +3,8 @@
 #include "desktop/fonts.h"
 #include "desktop/message_box.h"
 #include "desktop/window_placement.h"
+#include "viewer/busy_open.h"
+#include "viewer/decode_failure.h"
 #include "viewer/picture_area.h"
 #include "viewer/picture_loader.h"
 
@@ -84,18 +86,38 @@ void TForm2::CreateConnections()
     connect(CheckBox1, &QCheckBox::clicked, this, &TForm2::CheckBox1Click);
 }
 
-void TForm2::LoadPicture(const QString &path)
+TForm2::Decoded TForm2::Decode(const QString &path, bool fitted, QSize bound,
+                               const std::atomic<bool> *cancel)
 {
-    // Fitted, the picture is only ever drawn at most at ReducedBound(), so a
-    // large JPEG is decoded at the scale that covers that; its full size
-    // follows when fitting is turned off.
-    if (Image1->Stretch()) {
-        const FittedPicture fitted = LoadPictureCovering(path, PictureArea::ReducedBound());
-        Image1->SetPicture(fitted.image, fitted.natural);
-    } else {
-        Image1->SetPicture(viewer::LoadPicture(path));
+    // Fitted, the picture is only ever drawn at most at `bound`, so a large
+    // JPEG is decoded at the scale that covers that; its full size follows
+    // when fitting is turned off.
+    if (fitted) {
+        const FittedPicture reduced = LoadPictureCovering(path, bound, cancel);
+        return {reduced.image, reduced.natural, {}};
     }
+    try {
+        const QImage full = viewer::LoadPicture(path, cancel);
+        return {full, full.size(), {}};
+    } catch (const PictureError &error) {
+        if (!error.FitsOnlyReduced())
+            throw;
+        // A real photo too large for this machine at full size is shown
+        // fitted rather than refused.
+        const FittedPicture reduced = LoadPictureCovering(path, bound, cancel);
+        return {reduced.image, reduced.natural, error.Reason()};
+    }
+}
+
+void TForm2::Show(const Decoded &decoded, const QString &path)
+{
+    Image1->SetPicture(decoded.image, decoded.natural);
     m_path = path;
+    m_fullSizeRefused = decoded.fullSizeRefused;
+    if (!m_fullSizeRefused.isEmpty() && !CheckBox1->isChecked()) {
+        CheckBox1->setChecked(true);
+        SetFitting(true);
+    }
     // Every picture starts at its top left, wherever the last was scrolled.
     ScrollBox->horizontalScrollBar()->setValue(0);
     ScrollBox->verticalScrollBar()->setValue(0);
@@ -105,23 +127,55 @@ void TForm2::LoadPicture(const QString &path)
         FormResize();
 }
 
-void TForm2::LoadNaturalSize()
+void TForm2::LoadPicture(const QString &path)
+{
+    Show(Decode(path, Image1->Stretch(), PictureArea::ReducedBound(), nullptr), path);
+}
+
+bool TForm2::LoadNaturalSize()
 {
     const QSize natural = Image1->NaturalSize();
-    try {
-        const QImage full = viewer::LoadPicture(m_path);
-        if (full.size() == natural) {
-            Image1->SetPicture(full);
-            return;
+    QString reloadFailure;
+    if (m_fullSizeRefused.isEmpty()) {
+        try {
+            QImage full;
+            const QString path = m_path;
+            // Given up, the picture stays fitted.
+            if (!RunWhileBusy([&full, &path](const std::atomic<bool> &cancel) {
+                    full = viewer::LoadPicture(path, &cancel);
+                }))
+                return false;
+            if (full.size() == natural) {
+                Image1->SetPicture(full);
+                return true;
+            }
+        } catch (const PictureError &error) {
+            if (error.FitsOnlyReduced())
+                m_fullSizeRefused = error.Reason();
+            reloadFailure = QString::fromStdString(error.what());
+        } catch (const std::exception &) {
+            // Gone or changed since it was loaded: enlarge what is shown.
         }
-    } catch (const std::exception &) {
-        // Gone or changed since it was loaded: enlarge what is shown.
+    }
+    if (!m_fullSizeRefused.isEmpty()) {
+        desktop::ShowMessage(QStringLiteral("Рисунок «%1» нельзя показать в полный размер: %2. "
+                                            "Он показан вписанным в окно.")
+                                 .arg(m_path, m_fullSizeRefused),
+                             this);
+        return false;
+    }
+    // Enlarged, the picture must fit in memory as any picture must.
+    if (PixelBytes(natural.width(), natural.height(), 4) > kMaxPictureBytes) {
+        if (!reloadFailure.isEmpty())
+            desktop::ShowMessage(reloadFailure, this);
+        return false;
     }
     // The same picture, enlarged from the reduced one, so the natural size
     // and the scroll ranges stay those of the picture the user loaded.
     Image1->SetPicture(
         Image1->Picture().scaled(natural, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
         natural);
+    return true;
 }
 
 void TForm2::ShowModal()
@@ -137,7 +191,16 @@ void TForm2::ShowPicture(const QString &caption, const std::optional<QString> &p
     QString message = failure;
     if (path) {
         try {
-            LoadPicture(*path);
+            Decoded decoded;
+            const QString file = *path;
+            const bool fitted = Image1->Stretch();
+            const QSize bound = PictureArea::ReducedBound();
+            // Given up with Esc: nothing shown, nothing said.
+            if (!RunWhileBusy([&](const std::atomic<bool> &cancel) {
+                    decoded = Decode(file, fitted, bound, &cancel);
+                }))
+                return;
+            Show(decoded, file);
             loaded = true;
         } catch (const PictureError &error) {
             if (!error.FileMissing())
@@ -155,6 +218,7 @@ void TForm2::ShowPicture(const QString &caption, const std::optional<QString> &p
     // memory to itself, never beside a large one no longer shown.
     Image1->SetPicture(QImage());
     m_path.clear();
+    m_fullSizeRefused.clear();
     FormResize();
 }
 
@@ -179,8 +243,19 @@ void TForm2::FormResize()
 
 void TForm2::CheckBox1Click()
 {
-    Image1->SetStretch(!Image1->Stretch());
-    if (Image1->Stretch()) {
+    const bool fitted = CheckBox1->isChecked();
+    // A picture that stays fitted keeps its box checked.
+    if (!fitted && Image1->Reduced() && !LoadNaturalSize()) {
+        CheckBox1->setChecked(true);
+        return;
+    }
+    SetFitting(fitted);
+}
+
+void TForm2::SetFitting(bool fitted)
+{
+    Image1->SetStretch(fitted);
+    if (fitted) {
         SetScrollRanges(0, 0);
         ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -189,8 +264,6 @@ void TForm2::CheckBox1Click()
         ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         Image1->SetProportional(false);
-        if (Image1->Reduced())
-            LoadNaturalSize();
     }
     FormResize();
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QString>
+#include <atomic>
 #include <optional>
 
 class QCheckBox;
@@ -21,7 +22,8 @@ public:
     explicit TForm2(QWidget *parent = nullptr);
 
     // Throws PictureError; the current picture stays when loading fails. The
-    // picture loaded is shown from its top left.
+    // picture loaded is shown from its top left; one too large for this
+    // machine at full size is shown fitted into the window.
     void LoadPicture(const QString &path);
     // Modal showing; returns when the user closes the window.
     void ShowModal();
@@ -30,7 +32,9 @@ public:
     // does not load, the user is told `failure` over messageParent instead
     // and the window stays hidden; when a file is there but cannot be shown,
     // a line more names it and why, so that nobody looks for a file that is
-    // there.
+    // there. The picture is decoded while the windows go on painting, the
+    // pointer busy (RunWhileBusy); Esc gives it up, and the window then stays
+    // hidden with nothing said.
     void ShowPicture(const QString &caption, const std::optional<QString> &path,
                      const QString &failure, QWidget *messageParent);
 
@@ -51,12 +55,28 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // A picture decoded, on any thread, to be shown here.
+    struct Decoded
+    {
+        QImage image;
+        QSize natural;
+        // Why the picture cannot be shown at full size on this machine;
+        // empty where it can.
+        QString fullSizeRefused;
+    };
+    static Decoded Decode(const QString &path, bool fitted, QSize bound,
+                          const std::atomic<bool> *cancel);
+    void Show(const Decoded &decoded, const QString &path);
+
     void CreateControls();
     void CreateConnections();
     void SetScrollRanges(int horizontal, int vertical);
-    // Replaces a picture decoded reduced for fitting by its full size.
-    void LoadNaturalSize();
-    QString m_path; // of the picture shown, for decoding it at full size later
+    void SetFitting(bool fitted);
+    // Replaces a picture decoded reduced for fitting by its full size; false
+    // where it stays fitted.
+    bool LoadNaturalSize();
+    QString m_path;            // of the picture shown, for decoding it at full size later
+    QString m_fullSizeRefused; // of the picture shown, as in Decoded
 };
 
 // The viewer a main window was given. A window given none is a fault of the

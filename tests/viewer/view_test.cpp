@@ -5,6 +5,7 @@
 #include "support/message_log.h"
 #include "support/test_main.h"
 #include "support/working_folder.h"
+#include "viewer/jpeg_decoder.h"
 #include "viewer/picture_area.h"
 #include "viewer/picture_loader.h"
 #include "viewer/view.h"
@@ -13,10 +14,12 @@
 #include <QDir>
 #include <QFrame>
 #include <QPainter>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
+#include <functional>
 #include <optional>
 
 using namespace fixtures;
@@ -44,13 +47,22 @@ private slots:
     void eachPictureStartsAtItsTopLeft();
     void refusalNamesAFileThatIsThere_data();
     void refusalNamesAFileThatIsThere();
+    void longOpenPaintsShowsBusyAndEscGivesUp();
+    void tooLargeAtFullSizeShownFitted();
 
 private:
     static void ClickFit(TForm2 &form);
+    // Runs `then` once the form is shown modally: ShowPicture goes on
+    // processing events while it decodes, before it shows the window.
+    static void WhenShown(TForm2 &form, const std::function<void()> &then);
     static void CheckReachesWholePicture(TForm2 &form, QSize picture);
+    // A 54-megapixel progressive 4:4:4 photo: a second or more to decode,
+    // and 540 MB to hold at full size. Made on first use.
+    QString HugePhoto();
     test_support::WorkingFolder m_folder;
     const QSize m_large {1600, 1200};
     const QSize m_photo {4000, 3000}; // larger than twice the screen
+    const QSize m_huge {9000, 6000};
 };
 
 void ViewTest::initTestCase()
@@ -80,6 +92,20 @@ void ViewTest::ClickFit(TForm2 &form)
 {
     QVERIFY(form.CheckBox1->isVisible() && form.CheckBox1->isEnabled());
     QTest::mouseClick(form.CheckBox1, Qt::LeftButton, {}, QPoint(8, form.CheckBox1->height() / 2));
+}
+
+void ViewTest::WhenShown(TForm2 &form, const std::function<void()> &then)
+{
+    auto *poll = new QTimer(&form);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, &form, [&form, poll, then] {
+        if (QApplication::activeModalWidget() != &form)
+            return;
+        poll->deleteLater();
+        poll->stop();
+        then();
+    });
+    poll->start();
 }
 
 // Scroll bar maximum plus the visible part is how far the user can see.
@@ -331,7 +357,7 @@ void ViewTest::closedWindowKeepsNoPicture()
 {
     TForm2 form(nullptr);
     QSize shown;
-    QTimer::singleShot(0, this, [&] {
+    WhenShown(form, [&] {
         shown = form.Image1->Picture().size();
         form.close();
     });
@@ -348,7 +374,7 @@ void ViewTest::eachPictureStartsAtItsTopLeft()
     TForm2 form(nullptr);
     QList<QPoint> starts;
     for (const char *file : {"large.bmp", "wide.jpg", "wide.jpg", "large.bmp"}) {
-        QTimer::singleShot(0, this, [&] {
+        WhenShown(form, [&] {
             QScrollBar *across = form.ScrollBox->horizontalScrollBar();
             QScrollBar *down = form.ScrollBox->verticalScrollBar();
             QTRY_VERIFY(across->maximum() > 0);
@@ -388,6 +414,12 @@ void ViewTest::refusalNamesAFileThatIsThere_data()
                                   "кончаются раньше рисунка.";
     QTest::newRow("a folder") << std::optional<QString>("folder.jpg")
                               << "Не удалось открыть рисунок «folder.jpg»: это папка.";
+    // A few kilobytes claiming a huge picture buys no reduced showing either.
+    QVERIFY(WriteFileBytes(QStringLiteral("claims.jpg"), WithJpegSize(jpeg, 14000, 14000)));
+    QTest::newRow("a small file claiming 14000²")
+        << std::optional<QString>("claims.jpg")
+        << "Не удалось открыть рисунок «claims.jpg»: рисунок слишком велик: 14000 × 14000 "
+           "точек, для него нужно 748 МБ памяти, допустимо не более 500 МБ.";
 }
 
 void ViewTest::refusalNamesAFileThatIsThere()
@@ -401,6 +433,122 @@ void ViewTest::refusalNamesAFileThatIsThere()
     QCOMPARE(messages.Texts(),
              QStringList {line.isEmpty() ? failure : failure + QLatin1Char('\r') + line});
     QVERIFY(!form.isVisible());
+}
+
+QString ViewTest::HugePhoto()
+{
+    const QString path = QStringLiteral("huge.jpg");
+    if (!QFile::exists(path)) {
+        const QByteArray jpeg = EncodeJpeg(PatternPicture(m_huge.width(), m_huge.height()),
+                                           {.progressive = true, .chromaWide = 1, .chromaHigh = 1});
+        if (!WriteFileBytes(path, jpeg))
+            return QString();
+    }
+    return path;
+}
+
+// While a large photo decodes the main window goes on painting, the pointer
+// is busy and a click does nothing; Esc gives the open up: the viewer is not
+// shown and nothing is said.
+void ViewTest::longOpenPaintsShowsBusyAndEscGivesUp()
+{
+    const QString photo = HugePhoto();
+    QVERIFY(!photo.isEmpty());
+    QWidget main;
+    auto *button = new QPushButton(QStringLiteral("Варианты"), &main);
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, &main, [&clicks] { ++clicks; });
+    main.resize(300, 200);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    int paints = 0;
+    struct PaintCount : QObject
+    {
+        int *paints;
+        explicit PaintCount(int *count)
+            : paints(count)
+        { }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++*paints;
+            return false;
+        }
+    } counter(&paints);
+    main.installEventFilter(&counter);
+
+    test_support::MessageLog messages;
+    TForm2 form(nullptr);
+    int paintsWhileBusy = 0;
+    bool busySeen = false, escPressed = false;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, &main, [&] {
+        main.update();
+        const QCursor *pointer = QApplication::overrideCursor();
+        if (escPressed || pointer == nullptr || pointer->shape() != Qt::WaitCursor)
+            return;
+        if (!busySeen) {
+            busySeen = true;
+            paints = 0;
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+        if (paints >= 3) {
+            paintsWhileBusy = paints;
+            escPressed = true;
+            QTest::keyClick(&main, Qt::Key_Escape);
+        }
+    });
+    watch.start();
+    form.ShowPicture(QStringLiteral("Варианты"), photo, QStringLiteral("Нет файла"), &main);
+    watch.stop();
+    QVERIFY2(busySeen, "the pointer never showed the program busy");
+    QVERIFY2(escPressed, "the decode ended before the window was seen painting");
+    QVERIFY(paintsWhileBusy >= 3);
+    QCOMPARE(clicks, 0);
+    QCOMPARE(messages.Texts(), QStringList());
+    QVERIFY(!form.isVisible());
+    QVERIFY(form.Image1->Picture().isNull());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+// A real photo this machine cannot hold at full size is shown fitted into
+// the window, «вписать в окно» checked; turning fitting off says why and
+// keeps it fitted.
+void ViewTest::tooLargeAtFullSizeShownFitted()
+{
+    const QString photo = HugePhoto();
+    QVERIFY(!photo.isEmpty());
+    // A machine of 1 GB: a picture may have the least budget, 500 MB.
+    viewer::AssumeMachineMemory(1LL << 30);
+    const auto restore = qScopeGuard([] { viewer::AssumeMachineMemory(0); });
+    test_support::MessageLog messages;
+    TForm2 form(nullptr);
+    QVERIFY(!form.CheckBox1->isChecked());
+    bool fitted = false, reduced = false, stillFitted = false;
+    QSize natural;
+    QStringList said;
+    WhenShown(form, [&] {
+        fitted = form.CheckBox1->isChecked() && form.Image1->Stretch();
+        reduced = form.Image1->Reduced();
+        natural = form.Image1->NaturalSize();
+        ClickFit(form);
+        said = messages.Texts();
+        stillFitted = form.CheckBox1->isChecked() && form.Image1->Stretch()
+            && form.Image1->Reduced() && form.ScrollRanges() == QSize(0, 0);
+        form.close();
+    });
+    form.ShowPicture(QStringLiteral("Варианты"), photo, QStringLiteral("Нет файла"), nullptr);
+    QVERIFY(fitted);
+    QVERIFY(reduced);
+    QCOMPARE(natural, m_huge);
+    QCOMPARE(said,
+             QStringList {QStringLiteral(
+                 "Рисунок «huge.jpg» нельзя показать в полный размер: рисунок слишком "
+                 "велик: 9000 × 6000 точек, для него нужно 515 МБ памяти, допустимо не "
+                 "более 500 МБ. Он показан вписанным в окно.")});
+    QVERIFY(stillFitted);
 }
 
 TAVREL_TEST_MAIN(ViewTest)
