@@ -28,13 +28,11 @@ import time
 
 import pyatspi
 
+from screen_reader import role_of, words
+
 # Long enough for a loaded 2-core machine.
 BOUND_S = 60
 POLL_S = 0.2
-
-
-def words(text):
-    return " ".join(text.split())
 
 
 def windows_of(pid):
@@ -61,7 +59,7 @@ def shown(node):
 def point(pid, role, name):
     for window in windows_of(pid):
         for control in shown(window):
-            if control.getRoleName() == role and words(control.name) == name:
+            if control.getRole() == role_of(role) and words(control.name) == name:
                 box = control.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                 if box.width > 0 and box.height > 0:
                     return f"{box.x + box.width // 2} {box.y + box.height // 2}"

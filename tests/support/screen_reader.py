@@ -28,6 +28,13 @@ def words(text):
     return " ".join(text.split())
 
 
+def role_of(name):
+    """The AT-SPI role a role name such as "push button" stands for: compared
+    as a role, since Debian 13's at-spi2-core names some roles otherwise
+    (a push button "button")."""
+    return getattr(pyatspi, "ROLE_" + name.upper().replace(" ", "_"))
+
+
 def label_of(control):
     names = []
     for relation in control.getRelationSet():

@@ -21,7 +21,7 @@ import time
 import pyatspi
 
 # The window is found as the screen reader's script finds it.
-from screen_reader import window_of
+from screen_reader import role_of, window_of
 
 BOUND_S = 60
 POLL_S = 0.2
@@ -45,7 +45,7 @@ def find(node, role, name, path):
         child = node.getChildAtIndex(index)
         if child is None or not child.getState().contains(pyatspi.STATE_SHOWING):
             continue
-        if child.getRoleName() == role and " ".join(child.name.split()) == name:
+        if child.getRole() == role_of(role) and " ".join(child.name.split()) == name:
             return child, path + [node]
         found = find(child, role, name, path + [node])
         if found:
