@@ -28,22 +28,11 @@ import time
 
 import pyatspi
 
-from screen_reader import role_of, words
+from screen_reader import role_of, windows_of, words
 
 # Long enough for a loaded 2-core machine.
 BOUND_S = 60
 POLL_S = 0.2
-
-
-def windows_of(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for index in range(desktop.childCount):
-        app = desktop.getChildAtIndex(index)
-        if app is None or app.get_process_id() != pid:
-            continue
-        # Read afresh each time: a menu or a message comes and goes.
-        app.clear_cache()
-        yield from (window for window in app if window is not None)
 
 
 def shown(node):

@@ -89,18 +89,21 @@ def controls(node):
             yield from controls(child)
 
 
-def window_of(pid, title):
+def windows_of(pid):
+    """The windows of the program with process id pid, read afresh each
+    time: nothing is kept from an earlier look, as a menu or a message comes
+    and goes."""
     desktop = pyatspi.Registry.getDesktop(0)
     for index in range(desktop.childCount):
         app = desktop.getChildAtIndex(index)
         if app is None or app.get_process_id() != pid:
             continue
-        # Read afresh each time: nothing is kept from an earlier look.
         app.clear_cache()
-        for window in app:
-            if window is not None and window.name == title:
-                return window
-    return None
+        yield from (window for window in app if window is not None)
+
+
+def window_of(pid, title):
+    return next((window for window in windows_of(pid) if window.name == title), None)
 
 
 def read(pid, title):
