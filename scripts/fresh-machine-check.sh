@@ -414,8 +414,11 @@ for program in tavrel2 tavrel; do
       echo "fresh-machine-check: $program's window class is '$class', its menu entry's '$wanted'" >&2
       exit 1
     }
-    in_root "$target" env DISPLAY=":$display" xprop -id "$window" _NET_WM_ICON \
-      | grep -q '^_NET_WM_ICON(CARDINAL) = ' \
+    # Read whole before it is looked at: the icon's text is kilobytes, and a
+    # reader that stops at its first line leaves xprop to die of SIGPIPE,
+    # which pipefail would count as no icon.
+    icon=$(in_root "$target" env DISPLAY=":$display" xprop -id "$window" _NET_WM_ICON) || icon=
+    [[ $icon == "_NET_WM_ICON(CARDINAL) = "* ]] \
       || { echo "fresh-machine-check: $program's window has no icon (_NET_WM_ICON)" >&2; exit 1; }
     say "  class '$class' as its menu entry, icon set"
   fi
