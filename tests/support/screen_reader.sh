@@ -3,13 +3,15 @@
 
 # Until the calling script runs on an X server of its own (in a fresh working
 # folder) with the buses of a screen reader's session, runs it again there.
-# Call with the script's own path and arguments, the program's path first.
+# Call with the script's own path and its arguments, each a file.
 in_reader_session() {
-  local script=$1 support
+  local script=$1 support files=()
   shift
   support=$(dirname "${BASH_SOURCE[0]}")
+  # The files given, by paths that hold in the fresh working folder too.
+  for file in "$@"; do files+=("$(realpath "$file")"); done
   [[ -n ${TAVREL_UNDER_XVFB:-} ]] \
-    || exec timeout 200 "$support/with-xvfb.sh" --test "$script" "$(realpath "$1")"
+    || exec timeout 200 "$support/with-xvfb.sh" --test "$script" "${files[@]}"
   [[ -n ${TAVREL_READER_BUS:-} ]] || exec "$support/with-reader-bus.sh" "$script" "$@"
 }
 

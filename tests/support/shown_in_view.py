@@ -59,8 +59,8 @@ def look(pid, title, wanted):
     if window is None:
         return None, ["no window «%s»" % title]
     lines, faults = [], []
-    for spec in wanted:
-        role, name = spec.split(":", 1)
+    for control_words in wanted:
+        role, name = control_words.split(":", 1)
         found = find(window, role, name, [])
         if found is None:
             faults.append("no %s «%s»" % (role, name))

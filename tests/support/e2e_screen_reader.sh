@@ -1,28 +1,29 @@
 #!/usr/bin/env bash
-# The real tavrel2 under Xvfb as a screen reader reads it through AT-SPI:
-# every field and drop-down list of the main window by its label and its
-# value, as it starts and once the worked example is typed.
-# Usage: e2e_screen_reader.sh path/to/tavrel2
+# A real program under Xvfb as a screen reader reads it through AT-SPI: every
+# field and drop-down list of its main window by its label and its value, as
+# it starts and once its example is typed. The program's own readings and
+# typing come from its form_readings.sh (designed_reading, type_example,
+# example_reading).
+# Usage: e2e_screen_reader.sh path/to/form_readings.sh path/to/program
 set -euo pipefail
-support=$(dirname "$0")/../support
+support=$(dirname "$0")
 source "$support/screen_reader.sh"
 # On an X server of its own, in a fresh working folder, with the buses of a
 # screen reader's session.
 in_reader_session "$0" "$@"
-program=$1
+readings=$1 program=$2
 # Fractions are typed with the locale's decimal separator.
 point=$(locale decimal_point)
 
 start_program "$program"
-source "$(dirname "$0")/e2e_keys.sh"
-source "$(dirname "$0")/form_readings.sh"
+source "$support/../plunge/e2e_keys.sh"
+source "$readings"
 title='Расчёт величины врезания'
 window=$(wait_window "$title")
 
-# A spur wheel at first: the spur variants' list is the one shown.
+# As the program starts: the designed empty form.
 reads_as "$title" < <(designed_reading)
 
-# A helical wheel: the label names the helical variants' list now shown.
 xdotool windowfocus --sync "$window"
 type_example
 reads_as "$title" < <(example_reading)
