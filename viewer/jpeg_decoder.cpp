@@ -2,6 +2,8 @@
 
 #include "viewer/decode_failure.h"
 #include "viewer/file_bytes.h"
+#include "viewer/picture.h"
+#include "viewer/ycc_planes.h"
 
 #include "desktop/machine.h"
 #include "desktop/user_file.h"
@@ -130,15 +132,24 @@ struct JpegPlan
     // Several scans: the coefficients are read once, then re-coded and
     // decoded in bands.
     bool multiScan;
+    // YCbCr at full size in a sampling YccPlanes holds: may be decoded into
+    // planes; `chromaWide` × `chromaHigh` pixels a chroma sample.
+    bool yccPlanes;
+    unsigned chromaWide;
+    unsigned chromaHigh;
+    // Decoded into planes (raw data), not into RGB rows.
+    bool planar;
 };
 
-// Where one band's rows go: rows [from, to) of the picture starting at `first`.
+// Where one band's rows go: rows [from, to) of the picture starting at
+// `first`, or into `planes` for a planar plan.
 struct JpegBand
 {
     unsigned char *first;
     size_t stride;
     unsigned from;
     unsigned to;
+    YccPlanes *planes;
 };
 
 // Reads the open file in chunks from a position of its own, never past the
@@ -393,6 +404,67 @@ void SetOutput(j_decompress_ptr cinfo, const JpegPlan &plan)
     cinfo->out_color_space = plan.outSpace;
     cinfo->scale_num = plan.scale;
     cinfo->scale_denom = 8;
+    cinfo->raw_data_out = plan.planar ? TRUE : FALSE;
+}
+
+// The sampling of a YCbCr picture YccPlanes can hold, at full size: luma at
+// the largest sampling, both chroma components at 1 × 1; 0 × 0 otherwise.
+void PlanesSampling(j_decompress_ptr cinfo, unsigned *wide, unsigned *high)
+{
+    *wide = *high = 0;
+    if (cinfo->jpeg_color_space != JCS_YCbCr || cinfo->num_components != 3
+        || cinfo->scale_num * 8 / cinfo->scale_denom != 8)
+        return;
+    const jpeg_component_info *component = cinfo->comp_info;
+    for (int c = 1; c < 3; ++c)
+        if (component[c].h_samp_factor != 1 || component[c].v_samp_factor != 1)
+            return;
+    const auto h = static_cast<unsigned>(component[0].h_samp_factor);
+    const auto v = static_cast<unsigned>(component[0].v_samp_factor);
+    if (h != unsigned(cinfo->max_h_samp_factor) || v != unsigned(cinfo->max_v_samp_factor)
+        || !(v == 1 || h == 2) || !UpsampledAsLibjpeg(cinfo->image_width, h, v))
+        return;
+    *wide = h;
+    *high = v;
+}
+
+// Whether this decompressor's components lie in the planes as the plan has
+// them (the file may have been rewritten since).
+bool FitsPlanes(j_decompress_ptr cinfo, const YccPlanes &planes)
+{
+    unsigned wide = 0, high = 0;
+    PlanesSampling(cinfo, &wide, &high);
+    if (wide != planes.chromaWide || high != planes.chromaHigh)
+        return false;
+    for (int c = 0; c < 3; ++c) {
+        const jpeg_component_info &component = cinfo->comp_info[c];
+        if (size_t(component.width_in_blocks) * DCTSIZE > planes.stride[c]
+            || size_t(component.height_in_blocks) * DCTSIZE > planes.rows[c])
+            return false;
+    }
+    return true;
+}
+
+// Decodes raw data of iMCU rows from the decompressor's next one into the
+// planes, from the planes' iMCU row `into`, until the decompressor's row
+// `end`.
+void ReadPlanes(j_decompress_ptr cinfo, YccPlanes *planes, unsigned into, JDIMENSION end,
+                const std::atomic<bool> *stop)
+{
+    const JDIMENSION step = JDIMENSION(cinfo->max_v_samp_factor) * DCTSIZE;
+    JSAMPROW rows[3][2 * DCTSIZE];
+    JSAMPARRAY components[3] = {rows[0], rows[1], rows[2]};
+    for (unsigned row = into; cinfo->output_scanline < end; ++row) {
+        if (stop->load(std::memory_order_relaxed))
+            FailWith(cinfo, kJpegStopped);
+        for (int c = 0; c < 3; ++c) {
+            const unsigned high = unsigned(cinfo->comp_info[c].v_samp_factor) * DCTSIZE;
+            for (unsigned i = 0; i < high; ++i)
+                rows[c][i] = planes->plane[c] + planes->stride[c] * (size_t(row) * high + i);
+        }
+        if (jpeg_read_raw_data(cinfo, components, step) != step)
+            FailWith(cinfo, kJpegChanged);
+    }
 }
 
 // Reads the header and checks it against every bound that holds before any
@@ -477,6 +549,8 @@ void PlanGuarded(int descriptor, long long size, JpegBound bound, JpegAllowance 
         * static_cast<unsigned>(cinfo.min_DCT_scaled_size);
     plan->bandable = !cinfo.arith_code && !jpeg_has_multiple_scans(&cinfo);
     plan->multiScan = jpeg_has_multiple_scans(&cinfo);
+    PlanesSampling(&cinfo, &plan->chromaWide, &plan->chromaHigh);
+    plan->yccPlanes = plan->chromaWide != 0;
     if (plan->multiScan) {
         // The output's set-up fails here as the whole decoding's would,
         // before any scan's data is read; the coefficient buffer it takes
@@ -533,6 +607,17 @@ void DecodeBandGuarded(int descriptor, long long size, JpegAllowance allowed, co
     jpeg_start_decompress(&cinfo);
     if (plan->multiScan)
         CheckScansComplete(&reader);
+    if (plan->planar) {
+        // Planes are decoded by one decompressor from the top: raw data
+        // cannot be skipped.
+        if (!FitsPlanes(&cinfo, *band.planes) || band.from != 0 || band.to != plan->outHeight)
+            FailWith(&cinfo, kJpegChanged);
+        ReadPlanes(&cinfo, band.planes, 0, cinfo.output_height, stop);
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+        outcome->status = kJpegOk;
+        return;
+    }
     const int pixelBytes = plan->kind == kPixelsGrey ? 1 : 4;
     if (cinfo.output_width != plan->outWidth || cinfo.output_height != plan->outHeight
         || cinfo.output_components != pixelBytes
@@ -756,6 +841,7 @@ struct CoefficientBand
 {
     unsigned char *first;
     size_t stride;
+    YccPlanes *planes; // for a planar plan
     unsigned from;
     unsigned to;
     unsigned chunk;
@@ -813,6 +899,14 @@ void DecodeChunk(ChunkCoder *coder, const JpegCoefficients &coefficients, const 
     decoder.jpeg_color_space = coefficients.space;
     SetOutput(&decoder, plan);
     jpeg_start_decompress(&decoder);
+    if (plan.planar) {
+        // Coded without context rows: the chunk is iMCU rows [from, to).
+        if (!FitsPlanes(&decoder, *band.planes) || streamFrom != from)
+            FailWith(&decoder, kJpegNotBandable);
+        ReadPlanes(&decoder, band.planes, from, decoder.output_height, stop);
+        jpeg_abort_decompress(&decoder);
+        return;
+    }
     const int pixelBytes = plan.kind == kPixelsGrey ? 1 : 4;
     if (decoder.output_width != plan.outWidth || decoder.output_components != pixelBytes
         || static_cast<size_t>(decoder.output_width) * static_cast<size_t>(pixelBytes)
@@ -1046,7 +1140,8 @@ template<class Band> void RunBands(unsigned count, const Band &band)
 // decoding would meet; false when the coefficients must be decoded whole
 // after all (nothing of the picture is then kept).
 bool DecodeFromCoefficients(PictureFile &file, const JpegPlan &plan, JpegAllowance allowed,
-                            double seconds, unsigned count, unsigned char *first, size_t stride)
+                            double seconds, unsigned count, unsigned char *first, size_t stride,
+                            YccPlanes *planes)
 {
     GuardedReader reader;
     JpegCoefficients coefficients;
@@ -1073,8 +1168,9 @@ bool DecodeFromCoefficients(PictureFile &file, const JpegPlan &plan, JpegAllowan
         = std::max(1ull, 2ull * static_cast<unsigned long long>(file.Size()) / steps);
     const unsigned chunk = static_cast<unsigned>(
         std::clamp<unsigned long long>(kChunkBytes / perRow, 1, stepsPerBand));
+    // Planes are upsampled only where drawn, from all their rows.
     bool context = false;
-    for (int c = 0; c < coefficients.components; ++c)
+    for (int c = 0; c < coefficients.components && !plan.planar; ++c)
         context = context || unsigned(coefficients.high[c]) != coefficients.maxV
             || coefficients.wide[c] != coefficients.wide[0];
     std::vector<JpegOutcome> outcomes(count);
@@ -1083,7 +1179,8 @@ bool DecodeFromCoefficients(PictureFile &file, const JpegPlan &plan, JpegAllowan
         const unsigned from = std::min(steps, index * stepsPerBand);
         const unsigned to = std::min(steps, (index + 1) * stepsPerBand);
         DecodeCoefficientBandGuarded(&coefficients, &plan, allowed,
-                                     CoefficientBand {first, stride, from, to, chunk, context},
+                                     CoefficientBand {first, stride, planes, from, to, chunk,
+                                                      context},
                                      &stop, &outcomes[index]);
         if (outcomes[index].status != kJpegOk)
             stop.store(true, std::memory_order_relaxed);
@@ -1122,8 +1219,8 @@ long long JpegMemoryBudget(long long fileBytes)
     return std::max(kMaxPictureBytes, bought);
 }
 
-QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, double seconds,
-                  const std::atomic<bool> *cancel)
+Picture DecodeJpegPicture(PictureFile &file, QSize bound, QSize *natural, int bands,
+                          double seconds, const std::atomic<bool> *cancel)
 {
     if (seconds <= 0)
         seconds = JpegProcessorSeconds(file.Size());
@@ -1137,27 +1234,44 @@ QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, dou
     if (outcome.status != kJpegOk)
         ThrowFailure(outcome, file.Size(), seconds);
 
-    // Qt's own allocation: a large picture gets a mapping of its own from the
-    // C library, returned as soon as the image goes; a failure is a null image.
-    QImage image(static_cast<int>(plan.outWidth), static_cast<int>(plan.outHeight),
-                 plan.kind == kPixelsGrey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
-    if (image.isNull())
-        NoMemoryFor(plan.width, plan.height);
-
     // The rows are shared out in whole iMCU rows; each band decodes on a
     // thread of its own and touches its own part of the pixels.
     const unsigned steps = (plan.outHeight + plan.rowsPerStep - 1) / plan.rowsPerStep;
     const bool shared = plan.bandable || plan.multiScan;
     const unsigned wanted = shared && bands > 0 ? unsigned(bands) : BandsFor(plan, file.Size());
     const unsigned count = std::max(1u, std::min(wanted, steps));
+    // A YCbCr picture decoded by one decompressor, or from its coefficients,
+    // stays in its planes: less than half the memory of RGB to write, and no
+    // colour work for pixels never drawn. Single-scan bands each skip the
+    // rows before their own, which libjpeg does only for RGB rows.
+    plan.planar = plan.yccPlanes && (plan.multiScan || count == 1);
+
+    // Qt's own allocation or the planes': a large picture gets a mapping of
+    // its own from the C library, returned as soon as the picture goes.
+    QImage image;
+    std::shared_ptr<YccPlanes> planes;
+    if (plan.planar) {
+        planes = NewYccPlanes(plan.outWidth, plan.outHeight, plan.chromaWide, plan.chromaHigh);
+        if (!planes)
+            NoMemoryFor(plan.width, plan.height);
+    } else {
+        image = QImage(static_cast<int>(plan.outWidth), static_cast<int>(plan.outHeight),
+                       plan.kind == kPixelsGrey ? QImage::Format_Grayscale8
+                                                : QImage::Format_RGB32);
+        if (image.isNull())
+            NoMemoryFor(plan.width, plan.height);
+    }
+    auto decoded = [&] {
+        if (natural != nullptr)
+            *natural = QSize(int(plan.width), int(plan.height));
+        return planes ? Picture(std::shared_ptr<const YccPlanes>(planes)) : Picture(image);
+    };
     unsigned char *first = image.bits();
     const size_t stride = static_cast<size_t>(image.bytesPerLine());
     if (plan.multiScan && count > 1
-        && DecodeFromCoefficients(file, plan, allowed, seconds, count, first, stride)) {
-        if (natural != nullptr)
-            *natural = QSize(int(plan.width), int(plan.height));
-        return image;
-    }
+        && DecodeFromCoefficients(file, plan, allowed, seconds, count, first, stride,
+                                  planes.get()))
+        return decoded();
 
     // A multi-scan picture decoded whole here too: one decompressor.
     const unsigned whole = plan.multiScan ? 1 : count;
@@ -1168,7 +1282,8 @@ QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, dou
         const unsigned from = std::min(plan.outHeight, index * stepsPerBand * plan.rowsPerStep);
         const unsigned to = std::min(plan.outHeight, (index + 1) * stepsPerBand * plan.rowsPerStep);
         DecodeBandGuarded(file.Descriptor(), file.Size(), allowed, &plan,
-                          JpegBand {first, stride, from, to}, &stop, &outcomes[index]);
+                          JpegBand {first, stride, from, to, planes.get()}, &stop,
+                          &outcomes[index]);
         if (outcomes[index].status != kJpegOk)
             stop.store(true, std::memory_order_relaxed);
     });
@@ -1178,9 +1293,13 @@ QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, dou
     for (const JpegOutcome &band : outcomes)
         if (band.status != kJpegOk && band.status != kJpegStopped)
             ThrowFailure(band, file.Size(), seconds);
-    if (natural != nullptr)
-        *natural = QSize(int(plan.width), int(plan.height));
-    return image;
+    return decoded();
+}
+
+QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, double seconds,
+                  const std::atomic<bool> *cancel)
+{
+    return DecodeJpegPicture(file, bound, natural, bands, seconds, cancel).ToImage();
 }
 
 } // namespace viewer

@@ -19,13 +19,13 @@ QSize PictureArea::ReducedBound()
     return (screen != nullptr ? screen->size() : QSize(1920, 1200)) * 2;
 }
 
-void PictureArea::SetPicture(const QImage &picture, QSize natural)
+void PictureArea::SetPicture(const viewer::Picture &picture, QSize natural)
 {
     // Premultiplied alpha is the format QPainter draws without converting.
-    m_picture = picture.hasAlphaChannel()
-        ? picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+    m_picture = picture.Image().hasAlphaChannel()
+        ? viewer::Picture(picture.Image().convertToFormat(QImage::Format_ARGB32_Premultiplied))
         : picture;
-    m_natural = natural.isValid() && !picture.isNull() ? natural : picture.size();
+    m_natural = natural.isValid() && !picture.IsNull() ? natural : picture.Size();
     m_reduced = QImage();
     m_scaled = QImage();
     update();
@@ -45,7 +45,7 @@ void PictureArea::SetProportional(bool proportional)
 
 QRect PictureArea::PictureRect() const
 {
-    if (m_picture.isNull())
+    if (m_picture.IsNull())
         return {};
     if (!m_stretch)
         return QRect(QPoint(0, 0), m_natural);
@@ -60,36 +60,50 @@ const QImage &PictureArea::ScaledTo(const QSize &size)
 {
     if (m_scaled.size() == size)
         return m_scaled;
+    // Planes are reduced to cover the area first (a strip at a time, never
+    // the whole picture's RGB), then scaled.
+    if (m_picture.Planar()) {
+        if (m_reduced.isNull() || size.width() > m_reduced.width()
+            || size.height() > m_reduced.height())
+            m_reduced = m_picture.ReducedToCover(size);
+        m_scaled = m_reduced.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return m_scaled;
+    }
+    const QImage &picture = m_picture.Image();
     // The first fitting scales straight from the picture: one pass over it.
     // Only when the size changes again (the user drags the window's edge) is a
     // copy reduced to the screen's bound kept, so later fittings stay quick.
     if (m_scaled.isNull()) {
-        m_scaled = m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaled = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return m_scaled;
     }
     if (m_reduced.isNull()) {
         const QSize bound = ReducedBound();
-        m_reduced = m_picture.width() > bound.width() || m_picture.height() > bound.height()
-            ? m_picture.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-            : m_picture;
+        m_reduced = picture.width() > bound.width() || picture.height() > bound.height()
+            ? picture.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            : picture;
     }
     const QImage &source = size.width() <= m_reduced.width() && size.height() <= m_reduced.height()
         ? m_reduced
-        : m_picture;
+        : picture;
     m_scaled = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return m_scaled;
 }
 
 void PictureArea::paintEvent(QPaintEvent *event)
 {
-    if (m_picture.isNull())
+    if (m_picture.IsNull())
         return;
     QPainter painter(this);
     const QRect target = PictureRect();
-    if (target.size() == m_picture.size()) {
-        // Natural size: only the exposed part of a possibly huge picture.
+    if (target.size() == m_picture.Size()) {
+        // Natural size: only the exposed part of a possibly huge picture,
+        // planes turned into RGB for that part alone.
         const QRect part = event->rect() & target;
-        painter.drawImage(part.topLeft(), m_picture, part);
+        if (m_picture.Planar())
+            painter.drawImage(part.topLeft(), m_picture.Part(part));
+        else
+            painter.drawImage(part.topLeft(), m_picture.Image(), part);
         return;
     }
     const QImage &scaled = ScaledTo(target.size());

@@ -3,6 +3,8 @@
 // with its aspect ratio kept.
 #pragma once
 
+#include "viewer/picture.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -15,11 +17,11 @@ public:
 
     // `natural` is the picture's own size when `picture` was decoded at a
     // reduced scale for fitting; by default the picture's size.
-    void SetPicture(const QImage &picture, QSize natural = {});
-    const QImage &Picture() const { return m_picture; }
+    void SetPicture(const viewer::Picture &picture, QSize natural = {});
+    const viewer::Picture &Picture() const { return m_picture; }
     QSize NaturalSize() const { return m_natural; }
     // Only good for fitting into the area: decoded smaller than its own size.
-    bool Reduced() const { return m_picture.size() != m_natural; }
+    bool Reduced() const { return m_picture.Size() != m_natural; }
 
     // The size a fitted picture is reduced to at most before it is scaled to
     // the area: twice the screen's, so any window on it is covered.
@@ -39,10 +41,11 @@ protected:
 private:
     const QImage &ScaledTo(const QSize &size);
 
-    QImage m_picture;
+    viewer::Picture m_picture;
     QSize m_natural {0, 0};
     // A screen-sized copy of a large picture, so that fitting to a changing
-    // window scales a few megapixels, not the whole picture, on each resize.
+    // window scales a few megapixels, not the whole picture, on each resize;
+    // for planes, made from them at the first fitting.
     QImage m_reduced;
     QImage m_scaled; // the last size drawn in stretched mode
     bool m_stretch = false;

@@ -4,6 +4,7 @@
 #include "viewer/file_bytes.h"
 #include "viewer/jpeg_decoder.h"
 #include "viewer/metafile_reader.h"
+#include "viewer/picture.h"
 #include "viewer/picture_format.h"
 #include "viewer/qt_image_reader.h"
 
@@ -13,7 +14,14 @@ namespace viewer {
 
 namespace {
 
-FittedPicture Decode(const QString &path, QSize bound, const std::atomic<bool> *cancel)
+// A picture as decoded, and its own size.
+struct Decoded
+{
+    Picture picture;
+    QSize natural;
+};
+
+Decoded Decode(const QString &path, QSize bound, const std::atomic<bool> *cancel)
 {
     // The system would take the name only up to the NUL: another file.
     if (path.contains(QChar(u'\0')))
@@ -31,20 +39,20 @@ FittedPicture Decode(const QString &path, QSize bound, const std::atomic<bool> *
                                            "(только %2)")
                                 .arg(suffix, ReadExtensionsText()));
     }
-    FittedPicture picture;
+    Decoded picture;
     try {
         switch (format->reader) {
         case PictureReader::Jpeg:
-            picture.image = DecodeJpeg(file, bound, &picture.natural, 0, 0, cancel);
+            picture.picture = DecodeJpegPicture(file, bound, &picture.natural, 0, 0, cancel);
             break;
         case PictureReader::QtReader:
-            picture.image = DecodeWithQtReader(file.ReadAll(), *format);
+            picture.picture = DecodeWithQtReader(file.ReadAll(), *format);
             break;
         case PictureReader::Emf:
-            picture.image = DecodeEmf(file.ReadAll(), bound, &picture.natural);
+            picture.picture = DecodeEmf(file.ReadAll(), bound, &picture.natural);
             break;
         case PictureReader::Wmf:
-            picture.image = DecodeWmf(file.ReadAll(), bound, &picture.natural);
+            picture.picture = DecodeWmf(file.ReadAll(), bound, &picture.natural);
             break;
         }
     } catch (const DecodeFailure &) {
@@ -59,7 +67,7 @@ FittedPicture Decode(const QString &path, QSize bound, const std::atomic<bool> *
     if (!file.Unchanged())
         throw DecodeFailure(ChangedWhileRead());
     if (!picture.natural.isValid())
-        picture.natural = picture.image.size();
+        picture.natural = picture.picture.Size();
     return picture;
 }
 
@@ -70,10 +78,14 @@ QString Shown(const QString &path)
     return shown.replace(QChar(u'\0'), QStringLiteral("\\0"));
 }
 
-FittedPicture Load(const QString &path, QSize bound, const std::atomic<bool> *cancel)
+// `convert` turns what was decoded into what the caller takes, within the
+// same handling of failures.
+template<class Convert>
+auto Load(const QString &path, QSize bound, const std::atomic<bool> *cancel,
+          const Convert &convert)
 {
     try {
-        return Decode(path, bound, cancel);
+        return convert(Decode(path, bound, cancel));
     } catch (const DecodeFailure &failure) {
         throw PictureError(QStringLiteral("Не удалось открыть рисунок «%1»: %2.")
                                .arg(Shown(path), failure.Reason()),
@@ -87,14 +99,21 @@ FittedPicture Load(const QString &path, QSize bound, const std::atomic<bool> *ca
 
 } // namespace
 
+Picture LoadPictureToShow(const QString &path, const std::atomic<bool> *cancel)
+{
+    return Load(path, QSize(), cancel, [](Decoded decoded) { return decoded.picture; });
+}
+
 QImage LoadPicture(const QString &path, const std::atomic<bool> *cancel)
 {
-    return Load(path, QSize(), cancel).image;
+    return Load(path, QSize(), cancel, [](Decoded decoded) { return decoded.picture.ToImage(); });
 }
 
 FittedPicture LoadPictureCovering(const QString &path, QSize bound, const std::atomic<bool> *cancel)
 {
-    return Load(path, bound, cancel);
+    return Load(path, bound, cancel, [](Decoded decoded) {
+        return FittedPicture {decoded.picture.ToImage(), decoded.natural};
+    });
 }
 
 } // namespace viewer

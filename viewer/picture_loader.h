@@ -3,6 +3,8 @@
 // budget, bounded time, no crash, no hang.
 #pragma once
 
+#include "viewer/picture.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -40,6 +42,9 @@ private:
 // NUL character or undecodable data, and once `cancel` is set (a JPEG gives
 // up at once, other formats when they end).
 QImage LoadPicture(const QString &path, const std::atomic<bool> *cancel = nullptr);
+// As LoadPicture, the picture as it is best held to be shown: a YCbCr JPEG
+// in its planes (picture.h).
+Picture LoadPictureToShow(const QString &path, const std::atomic<bool> *cancel = nullptr);
 
 // A picture loaded to be shown fitted into a window: `image` may be smaller
 // than the picture's own size, `natural`, but covers the picture fitted into

@@ -97,8 +97,8 @@ TForm2::Decoded TForm2::Decode(const QString &path, bool fitted, QSize bound,
         return {reduced.image, reduced.natural, {}};
     }
     try {
-        const QImage full = viewer::LoadPicture(path, cancel);
-        return {full, full.size(), {}};
+        const Picture full = LoadPictureToShow(path, cancel);
+        return {full, full.Size(), {}};
     } catch (const PictureError &error) {
         if (!error.FitsOnlyReduced())
             throw;
@@ -138,14 +138,14 @@ bool TForm2::LoadNaturalSize()
     QString reloadFailure;
     if (m_fullSizeRefused.isEmpty()) {
         try {
-            QImage full;
+            Picture full;
             const QString path = m_path;
             // Given up, the picture stays fitted.
             if (!RunWhileBusy([&full, &path](const std::atomic<bool> &cancel) {
-                    full = viewer::LoadPicture(path, &cancel);
+                    full = LoadPictureToShow(path, &cancel);
                 }))
                 return false;
-            if (full.size() == natural) {
+            if (full.Size() == natural) {
                 Image1->SetPicture(full);
                 return true;
             }
@@ -172,9 +172,9 @@ bool TForm2::LoadNaturalSize()
     }
     // The same picture, enlarged from the reduced one, so the natural size
     // and the scroll ranges stay those of the picture the user loaded.
-    Image1->SetPicture(
-        Image1->Picture().scaled(natural, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-        natural);
+    Image1->SetPicture(Image1->Picture().Image().scaled(natural, Qt::IgnoreAspectRatio,
+                                                         Qt::SmoothTransformation),
+                       natural);
     return true;
 }
 
@@ -216,7 +216,7 @@ void TForm2::ShowPicture(const QString &caption, const std::optional<QString> &p
     ShowModal();
     // Hidden, the window keeps no picture: the next one is decoded with the
     // memory to itself, never beside a large one no longer shown.
-    Image1->SetPicture(QImage());
+    Image1->SetPicture(Picture());
     m_path.clear();
     m_fullSizeRefused.clear();
     FormResize();

@@ -2,6 +2,8 @@
 // the caption, loads a picture and shows the window modally.
 #pragma once
 
+#include "viewer/picture.h"
+
 #include <QDialog>
 #include <QImage>
 #include <QString>
@@ -58,7 +60,7 @@ private:
     // A picture decoded, on any thread, to be shown here.
     struct Decoded
     {
-        QImage image;
+        Picture image;
         QSize natural;
         // Why the picture cannot be shown at full size on this machine;
         // empty where it can.

@@ -249,7 +249,7 @@ void ViewTest::fitDecodesReducedUntilTurnedOff()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QSize cover = m_photo.scaled(viewer::PictureArea::ReducedBound(), Qt::KeepAspectRatio);
-    const QSize decoded = form.Image1->Picture().size();
+    const QSize decoded = form.Image1->Picture().Size();
     QVERIFY2(decoded.width() < m_photo.width() && decoded.width() >= cover.width()
                  && decoded.height() >= cover.height(),
              qPrintable(QStringLiteral("%1 × %2").arg(decoded.width()).arg(decoded.height())));
@@ -262,7 +262,7 @@ void ViewTest::fitDecodesReducedUntilTurnedOff()
     QVERIFY(Near(shot.pixelColor(drawn.width() * 3 / 4, drawn.height() / 2), Qt::blue));
 
     ClickFit(form);
-    QCOMPARE(form.Image1->Picture().size(), m_photo);
+    QCOMPARE(form.Image1->Picture().Size(), m_photo);
     CheckReachesWholePicture(form, m_photo);
 
     // Fitted from the full picture, as the window did before it decoded
@@ -281,14 +281,14 @@ void ViewTest::fitDecodesReducedUntilTurnedOff()
     QVERIFY2(mean < 2.0, qPrintable(QString::number(mean)));
 
     form.LoadPicture(QStringLiteral("photo.jpg"));
-    QVERIFY(form.Image1->Picture().size() != m_photo);
+    QVERIFY(form.Image1->Picture().Size() != m_photo);
     QVERIFY(QFile::copy(QStringLiteral("photo.jpg"), QStringLiteral("kept.jpg")));
     QVERIFY(QFile::remove(QStringLiteral("photo.jpg")));
     ClickFit(form);
     QVERIFY(QFile::rename(QStringLiteral("kept.jpg"), QStringLiteral("photo.jpg")));
-    QCOMPARE(form.Image1->Picture().size(), m_photo);
+    QCOMPARE(form.Image1->Picture().Size(), m_photo);
     CheckReachesWholePicture(form, m_photo);
-    const QImage &enlarged = form.Image1->Picture();
+    const QImage enlarged = form.Image1->Picture().ToImage();
     QVERIFY(Near(enlarged.pixelColor(m_photo.width() / 4, m_photo.height() / 2), Qt::red));
     QVERIFY(Near(enlarged.pixelColor(m_photo.width() * 3 / 4, m_photo.height() / 2), Qt::blue));
 }
@@ -298,7 +298,7 @@ void ViewTest::failedLoadKeepsPicture()
     TForm2 form(nullptr);
     form.LoadPicture(QStringLiteral("wide.jpg"));
     QVERIFY_THROWS_EXCEPTION(viewer::PictureError, form.LoadPicture(QStringLiteral("missing.jpg")));
-    QCOMPARE(form.Image1->Picture().size(), QSize(2400, 300));
+    QCOMPARE(form.Image1->Picture().Size(), QSize(2400, 300));
 }
 
 #if !defined(_WIN32)
@@ -324,11 +324,11 @@ void ViewTest::truncatedMetafileModuleKeepsPicture()
     QVERIFY2(message.contains(QStringLiteral("модуль программы «tavrel-metafiles.so» не "
                                              "загружается: файл обрезан или повреждён")),
              qPrintable(message));
-    QCOMPARE(form.Image1->Picture().size(), QSize(2400, 300));
+    QCOMPARE(form.Image1->Picture().Size(), QSize(2400, 300));
 
     QVERIFY(QFile::remove(module));
     form.LoadPicture(QStringLiteral("a.wmf"));
-    QCOMPARE(form.Image1->Picture().size(), QSize(100, 50));
+    QCOMPARE(form.Image1->Picture().Size(), QSize(100, 50));
 }
 #endif
 
@@ -358,12 +358,12 @@ void ViewTest::closedWindowKeepsNoPicture()
     TForm2 form(nullptr);
     QSize shown;
     WhenShown(form, [&] {
-        shown = form.Image1->Picture().size();
+        shown = form.Image1->Picture().Size();
         form.close();
     });
     form.ShowPicture(QStringLiteral("Варианты"), QStringLiteral("large.bmp"), QString(), nullptr);
     QCOMPARE(shown, m_large);
-    QVERIFY(form.Image1->Picture().isNull());
+    QVERIFY(form.Image1->Picture().IsNull());
     QCOMPARE(form.ScrollRanges(), QSize(0, 0));
 }
 
@@ -509,7 +509,7 @@ void ViewTest::longOpenPaintsShowsBusyAndEscGivesUp()
     QCOMPARE(clicks, 0);
     QCOMPARE(messages.Texts(), QStringList());
     QVERIFY(!form.isVisible());
-    QVERIFY(form.Image1->Picture().isNull());
+    QVERIFY(form.Image1->Picture().IsNull());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 

@@ -1,0 +1,159 @@
+#include "viewer/ycc_planes.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+namespace viewer {
+
+namespace {
+
+// libjpeg's YCbCr → RGB tables (16 fraction bits, rounded as it rounds).
+struct YccTables
+{
+    int crRed[256];
+    int cbBlue[256];
+    int crGreen[256];
+    int cbGreen[256];
+};
+
+constexpr int kScaleBits = 16;
+constexpr int kOneHalf = 1 << (kScaleBits - 1);
+
+constexpr int Fix(double value)
+{
+    return static_cast<int>(value * (1 << kScaleBits) + 0.5);
+}
+
+const YccTables &Tables()
+{
+    static const YccTables tables = [] {
+        YccTables built {};
+        for (int i = 0; i < 256; ++i) {
+            const int x = i - 128;
+            built.crRed[i] = (Fix(1.40200) * x + kOneHalf) >> kScaleBits;
+            built.cbBlue[i] = (Fix(1.77200) * x + kOneHalf) >> kScaleBits;
+            built.crGreen[i] = -Fix(0.71414) * x;
+            built.cbGreen[i] = -Fix(0.34414) * x + kOneHalf;
+        }
+        return built;
+    }();
+    return tables;
+}
+
+inline unsigned Clamped(int value)
+{
+    return static_cast<unsigned>(std::clamp(value, 0, 255));
+}
+
+// One chroma plane's values for pixels [from, to) of picture row `y`, upsampled as
+// libjpeg's h2v1 and h2v2 "fancy" upsampling does: each pixel 3/4 of its
+// nearer sample and 1/4 of the next in each direction, edges repeated.
+void ChromaRow(const YccPlanes &planes, int index, unsigned y, unsigned from, unsigned to,
+               unsigned char *out)
+{
+    const unsigned char *plane = planes.plane[index];
+    const std::size_t stride = planes.stride[index];
+    if (planes.chromaWide == 1) {
+        std::copy(plane + stride * y + from, plane + stride * y + to, out);
+        return;
+    }
+    const unsigned last = planes.chromaColumns - 1;
+    if (planes.chromaHigh == 1) {
+        const unsigned char *row = plane + stride * y;
+        for (unsigned x = from; x < to; ++x) {
+            const unsigned c = x / 2;
+            const int near = 3 * row[c];
+            out[x - from] = static_cast<unsigned char>(
+                x % 2 == 0 ? (near + row[c > 0 ? c - 1 : 0] + 1) >> 2
+                           : (near + row[std::min(c + 1, last)] + 2) >> 2);
+        }
+        return;
+    }
+    // The nearer chroma row and the one above (even rows) or below (odd).
+    const unsigned r = y / 2;
+    const unsigned other = y % 2 == 0 ? (r > 0 ? r - 1 : 0) : std::min(r + 1, planes.chromaRows - 1);
+    const unsigned char *nearer = plane + stride * r, *next = plane + stride * other;
+    auto sum = [&](unsigned c) { return 3 * nearer[c] + next[c]; };
+    for (unsigned x = from; x < to; ++x) {
+        const unsigned c = x / 2;
+        const int here = 3 * sum(c);
+        out[x - from] = static_cast<unsigned char>(
+            x % 2 == 0 ? (here + sum(c > 0 ? c - 1 : 0) + 8) >> 4
+                       : (here + sum(std::min(c + 1, last)) + 7) >> 4);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<YccPlanes> NewYccPlanes(unsigned width, unsigned height, unsigned chromaWide,
+                                        unsigned chromaHigh)
+{
+    auto planes = std::make_shared<YccPlanes>();
+    planes->width = width;
+    planes->height = height;
+    planes->chromaWide = chromaWide;
+    planes->chromaHigh = chromaHigh;
+    planes->chromaColumns = (width + chromaWide - 1) / chromaWide;
+    planes->chromaRows = (height + chromaHigh - 1) / chromaHigh;
+    // An MCU is 8 × 8 chroma samples and the luma beneath them.
+    const std::size_t mcusWide = (width + 8 * chromaWide - 1) / (8 * chromaWide);
+    const unsigned mcuRows = (height + 8 * chromaHigh - 1) / (8 * chromaHigh);
+    planes->stride[0] = mcusWide * 8 * chromaWide;
+    planes->rows[0] = mcuRows * 8 * chromaHigh;
+    for (int c = 1; c < 3; ++c) {
+        planes->stride[c] = mcusWide * 8;
+        planes->rows[c] = mcuRows * 8;
+    }
+    std::size_t bytes = 0;
+    for (int c = 0; c < 3; ++c)
+        bytes += planes->stride[c] * planes->rows[c];
+    // Left uninitialised: the decoder writes every sample that is read.
+    planes->memory.reset(new (std::nothrow) unsigned char[bytes]);
+    if (!planes->memory)
+        return nullptr;
+    planes->bytes = bytes;
+    unsigned char *next = planes->memory.get();
+    for (int c = 0; c < 3; ++c) {
+        planes->plane[c] = next;
+        next += planes->stride[c] * planes->rows[c];
+    }
+    return planes;
+}
+
+bool UpsampledAsLibjpeg(unsigned width, unsigned chromaWide, unsigned chromaHigh)
+{
+    if (chromaWide == 1 && chromaHigh == 1)
+        return true;
+    if (chromaWide != 2 || chromaHigh > 2)
+        return false;
+    return (width + 1) / 2 > 2;
+}
+
+void YccToRgb32(const YccPlanes &planes, const QRect &part, unsigned char *out,
+                std::size_t outStride)
+{
+    const YccTables &tables = Tables();
+    const unsigned from = static_cast<unsigned>(part.left());
+    const unsigned to = static_cast<unsigned>(part.left() + part.width());
+    const unsigned count = to - from;
+    std::vector<unsigned char> cb(count), cr(count);
+    for (int row = 0; row < part.height(); ++row) {
+        const unsigned y = static_cast<unsigned>(part.top() + row);
+        ChromaRow(planes, 1, y, from, to, cb.data());
+        ChromaRow(planes, 2, y, from, to, cr.data());
+        const unsigned char *luma = planes.plane[0] + planes.stride[0] * y + from;
+        auto *pixel = reinterpret_cast<std::uint32_t *>(out + outStride * std::size_t(row));
+        for (unsigned x = 0; x < count; ++x) {
+            const int l = luma[x];
+            const unsigned red = Clamped(l + tables.crRed[cr[x]]);
+            const unsigned green
+                = Clamped(l + ((tables.cbGreen[cb[x]] + tables.crGreen[cr[x]]) >> kScaleBits));
+            const unsigned blue = Clamped(l + tables.cbBlue[cb[x]]);
+            pixel[x] = 0xff000000u | (red << 16) | (green << 8) | blue;
+        }
+    }
+}
+
+} // namespace viewer
