@@ -2,6 +2,8 @@
 // (machine_posix.cpp, machine_windows.cpp).
 #pragma once
 
+#include <cstddef>
+
 namespace desktop {
 
 // The processor time the calling thread has used so far, in nanoseconds.
@@ -12,6 +14,13 @@ long long ThreadProcessorNanoseconds() noexcept;
 
 // The machine's physical memory in bytes; 0 when the system does not say.
 long long PhysicalMemoryBytes();
+
+// Maps in the pages of a fresh block that is about to be written whole, in
+// one call where the system has one (Linux's MADV_POPULATE_WRITE): on a
+// virtual machine a page fault for each of a large picture's pages costs a
+// fifth more. Nothing where there is no such call or it fails: the pages
+// then come as they are written.
+void MapInForWriting(void *block, std::size_t bytes) noexcept;
 
 // The processors this process may really use, at least 1: those of its
 // affinity mask (std::thread::hardware_concurrency counts the machine's),

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <fstream>
 #include <sched.h>
 #include <string>
+#include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
 
@@ -76,6 +78,23 @@ long long PhysicalMemoryBytes()
 {
     const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
     return pages > 0 && size > 0 ? static_cast<long long>(pages) * size : 0;
+}
+
+void MapInForWriting(void *block, std::size_t bytes) noexcept
+{
+#if defined(__linux__)
+    // Linux 5.14 and later; an older kernel refuses the advice (EINVAL).
+    constexpr int kPopulateWrite = 23; // MADV_POPULATE_WRITE, older headers lack it
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t end = (start + bytes) / page * page;
+    if (page > 0 && end > first)
+        madvise(reinterpret_cast<void *>(first), end - first, kPopulateWrite);
+#else
+    (void)block;
+    (void)bytes;
+#endif
 }
 
 unsigned UsableProcessors()

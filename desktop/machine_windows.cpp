@@ -26,6 +26,12 @@ long long ThreadProcessorNanoseconds() noexcept
     return (Ticks(kernel) + Ticks(user)) * 100;
 }
 
+void MapInForWriting(void *, std::size_t) noexcept
+{
+    // Windows has no such call for committed memory: its pages come as they
+    // are written.
+}
+
 long long PhysicalMemoryBytes()
 {
     MEMORYSTATUSEX status = {};

@@ -5,7 +5,10 @@
 #include <QKeyEvent>
 #include <QShortcutEvent>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -15,9 +18,11 @@ namespace {
 
 // A short open shows no busy pointer, so that it does not flicker.
 constexpr int kBusyPointerAfterMs = 100;
-// How often the window's thread looks whether the work has ended: polled
-// rather than posted to, so that the work's thread touches nothing of Qt's.
-constexpr int kLookMs = 2;
+// The window's thread waits for the work's end this long at most between
+// turns at its events (repainting, Esc): woken by the work's thread at its
+// end, which so touches nothing of Qt's, and idle meanwhile, leaving a
+// single processor to the work.
+constexpr std::chrono::milliseconds kEventsEvery {2};
 
 // Keys, the mouse and the closing of windows wait while the work runs, so
 // that nothing else starts meanwhile; Esc gives the work up.
@@ -69,7 +74,9 @@ private:
 bool RunWhileBusy(const std::function<void(const std::atomic<bool> &cancel)> &work)
 {
     std::atomic<bool> cancel {false};
-    std::atomic<bool> ended {false};
+    std::mutex endLock;
+    std::condition_variable endSignal;
+    bool ended = false;
     std::exception_ptr failure;
     const auto run = [&] {
         try {
@@ -77,7 +84,11 @@ bool RunWhileBusy(const std::function<void(const std::atomic<bool> &cancel)> &wo
         } catch (...) {
             failure = std::current_exception();
         }
-        ended.store(true);
+        {
+            const std::lock_guard<std::mutex> lock(endLock);
+            ended = true;
+        }
+        endSignal.notify_one();
     };
     std::thread worker;
     try {
@@ -99,16 +110,14 @@ bool RunWhileBusy(const std::function<void(const std::atomic<bool> &cancel)> &wo
         pointerBusy = true;
     });
     pointer.start(kBusyPointerAfterMs);
-    QEventLoop loop;
-    QTimer look;
-    look.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&look, &QTimer::timeout, &loop, [&ended, &loop] {
-        if (ended.load())
-            loop.quit();
-    });
-    look.start(kLookMs);
-    loop.exec();
-    look.stop();
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(endLock);
+            if (endSignal.wait_for(lock, kEventsEvery, [&ended] { return ended; }))
+                break;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     worker.join();
     pointer.stop();
     if (pointerBusy)

@@ -1006,6 +1006,10 @@ void DecodeCoefficientBandGuarded(const JpegCoefficients *coefficients, const Jp
     outcome->status = kJpegOk;
 }
 
+// Pixels of this much or more are mapped in before one decompressor writes
+// them (desktop::MapInForWriting); below, a call costs more than it saves.
+constexpr size_t kMapInBytes = 1024 * 1024;
+
 // Bands worth their own thread, no more than the processors this process
 // may use, each of at least a megapixel.
 constexpr unsigned kMaxBands = 8;
@@ -1015,6 +1019,10 @@ constexpr unsigned long long kPixelsPerBand = 1024 * 1024;
 // many pixels of output (djpeg on baseline photos here: 6 ns a byte, 1.2 ns
 // a pixel).
 constexpr double kPixelsPerFileByte = 5;
+
+// What a band's share of the rest of the decoding costs, that share taken
+// as 1 (see BandsFor).
+constexpr double kBandCost = 1.125;
 
 unsigned BandsFor(const JpegPlan &plan, long long fileBytes)
 {
@@ -1040,6 +1048,19 @@ unsigned BandsFor(const JpegPlan &plan, long long fileBytes)
     unsigned bands = 1;
     while (bands < most && rest / (bands * (bands + 1.0)) > entropy / (2.0 * processors))
         ++bands;
+    // Bands decode into RGB, one decompressor into planes, which leaves
+    // the colour work and most of the memory unwritten: the rest of the
+    // decoding then costs a quarter for each pixel and three quarters
+    // following the bytes written, against RGB's 4 a pixel (measured on
+    // 24-megapixel photos: 0.53 of RGB's for 4:2:0, 0.81 for 4:4:4). A band
+    // costs its thread and its share of the faults taken beside the others'
+    // a further eighth.
+    if (plan.yccPlanes && bands > 1) {
+        const double planeBytes = 1.0 + 2.0 / (plan.chromaWide * plan.chromaHigh);
+        const double planar = 0.25 + 0.75 * planeBytes / 4.0;
+        if (planar <= kBandCost / bands)
+            return 1;
+    }
     return bands;
 }
 
@@ -1260,6 +1281,14 @@ Picture DecodeJpegPicture(PictureFile &file, QSize bound, QSize *natural, int ba
                                                 : QImage::Format_RGB32);
         if (image.isNull())
             NoMemoryFor(plan.width, plan.height);
+    }
+    // One decompressor writes the pixels in turn: their pages mapped in at
+    // once cost less than a fault each. Bands fault theirs in in parallel.
+    if (count == 1) {
+        void *pixels = planes ? static_cast<void *>(planes->memory.get()) : image.bits();
+        const size_t bytes = planes ? planes->bytes : static_cast<size_t>(image.sizeInBytes());
+        if (bytes >= kMapInBytes)
+            desktop::MapInForWriting(pixels, bytes);
     }
     auto decoded = [&] {
         if (natural != nullptr)

@@ -13,6 +13,7 @@
 #include "viewer/decode_failure.h"
 #include "viewer/file_bytes.h"
 #include "viewer/jpeg_decoder.h"
+#include "viewer/picture.h"
 
 #include <QtTest>
 
@@ -286,7 +287,13 @@ void JpegBandsTest::bandsFollowTheProcessors_data()
     const QByteArray progressive = EncodeJpeg(TwoColourPicture(3000, 2000), {.progressive = true});
     QTest::newRow("baseline, one processor") << baseline << 1 << false;
     QTest::newRow("progressive, one processor") << progressive << 1 << false;
-    QTest::newRow("baseline, two processors") << baseline << 2 << true;
+    // On two, one decompressor into 4:2:0 planes writes less than two
+    // bands of RGB; 4:4:4 planes do not.
+    const QImage smooth = TwoColourPicture(3000, 2000);
+    QTest::newRow("smooth baseline, two processors") << EncodeJpeg(smooth) << 2 << false;
+    QTest::newRow("smooth baseline 4:4:4, two processors")
+        << EncodeJpeg(smooth, {.chromaWide = 1, .chromaHigh = 1}) << 2 << true;
+    QTest::newRow("smooth baseline, four processors") << EncodeJpeg(smooth) << 4 << true;
     QTest::newRow("progressive, two processors") << progressive << 2 << true;
     const QImage noise = NoisePicture(3000, 2000);
     QTest::newRow("noise, two processors") << EncodeJpeg(noise) << 2 << false;
@@ -310,9 +317,12 @@ void JpegBandsTest::bandsFollowTheProcessors()
         QVERIFY(held.Held());
         const long long thread = desktop::ThreadProcessorNanoseconds();
         const long long process = ProcessNanoseconds();
-        chosen = Decode(QStringLiteral("processors.jpg"), {}, 0);
+        viewer::PictureFile file(QStringLiteral("processors.jpg"));
+        const viewer::Picture decoded = viewer::DecodeJpegPicture(file);
         own = desktop::ThreadProcessorNanoseconds() - thread;
         others = ProcessNanoseconds() - process - own;
+        // Planes turned into RGB here, after the decoding's times.
+        chosen = decoded.ToImage();
     } catch (const std::exception &error) {
         QFAIL(error.what());
     }
