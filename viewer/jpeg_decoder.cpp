@@ -1199,10 +1199,10 @@ bool DecodeFromCoefficients(PictureFile &file, const JpegPlan &plan, JpegAllowan
     RunBands(count, [&](unsigned index) {
         const unsigned from = std::min(steps, index * stepsPerBand);
         const unsigned to = std::min(steps, (index + 1) * stepsPerBand);
-        DecodeCoefficientBandGuarded(&coefficients, &plan, allowed,
-                                     CoefficientBand {first, stride, planes, from, to, chunk,
-                                                      context},
-                                     &stop, &outcomes[index]);
+        DecodeCoefficientBandGuarded(
+            &coefficients, &plan, allowed,
+            CoefficientBand {first, stride, planes, from, to, chunk, context}, &stop,
+            &outcomes[index]);
         if (outcomes[index].status != kJpegOk)
             stop.store(true, std::memory_order_relaxed);
     });
@@ -1240,8 +1240,8 @@ long long JpegMemoryBudget(long long fileBytes)
     return std::max(kMaxPictureBytes, bought);
 }
 
-Picture DecodeJpegPicture(PictureFile &file, QSize bound, QSize *natural, int bands,
-                          double seconds, const std::atomic<bool> *cancel)
+Picture DecodeJpegPicture(PictureFile &file, QSize bound, QSize *natural, int bands, double seconds,
+                          const std::atomic<bool> *cancel)
 {
     if (seconds <= 0)
         seconds = JpegProcessorSeconds(file.Size());
@@ -1277,8 +1277,7 @@ Picture DecodeJpegPicture(PictureFile &file, QSize bound, QSize *natural, int ba
             NoMemoryFor(plan.width, plan.height);
     } else {
         image = QImage(static_cast<int>(plan.outWidth), static_cast<int>(plan.outHeight),
-                       plan.kind == kPixelsGrey ? QImage::Format_Grayscale8
-                                                : QImage::Format_RGB32);
+                       plan.kind == kPixelsGrey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
         if (image.isNull())
             NoMemoryFor(plan.width, plan.height);
     }
@@ -1298,8 +1297,7 @@ Picture DecodeJpegPicture(PictureFile &file, QSize bound, QSize *natural, int ba
     unsigned char *first = image.bits();
     const size_t stride = static_cast<size_t>(image.bytesPerLine());
     if (plan.multiScan && count > 1
-        && DecodeFromCoefficients(file, plan, allowed, seconds, count, first, stride,
-                                  planes.get()))
+        && DecodeFromCoefficients(file, plan, allowed, seconds, count, first, stride, planes.get()))
         return decoded();
 
     // A multi-scan picture decoded whole here too: one decompressor.

@@ -61,8 +61,8 @@ QImage Picture::ReducedToCover(QSize least) const
     std::vector<std::uint32_t> counts(static_cast<std::size_t>(wide));
     for (int y = 0; y < high; ++y) {
         const int top = y * factor, rows = std::min(factor, size.height() - top);
-        const QImage strip = Part(QRect(0, top, size.width(), rows))
-                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage strip
+            = Part(QRect(0, top, size.width(), rows)).convertToFormat(QImage::Format_RGB32);
         if (strip.isNull())
             return QImage();
         std::fill(sums.begin(), sums.end(), 0u);

@@ -81,8 +81,7 @@ QString Shown(const QString &path)
 // `convert` turns what was decoded into what the caller takes, within the
 // same handling of failures.
 template<class Convert>
-auto Load(const QString &path, QSize bound, const std::atomic<bool> *cancel,
-          const Convert &convert)
+auto Load(const QString &path, QSize bound, const std::atomic<bool> *cancel, const Convert &convert)
 {
     try {
         return convert(Decode(path, bound, cancel));

@@ -172,9 +172,9 @@ bool TForm2::LoadNaturalSize()
     }
     // The same picture, enlarged from the reduced one, so the natural size
     // and the scroll ranges stay those of the picture the user loaded.
-    Image1->SetPicture(Image1->Picture().Image().scaled(natural, Qt::IgnoreAspectRatio,
-                                                         Qt::SmoothTransformation),
-                       natural);
+    Image1->SetPicture(
+        Image1->Picture().Image().scaled(natural, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+        natural);
     return true;
 }
 

@@ -73,15 +73,16 @@ void ChromaRow(const YccPlanes &planes, int index, unsigned y, unsigned from, un
     }
     // The nearer chroma row and the one above (even rows) or below (odd).
     const unsigned r = y / 2;
-    const unsigned other = y % 2 == 0 ? (r > 0 ? r - 1 : 0) : std::min(r + 1, planes.chromaRows - 1);
+    const unsigned other
+        = y % 2 == 0 ? (r > 0 ? r - 1 : 0) : std::min(r + 1, planes.chromaRows - 1);
     const unsigned char *nearer = plane + stride * r, *next = plane + stride * other;
     auto sum = [&](unsigned c) { return 3 * nearer[c] + next[c]; };
     for (unsigned x = from; x < to; ++x) {
         const unsigned c = x / 2;
         const int here = 3 * sum(c);
-        out[x - from] = static_cast<unsigned char>(
-            x % 2 == 0 ? (here + sum(c > 0 ? c - 1 : 0) + 8) >> 4
-                       : (here + sum(std::min(c + 1, last)) + 7) >> 4);
+        out[x - from]
+            = static_cast<unsigned char>(x % 2 == 0 ? (here + sum(c > 0 ? c - 1 : 0) + 8) >> 4
+                                                    : (here + sum(std::min(c + 1, last)) + 7) >> 4);
     }
 }
 

@@ -110,20 +110,20 @@ void YccPlanesTest::planesDrawnAsLibjpegDecodes_data()
     QTest::addColumn<QByteArray>("jpeg");
     // Sides below, at and past an MCU, odd and even; noise, so that every
     // neighbour the upsampling weighs shows.
-    for (const QSize size : {QSize(5, 1), QSize(6, 3), QSize(17, 9), QSize(16, 16), QSize(33, 31),
-                             QSize(130, 67)})
+    for (const QSize size :
+         {QSize(5, 1), QSize(6, 3), QSize(17, 9), QSize(16, 16), QSize(33, 31), QSize(130, 67)})
         for (const Sampling sampling : kPlanarSamplings)
             for (const bool progressive : {false, true}) {
                 const QImage picture = NoisePicture(size.width(), size.height());
                 QTest::addRow("%s %d×%d%s", sampling.name, size.width(), size.height(),
                               progressive ? ", progressive" : "")
-                    << EncodeJpeg(picture, {.progressive = progressive,
-                                            .chromaWide = sampling.wide,
-                                            .chromaHigh = sampling.high});
+                    << EncodeJpeg(picture,
+                                  {.progressive = progressive,
+                                   .chromaWide = sampling.wide,
+                                   .chromaHigh = sampling.high});
             }
     // A photo-like one, quality high enough that chroma varies smoothly.
-    QTest::newRow("4:2:0 pattern 517×389")
-        << EncodeJpeg(PatternPicture(517, 389), {.quality = 98});
+    QTest::newRow("4:2:0 pattern 517×389") << EncodeJpeg(PatternPicture(517, 389), {.quality = 98});
 }
 
 void YccPlanesTest::planesDrawnAsLibjpegDecodes()
@@ -196,13 +196,13 @@ void YccPlanesTest::reducedToCoverAveragesSquares()
     };
     // The largest factor of 8, 4, 2, 1 that still covers; the last squares
     // of a side not a multiple of it are the mean of what is there.
-    for (const Case &step : {Case {QSize(8, 5), QSize(9, 6), 8}, Case {QSize(9, 5), QSize(18, 12), 4},
-                             Case {QSize(30, 22), QSize(35, 23), 2},
-                             Case {QSize(40, 10), QSize(70, 45), 1}}) {
+    for (const Case &step :
+         {Case {QSize(8, 5), QSize(9, 6), 8}, Case {QSize(9, 5), QSize(18, 12), 4},
+          Case {QSize(30, 22), QSize(35, 23), 2}, Case {QSize(40, 10), QSize(70, 45), 1}}) {
         const QImage reduced = picture.ReducedToCover(step.least);
         QCOMPARE(reduced.size(), step.reduced);
-        for (const QPoint at : {QPoint(0, 0), QPoint(step.reduced.width() - 1,
-                                                     step.reduced.height() - 1)}) {
+        for (const QPoint at :
+             {QPoint(0, 0), QPoint(step.reduced.width() - 1, step.reduced.height() - 1)}) {
             int sum[3] = {}, count = 0;
             for (int y = at.y() * step.factor;
                  y < std::min(whole.height(), (at.y() + 1) * step.factor); ++y)
