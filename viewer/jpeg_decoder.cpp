@@ -799,9 +799,19 @@ JBLOCKARRAY AccessChunkRows(j_common_ptr, jvirt_barray_ptr array, JDIMENSION sta
     return reinterpret_cast<ChunkRows *>(array)->first + start;
 }
 
+// A loop over every coefficient of a picture: the fuzzer's tracing of its
+// comparisons tells it nothing and made one file claiming 60 megapixels take
+// 40 s, which its time limit counts as a hang.
+#if defined(__clang__)
+#define TAVREL_NOT_TRACED __attribute__((no_sanitize("coverage")))
+#else
+#define TAVREL_NOT_TRACED
+#endif
+
 // A baseline Huffman code holds DC values in [-1024, 1023] (so that every
 // difference between two is in its range) and AC values in [-1023, 1023].
-bool CodableInBaseline(const JpegCoefficients &coefficients, unsigned fromRow, unsigned toRow)
+TAVREL_NOT_TRACED bool CodableInBaseline(const JpegCoefficients &coefficients, unsigned fromRow,
+                                         unsigned toRow)
 {
     unsigned outside = 0;
     for (int c = 0; c < coefficients.components; ++c) {

@@ -47,11 +47,13 @@ inline unsigned Clamped(int value)
     return static_cast<unsigned>(std::clamp(value, 0, 255));
 }
 
-// One chroma plane's values for pixels [from, to) of picture row `y`, upsampled as
-// libjpeg's h2v1 and h2v2 "fancy" upsampling does: each pixel 3/4 of its
-// nearer sample and 1/4 of the next in each direction, edges repeated.
+// One chroma plane's values for pixels [from, to) of picture row `y`,
+// upsampled as libjpeg's h2v1 and h2v2 "fancy" upsampling does: each pixel
+// 3/4 of its nearer sample and 1/4 of the next in each direction, edges
+// repeated. `sums` has room for the samples under [from, to) and one more on
+// either side.
 void ChromaRow(const YccPlanes &planes, int index, unsigned y, unsigned from, unsigned to,
-               unsigned char *out)
+               unsigned char *out, int *sums)
 {
     const unsigned char *plane = planes.plane[index];
     const std::size_t stride = planes.stride[index];
@@ -59,30 +61,39 @@ void ChromaRow(const YccPlanes &planes, int index, unsigned y, unsigned from, un
         std::copy(plane + stride * y + from, plane + stride * y + to, out);
         return;
     }
-    const unsigned last = planes.chromaColumns - 1;
+    // The samples under the pixels, and their neighbours (repeated at the
+    // picture's edges), each 4 × the sample (h2v1) or 3 × the nearer row's
+    // and 1 × the other's (h2v2): sums[i] is sample first - 1 + i.
+    const unsigned first = from / 2, last = (to - 1) / 2, columns = planes.chromaColumns;
+    const unsigned low = first > 0 ? first - 1 : 0;
+    const unsigned high = std::min(last + 1, columns - 1);
+    int *sum = sums + 1; // sum[k]: sample first + k, k from -1
     if (planes.chromaHigh == 1) {
         const unsigned char *row = plane + stride * y;
-        for (unsigned x = from; x < to; ++x) {
-            const unsigned c = x / 2;
-            const int near = 3 * row[c];
-            out[x - from] = static_cast<unsigned char>(
-                x % 2 == 0 ? (near + row[c > 0 ? c - 1 : 0] + 1) >> 2
-                           : (near + row[std::min(c + 1, last)] + 2) >> 2);
-        }
-        return;
+        for (unsigned c = low; c <= high; ++c)
+            sums[1 + c - first] = 4 * row[c];
+    } else {
+        const unsigned r = y / 2;
+        const unsigned other
+            = y % 2 == 0 ? (r > 0 ? r - 1 : 0) : std::min(r + 1, planes.chromaRows - 1);
+        const unsigned char *nearer = plane + stride * r, *next = plane + stride * other;
+        for (unsigned c = low; c <= high; ++c)
+            sums[1 + c - first] = 3 * nearer[c] + next[c];
     }
-    // The nearer chroma row and the one above (even rows) or below (odd).
-    const unsigned r = y / 2;
-    const unsigned other
-        = y % 2 == 0 ? (r > 0 ? r - 1 : 0) : std::min(r + 1, planes.chromaRows - 1);
-    const unsigned char *nearer = plane + stride * r, *next = plane + stride * other;
-    auto sum = [&](unsigned c) { return 3 * nearer[c] + next[c]; };
+    if (first == low)
+        sum[-1] = sum[0];
+    if (last == high)
+        sum[last - first + 1] = sum[last - first];
+    // h2v2 weighs the sums 3:1 and divides by 16 (rounding by 8 left, 7
+    // right); h2v1's "sums" are 4 × a sample, so the same weights and
+    // division give its 3:1 in quarters (rounding by 1 left, 2 right).
+    const int left = planes.chromaHigh == 1 ? 4 : 8;
+    const int right = planes.chromaHigh == 1 ? 8 : 7;
     for (unsigned x = from; x < to; ++x) {
-        const unsigned c = x / 2;
-        const int here = 3 * sum(c);
+        const int *here = sum + (x / 2 - first);
         out[x - from]
-            = static_cast<unsigned char>(x % 2 == 0 ? (here + sum(c > 0 ? c - 1 : 0) + 8) >> 4
-                                                    : (here + sum(std::min(c + 1, last)) + 7) >> 4);
+            = static_cast<unsigned char>(x % 2 == 0 ? (3 * here[0] + here[-1] + left) >> 4
+                                                    : (3 * here[0] + here[1] + right) >> 4);
     }
 }
 
@@ -140,10 +151,11 @@ void YccToRgb32(const YccPlanes &planes, const QRect &part, unsigned char *out,
     const unsigned to = static_cast<unsigned>(part.left() + part.width());
     const unsigned count = to - from;
     std::vector<unsigned char> cb(count), cr(count);
+    std::vector<int> sums(count / 2 + 4);
     for (int row = 0; row < part.height(); ++row) {
         const unsigned y = static_cast<unsigned>(part.top() + row);
-        ChromaRow(planes, 1, y, from, to, cb.data());
-        ChromaRow(planes, 2, y, from, to, cr.data());
+        ChromaRow(planes, 1, y, from, to, cb.data(), sums.data());
+        ChromaRow(planes, 2, y, from, to, cr.data(), sums.data());
         const unsigned char *luma = planes.plane[0] + planes.stride[0] * y + from;
         auto *pixel = reinterpret_cast<std::uint32_t *>(out + outStride * std::size_t(row));
         for (unsigned x = 0; x < count; ++x) {
