@@ -238,8 +238,43 @@ void FittedResize(benchmark::State &state)
     }
 }
 
+// A whole repaint of the viewer at natural size on a 1366 × 768 screen: that
+// part of a photo held in its planes turned into RGB.
+void DrawScreenPart(benchmark::State &state)
+{
+    MakePhoto(kSmooth);
+    const viewer::Picture picture = viewer::LoadPictureToShow(PhotoPath(kSmooth));
+    if (!picture.Planar())
+        state.SkipWithError("the photo is not held in its planes");
+    for (auto _ : state) {
+        QImage part = picture.Part(QRect(0, 0, 1366, 768));
+        benchmark::DoNotOptimize(part.constBits());
+    }
+}
+
+// Fitting turned on with the photo shown at full size: its planes reduced a
+// strip at a time, scaled to the window and drawn.
+void FitShownPlanes(benchmark::State &state)
+{
+    MakePhoto(kSmooth);
+    viewer::TForm2 form(nullptr);
+    form.show();
+    form.LoadPicture(PhotoPath(kSmooth));
+    for (auto _ : state) {
+        form.CheckBox1->click();
+        QPixmap shot = form.Image1->grab();
+        benchmark::DoNotOptimize(shot.cacheKey());
+        state.PauseTiming();
+        form.CheckBox1->click();
+        form.LoadPicture(PhotoPath(kSmooth));
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(DrawScreenPart)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(FitShownPlanes)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(FittedResize)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char **argv)

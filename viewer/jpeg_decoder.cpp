@@ -1250,8 +1250,10 @@ long long JpegMemoryBudget(long long fileBytes)
     return std::max(kMaxPictureBytes, bought);
 }
 
-Picture DecodeJpegPicture(PictureFile &file, QSize bound, QSize *natural, int bands, double seconds,
-                          const std::atomic<bool> *cancel)
+namespace {
+
+Picture Decode(PictureFile &file, QSize bound, QSize *natural, int bands, double seconds,
+               const std::atomic<bool> *cancel, bool planesWanted)
 {
     if (seconds <= 0)
         seconds = JpegProcessorSeconds(file.Size());
@@ -1264,6 +1266,7 @@ Picture DecodeJpegPicture(PictureFile &file, QSize bound, QSize *natural, int ba
                 &outcome);
     if (outcome.status != kJpegOk)
         ThrowFailure(outcome, file.Size(), seconds);
+    plan.yccPlanes = plan.yccPlanes && planesWanted;
 
     // The rows are shared out in whole iMCU rows; each band decodes on a
     // thread of its own and touches its own part of the pixels.
@@ -1333,10 +1336,18 @@ Picture DecodeJpegPicture(PictureFile &file, QSize bound, QSize *natural, int ba
     return decoded();
 }
 
+} // namespace
+
+Picture DecodeJpegPicture(PictureFile &file, QSize bound, QSize *natural, int bands, double seconds,
+                          const std::atomic<bool> *cancel)
+{
+    return Decode(file, bound, natural, bands, seconds, cancel, true);
+}
+
 QImage DecodeJpeg(PictureFile &file, QSize bound, QSize *natural, int bands, double seconds,
                   const std::atomic<bool> *cancel)
 {
-    return DecodeJpegPicture(file, bound, natural, bands, seconds, cancel).ToImage();
+    return Decode(file, bound, natural, bands, seconds, cancel, false).Image();
 }
 
 } // namespace viewer

@@ -74,9 +74,9 @@ void AssumeMachineMemory(long long bytes);
 // is set. `bands` > 0 asks for that many bands where the file allows bands
 // at all (for tests); 0 lets the picture, its file and the processors the
 // process may use decide.
-// A YCbCr picture at full size comes as its planes where one decompressor
-// or the coefficients decode it; DecodeJpeg gives the picture in RGB (and
-// throws std::bad_alloc where that memory cannot be had).
+// DecodeJpegPicture leaves a YCbCr picture at full size in its planes where
+// one decompressor or the coefficients decode it, for a picture shown a part
+// at a time; DecodeJpeg has libjpeg turn every picture into RGB.
 Picture DecodeJpegPicture(PictureFile &file, QSize bound = {}, QSize *natural = nullptr,
                           int bands = 0, double seconds = 0,
                           const std::atomic<bool> *cancel = nullptr);

@@ -36,8 +36,8 @@ public:
     // cannot be had.
     QImage ToImage() const;
     // Planes reduced by the largest of 1, 2, 4 and 8 that leaves them at
-    // least `least` (each pixel the mean of the square it stands for), made
-    // a strip at a time so that they never need the whole RGB picture; an
+    // least `least` (each pixel the colour of the mean luma and chroma of
+    // the square it stands for: no RGB of the whole picture is made); an
     // image as it is. Null where its memory cannot be had.
     QImage ReducedToCover(QSize least) const;
 

@@ -21,7 +21,8 @@ struct Decoded
     QSize natural;
 };
 
-Decoded Decode(const QString &path, QSize bound, const std::atomic<bool> *cancel)
+// `planes`: a YCbCr JPEG may stay in its planes (DecodeJpegPicture).
+Decoded Decode(const QString &path, QSize bound, const std::atomic<bool> *cancel, bool planes)
 {
     // The system would take the name only up to the NUL: another file.
     if (path.contains(QChar(u'\0')))
@@ -43,7 +44,10 @@ Decoded Decode(const QString &path, QSize bound, const std::atomic<bool> *cancel
     try {
         switch (format->reader) {
         case PictureReader::Jpeg:
-            picture.picture = DecodeJpegPicture(file, bound, &picture.natural, 0, 0, cancel);
+            if (planes)
+                picture.picture = DecodeJpegPicture(file, bound, &picture.natural, 0, 0, cancel);
+            else
+                picture.picture = DecodeJpeg(file, bound, &picture.natural, 0, 0, cancel);
             break;
         case PictureReader::QtReader:
             picture.picture = DecodeWithQtReader(file.ReadAll(), *format);
@@ -81,10 +85,11 @@ QString Shown(const QString &path)
 // `convert` turns what was decoded into what the caller takes, within the
 // same handling of failures.
 template<class Convert>
-auto Load(const QString &path, QSize bound, const std::atomic<bool> *cancel, const Convert &convert)
+auto Load(const QString &path, QSize bound, const std::atomic<bool> *cancel, bool planes,
+          const Convert &convert)
 {
     try {
-        return convert(Decode(path, bound, cancel));
+        return convert(Decode(path, bound, cancel, planes));
     } catch (const DecodeFailure &failure) {
         throw PictureError(QStringLiteral("Не удалось открыть рисунок «%1»: %2.")
                                .arg(Shown(path), failure.Reason()),
@@ -100,18 +105,19 @@ auto Load(const QString &path, QSize bound, const std::atomic<bool> *cancel, con
 
 Picture LoadPictureToShow(const QString &path, const std::atomic<bool> *cancel)
 {
-    return Load(path, QSize(), cancel, [](Decoded decoded) { return decoded.picture; });
+    return Load(path, QSize(), cancel, true, [](Decoded decoded) { return decoded.picture; });
 }
 
 QImage LoadPicture(const QString &path, const std::atomic<bool> *cancel)
 {
-    return Load(path, QSize(), cancel, [](Decoded decoded) { return decoded.picture.ToImage(); });
+    return Load(path, QSize(), cancel, false,
+                [](Decoded decoded) { return decoded.picture.Image(); });
 }
 
 FittedPicture LoadPictureCovering(const QString &path, QSize bound, const std::atomic<bool> *cancel)
 {
-    return Load(path, bound, cancel, [](Decoded decoded) {
-        return FittedPicture {decoded.picture.ToImage(), decoded.natural};
+    return Load(path, bound, cancel, false, [](Decoded decoded) {
+        return FittedPicture {decoded.picture.Image(), decoded.natural};
     });
 }
 

@@ -47,6 +47,16 @@ inline unsigned Clamped(int value)
     return static_cast<unsigned>(std::clamp(value, 0, 255));
 }
 
+// One pixel as libjpeg turns YCbCr into RGB, as 0xffRRGGBB.
+inline std::uint32_t Rgb32(const YccTables &tables, int luma, unsigned cb, unsigned cr)
+{
+    const unsigned red = Clamped(luma + tables.crRed[cr]);
+    const unsigned green
+        = Clamped(luma + ((tables.cbGreen[cb] + tables.crGreen[cr]) >> kScaleBits));
+    const unsigned blue = Clamped(luma + tables.cbBlue[cb]);
+    return 0xff000000u | (red << 16) | (green << 8) | blue;
+}
+
 // One chroma plane's values for pixels [from, to) of picture row `y`,
 // upsampled as libjpeg's h2v1 and h2v2 "fancy" upsampling does: each pixel
 // 3/4 of its nearer sample and 1/4 of the next in each direction, edges
@@ -143,6 +153,55 @@ bool UpsampledAsLibjpeg(unsigned width, unsigned chromaWide, unsigned chromaHigh
     return (width + 1) / 2 > 2;
 }
 
+namespace {
+
+// The means of one plane over the squares of output row `row`: `factor` ×
+// `factor` pixels are `factor / wide` × `factor / high` samples of it.
+void PlaneMeans(const YccPlanes &planes, int index, unsigned factor, unsigned row,
+                std::vector<unsigned> &sums, std::vector<unsigned char> &means)
+{
+    const unsigned wide = index == 0 ? 1 : planes.chromaWide;
+    const unsigned high = index == 0 ? 1 : planes.chromaHigh;
+    const unsigned columns = index == 0 ? planes.width : planes.chromaColumns;
+    const unsigned rows = index == 0 ? planes.height : planes.chromaRows;
+    const unsigned across = factor / wide, down = factor / high;
+    const unsigned top = row * down, bottom = std::min(rows, top + down);
+    std::fill(sums.begin(), sums.end(), 0u);
+    for (unsigned y = top; y < bottom; ++y) {
+        const unsigned char *samples = planes.plane[index] + planes.stride[index] * y;
+        for (unsigned x = 0; x < columns; ++x)
+            sums[x / across] += samples[x];
+    }
+    const unsigned squares = static_cast<unsigned>(means.size());
+    for (unsigned square = 0; square < squares; ++square) {
+        const unsigned left = square * across;
+        const unsigned count
+            = (std::min(columns, left + across) - std::min(columns, left)) * (bottom - top);
+        means[square]
+            = static_cast<unsigned char>(count > 0 ? (sums[square] + count / 2) / count : 0);
+    }
+}
+
+} // namespace
+
+void YccReducedToRgb32(const YccPlanes &planes, unsigned factor, unsigned char *out,
+                       std::size_t outStride)
+{
+    const YccTables &tables = Tables();
+    const unsigned wide = (planes.width + factor - 1) / factor;
+    const unsigned high = (planes.height + factor - 1) / factor;
+    std::vector<unsigned> sums(wide + 1);
+    std::vector<unsigned char> luma(wide), cb(wide), cr(wide);
+    for (unsigned row = 0; row < high; ++row) {
+        PlaneMeans(planes, 0, factor, row, sums, luma);
+        PlaneMeans(planes, 1, factor, row, sums, cb);
+        PlaneMeans(planes, 2, factor, row, sums, cr);
+        auto *pixel = reinterpret_cast<std::uint32_t *>(out + outStride * std::size_t(row));
+        for (unsigned x = 0; x < wide; ++x)
+            pixel[x] = Rgb32(tables, luma[x], cb[x], cr[x]);
+    }
+}
+
 void YccToRgb32(const YccPlanes &planes, const QRect &part, unsigned char *out,
                 std::size_t outStride)
 {
@@ -158,14 +217,8 @@ void YccToRgb32(const YccPlanes &planes, const QRect &part, unsigned char *out,
         ChromaRow(planes, 2, y, from, to, cr.data(), sums.data());
         const unsigned char *luma = planes.plane[0] + planes.stride[0] * y + from;
         auto *pixel = reinterpret_cast<std::uint32_t *>(out + outStride * std::size_t(row));
-        for (unsigned x = 0; x < count; ++x) {
-            const int l = luma[x];
-            const unsigned red = Clamped(l + tables.crRed[cr[x]]);
-            const unsigned green
-                = Clamped(l + ((tables.cbGreen[cb[x]] + tables.crGreen[cr[x]]) >> kScaleBits));
-            const unsigned blue = Clamped(l + tables.cbBlue[cb[x]]);
-            pixel[x] = 0xff000000u | (red << 16) | (green << 8) | blue;
-        }
+        for (unsigned x = 0; x < count; ++x)
+            pixel[x] = Rgb32(tables, luma[x], cb[x], cr[x]);
     }
 }
 

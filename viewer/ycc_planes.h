@@ -54,4 +54,11 @@ bool UpsampledAsLibjpeg(unsigned width, unsigned chromaWide, unsigned chromaHigh
 void YccToRgb32(const YccPlanes &planes, const QRect &part, unsigned char *out,
                 std::size_t outStride);
 
+// The picture reduced by `factor` (2, 4 or 8): each pixel of `out` (the
+// reduced size, rounded up; `outStride` bytes a row) the RGB of the mean
+// luma and chroma of the square it stands for, so that reducing reads every
+// sample once and turns only the reduced pixels into RGB.
+void YccReducedToRgb32(const YccPlanes &planes, unsigned factor, unsigned char *out,
+                       std::size_t outStride);
+
 } // namespace viewer

@@ -51,10 +51,12 @@ namespace {
 constexpr int kWidth = 517;
 constexpr int kHeight = 389;
 
+// As the viewer decodes: one decompressor leaves a YCbCr picture in its
+// planes, which so are held to the bands' RGB too.
 QImage Decode(const QString &name, QSize bound, int bands)
 {
     viewer::PictureFile file(name);
-    return viewer::DecodeJpeg(file, bound, nullptr, bands);
+    return viewer::DecodeJpegPicture(file, bound, nullptr, bands).ToImage();
 }
 
 QString Failure(const QString &name, int bands)

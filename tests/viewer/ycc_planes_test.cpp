@@ -185,7 +185,10 @@ void YccPlanesTest::otherPicturesComeAsImages()
 
 void YccPlanesTest::reducedToCoverAveragesSquares()
 {
-    const viewer::Picture picture = Decode(EncodeJpeg(NoisePicture(70, 45)));
+    // Smooth, so that the colour of the mean is the mean of the colours but
+    // for rounding and the chroma the upsampling blends in from the squares
+    // beside; the last squares of each side are short.
+    const viewer::Picture picture = Decode(EncodeJpeg(PatternPicture(70, 45)));
     QVERIFY(picture.Planar());
     const QImage whole = picture.ToImage();
     struct Case
@@ -214,9 +217,19 @@ void YccPlanesTest::reducedToCoverAveragesSquares()
                     sum[2] += qBlue(pixel);
                     ++count;
                 }
-            const QRgb mean = qRgb((sum[0] + count / 2) / count, (sum[1] + count / 2) / count,
-                                   (sum[2] + count / 2) / count);
-            QCOMPARE(reduced.pixel(at), mean);
+            const QRgb got = reduced.pixel(at);
+            const int off[3] = {qRed(got) - (sum[0] + count / 2) / count,
+                                qGreen(got) - (sum[1] + count / 2) / count,
+                                qBlue(got) - (sum[2] + count / 2) / count};
+            for (const int channel : off)
+                QVERIFY2(std::abs(channel) <= 4,
+                         qPrintable(QStringLiteral("factor %1 at %2, %3: %4 %5 %6 off the mean")
+                                        .arg(step.factor)
+                                        .arg(at.x())
+                                        .arg(at.y())
+                                        .arg(off[0])
+                                        .arg(off[1])
+                                        .arg(off[2])));
         }
     }
 }
