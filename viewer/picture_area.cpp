@@ -60,8 +60,8 @@ const QImage &PictureArea::ScaledTo(const QSize &size)
 {
     if (m_scaled.size() == size)
         return m_scaled;
-    // Planes are reduced to cover the area first (a strip at a time, never
-    // the whole picture's RGB), then scaled.
+    // Planes are reduced to cover the area from their means first (no RGB of
+    // the whole picture is made), then scaled.
     if (m_picture.Planar()) {
         if (m_reduced.isNull() || size.width() > m_reduced.width()
             || size.height() > m_reduced.height())

@@ -45,7 +45,8 @@ private:
     QSize m_natural {0, 0};
     // A screen-sized copy of a large picture, so that fitting to a changing
     // window scales a few megapixels, not the whole picture, on each resize;
-    // for planes, made from them at the first fitting.
+    // for planes, their reduction that covers the area, made at the first
+    // fitting.
     QImage m_reduced;
     QImage m_scaled; // the last size drawn in stretched mode
     bool m_stretch = false;
