@@ -448,15 +448,39 @@ bool FitsPlanes(j_decompress_ptr cinfo, const YccPlanes &planes)
 // Decodes raw data of iMCU rows from the decompressor's next one into the
 // planes, from the planes' iMCU row `into`, until the decompressor's row
 // `end`.
+// Pixels of this much or more are mapped in before a decompressor writes
+// them (desktop::MapInForWriting); below, a call costs more than it saves.
+constexpr size_t kMapInBytes = 1024 * 1024;
+// Planes are mapped in this many iMCU rows ahead of the decompressor: so
+// their pages are cleared just before they are written, still in the cache
+// (a 24 MP 4:4:4 photo's decoding on one processor took 2 ms less than with
+// all its planes mapped in first).
+constexpr unsigned kMapInRows = 4;
+
+// Maps in iMCU rows [row, row + kMapInRows) of each plane.
+void MapInPlanes(const j_decompress_ptr cinfo, const YccPlanes &planes, unsigned row)
+{
+    for (int c = 0; c < 3; ++c) {
+        const size_t high = size_t(cinfo->comp_info[c].v_samp_factor) * DCTSIZE;
+        const size_t first = std::min<size_t>(row * high, planes.rows[c]);
+        const size_t last = std::min<size_t>((row + kMapInRows) * high, planes.rows[c]);
+        desktop::MapInForWriting(planes.plane[c] + planes.stride[c] * first,
+                                 planes.stride[c] * (last - first));
+    }
+}
+
 void ReadPlanes(j_decompress_ptr cinfo, YccPlanes *planes, unsigned into, JDIMENSION end,
                 const std::atomic<bool> *stop)
 {
     const JDIMENSION step = JDIMENSION(cinfo->max_v_samp_factor) * DCTSIZE;
     JSAMPROW rows[3][2 * DCTSIZE];
     JSAMPARRAY components[3] = {rows[0], rows[1], rows[2]};
+    const bool mapIn = planes->bytes >= kMapInBytes;
     for (unsigned row = into; cinfo->output_scanline < end; ++row) {
         if (stop->load(std::memory_order_relaxed))
             FailWith(cinfo, kJpegStopped);
+        if (mapIn && (row - into) % kMapInRows == 0)
+            MapInPlanes(cinfo, *planes, row);
         for (int c = 0; c < 3; ++c) {
             const unsigned high = unsigned(cinfo->comp_info[c].v_samp_factor) * DCTSIZE;
             for (unsigned i = 0; i < high; ++i)
@@ -1016,10 +1040,6 @@ void DecodeCoefficientBandGuarded(const JpegCoefficients *coefficients, const Jp
     outcome->status = kJpegOk;
 }
 
-// Pixels of this much or more are mapped in before one decompressor writes
-// them (desktop::MapInForWriting); below, a call costs more than it saves.
-constexpr size_t kMapInBytes = 1024 * 1024;
-
 // Bands worth their own thread, no more than the processors this process
 // may use, each of at least a megapixel.
 constexpr unsigned kMaxBands = 8;
@@ -1294,14 +1314,11 @@ Picture Decode(PictureFile &file, QSize bound, QSize *natural, int bands, double
         if (image.isNull())
             NoMemoryFor(plan.width, plan.height);
     }
-    // One decompressor writes the pixels in turn: their pages mapped in at
-    // once cost less than a fault each. Bands fault theirs in in parallel.
-    if (count == 1) {
-        void *pixels = planes ? static_cast<void *>(planes->memory.get()) : image.bits();
-        const size_t bytes = planes ? planes->bytes : static_cast<size_t>(image.sizeInBytes());
-        if (bytes >= kMapInBytes)
-            desktop::MapInForWriting(pixels, bytes);
-    }
+    // One decompressor writes RGB pixels in turn: their pages mapped in at
+    // once cost less than a fault each (planes are mapped in as they are
+    // read). Bands fault theirs in in parallel.
+    if (count == 1 && !planes && static_cast<size_t>(image.sizeInBytes()) >= kMapInBytes)
+        desktop::MapInForWriting(image.bits(), static_cast<size_t>(image.sizeInBytes()));
     auto decoded = [&] {
         if (natural != nullptr)
             *natural = QSize(int(plan.width), int(plan.height));
