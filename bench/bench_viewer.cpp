@@ -252,14 +252,17 @@ void DrawScreenPart(benchmark::State &state)
     }
 }
 
-// Fitting turned on with the photo shown at full size: its planes reduced a
-// strip at a time, scaled to the window and drawn.
+// Fitting turned on with the photo shown at full size: its planes reduced
+// from their means, scaled to the window and drawn.
 void FitShownPlanes(benchmark::State &state)
 {
     MakePhoto(kSmooth);
     viewer::TForm2 form(nullptr);
     form.show();
     form.LoadPicture(PhotoPath(kSmooth));
+    // More processors decode it in bands into RGB (run it under taskset -c N).
+    if (!form.Image1->Picture().Planar())
+        state.SkipWithError("the photo is not held in its planes");
     for (auto _ : state) {
         form.CheckBox1->click();
         QPixmap shot = form.Image1->grab();

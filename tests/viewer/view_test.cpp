@@ -2,6 +2,7 @@
 // on a picture larger than the window, state across showings, modal showing.
 #include "picture_fixtures.h"
 #include "support/file_bytes.h"
+#include "support/held_processors.h"
 #include "support/message_log.h"
 #include "support/test_main.h"
 #include "support/working_folder.h"
@@ -37,6 +38,7 @@ private slots:
     void scrollBarsReachWholePicture();
     void fitKeepsProportionsAndFollowsWindow();
     void stateCarriesOverShowings();
+    void fitDecodesReducedUntilTurnedOff_data();
     void fitDecodesReducedUntilTurnedOff();
     void failedLoadKeepsPicture();
 #if !defined(_WIN32) // the metafile module is Linux's
@@ -237,8 +239,24 @@ static bool Near(QColor actual, QColor expected)
 // In fit mode a large JPEG is decoded only as large as fitting can ever
 // draw it; turning fit off brings its full size, as if loaded so, even when
 // the file has gone meanwhile.
+void ViewTest::fitDecodesReducedUntilTurnedOff_data()
+{
+    QTest::addColumn<int>("processors");
+    // On one processor the photo at full size is held in its planes, which
+    // are fitted from their own means; with more it may be RGB from bands.
+    QTest::newRow("one processor") << 1;
+    QTest::newRow("all processors") << 0;
+}
+
 void ViewTest::fitDecodesReducedUntilTurnedOff()
 {
+    QFETCH(int, processors);
+    // The decoding's threads start with this thread's processors.
+    std::optional<test_support::HeldProcessors> held;
+    if (processors > 0) {
+        held.emplace(processors);
+        QVERIFY(held->Held());
+    }
     TForm2 form(nullptr);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -263,6 +281,8 @@ void ViewTest::fitDecodesReducedUntilTurnedOff()
 
     ClickFit(form);
     QCOMPARE(form.Image1->Picture().Size(), m_photo);
+    if (processors == 1)
+        QVERIFY(form.Image1->Picture().Planar());
     CheckReachesWholePicture(form, m_photo);
 
     // Fitted from the full picture, as the window did before it decoded
