@@ -422,7 +422,7 @@ void PlanesSampling(j_decompress_ptr cinfo, unsigned *wide, unsigned *high)
     const auto h = static_cast<unsigned>(component[0].h_samp_factor);
     const auto v = static_cast<unsigned>(component[0].v_samp_factor);
     if (h != unsigned(cinfo->max_h_samp_factor) || v != unsigned(cinfo->max_v_samp_factor)
-        || !(v == 1 || h == 2) || !UpsampledAsLibjpeg(cinfo->image_width, h, v))
+        || !UpsampledAsLibjpeg(cinfo->image_width, h, v))
         return;
     *wide = h;
     *high = v;
@@ -445,9 +445,6 @@ bool FitsPlanes(j_decompress_ptr cinfo, const YccPlanes &planes)
     return true;
 }
 
-// Decodes raw data of iMCU rows from the decompressor's next one into the
-// planes, from the planes' iMCU row `into`, until the decompressor's row
-// `end`.
 // Pixels of this much or more are mapped in before a decompressor writes
 // them (desktop::MapInForWriting); below, a call costs more than it saves.
 constexpr size_t kMapInBytes = 1024 * 1024;
@@ -469,6 +466,9 @@ void MapInPlanes(const j_decompress_ptr cinfo, const YccPlanes &planes, unsigned
     }
 }
 
+// Decodes raw data of iMCU rows from the decompressor's next one into the
+// planes, from the planes' iMCU row `into`, until the decompressor's row
+// `end`.
 void ReadPlanes(j_decompress_ptr cinfo, YccPlanes *planes, unsigned into, JDIMENSION end,
                 const std::atomic<bool> *stop)
 {

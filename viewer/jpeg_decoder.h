@@ -1,8 +1,8 @@
 // JPEG decoding with libjpeg-turbo, streamed from the open file straight
-// into the QImage's pixels. A large single-scan picture is decoded in bands
-// of rows on several threads, each with a decompressor of its own; a large
-// multi-scan one has its scans read once, then its bands re-coded and
-// decoded on several threads.
+// into the QImage's pixels or a YCbCr picture's planes (ycc_planes.h). A
+// large single-scan picture is decoded in bands of rows on several threads,
+// each with a decompressor of its own; a large multi-scan one has its scans
+// read once, then its bands re-coded and decoded on several threads.
 #pragma once
 
 #include <QImage>

@@ -1,9 +1,7 @@
 #include "viewer/picture.h"
 
-#include <algorithm>
-#include <cstdint>
+#include <cstddef>
 #include <new>
-#include <vector>
 
 namespace viewer {
 
@@ -45,13 +43,8 @@ QImage Picture::ReducedToCover(QSize least) const
     while (factor > 1
            && (size.width() / factor < least.width() || size.height() / factor < least.height()))
         factor /= 2;
-    if (factor == 1) {
-        try {
-            return ToImage();
-        } catch (const std::bad_alloc &) {
-            return QImage();
-        }
-    }
+    if (factor == 1)
+        return Part(QRect(QPoint(0, 0), size));
     const int wide = (size.width() + factor - 1) / factor;
     const int high = (size.height() + factor - 1) / factor;
     QImage reduced(wide, high, QImage::Format_RGB32);

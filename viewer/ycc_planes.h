@@ -7,9 +7,7 @@
 // is what libjpeg's own RGB output holds.
 #pragma once
 
-#include <QImage>
 #include <QRect>
-#include <QSize>
 
 #include <cstddef>
 #include <memory>
